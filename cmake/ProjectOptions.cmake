@@ -1,0 +1,19 @@
+# One interface target that every target of the project links: language standard, warnings,
+# Qt strictness defines and, in the test build, the sanitizers.
+add_library(tavrin_options INTERFACE)
+target_compile_features(tavrin_options INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(tavrin_options INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_definitions(tavrin_options INTERFACE
+  QT_NO_CAST_TO_ASCII
+  QT_NO_URL_CAST_FROM_STRING
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_NO_FOREACH
+  QT_USE_QSTRINGBUILDER
+  QT_NO_KEYWORDS)
+
+if(TAVRIN_SANITIZE)
+  target_compile_options(tavrin_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tavrin_options INTERFACE -fsanitize=address,undefined)
+endif()

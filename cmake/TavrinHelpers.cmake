@@ -1,0 +1,39 @@
+# Small helpers shared by the module CMakeLists files.
+
+# tavrin_add_program(<name> SOURCES...): an executable placed in the assembled program folder.
+function(tavrin_add_program name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE tavrin_options)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TAVRIN_PROGRAM_DIR})
+endfunction()
+
+# tavrin_add_gtest(<name> SOURCES... LIBS...): a GoogleTest executable registered with CTest.
+# GUI tests run on Qt's offscreen platform so that they need no display.
+function(tavrin_add_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tavrin_options GTest::gtest GTest::gtest_main ${T_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    TAVRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TAVRIN_PROGRAM_DIR="${TAVRIN_PROGRAM_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+endfunction()
+
+# tavrin_add_fuzzer(<name> SOURCES... LIBS... CORPUS dir): a libFuzzer target and a short CTest run of it.
+function(tavrin_add_fuzzer name)
+  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SECONDS)
+    set(F_SECONDS 20)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE tavrin_options ${F_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  add_test(NAME fuzz.${name}
+    COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp
+            sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -print_final_stats=0 '${work}' '${F_CORPUS}'")
+endfunction()

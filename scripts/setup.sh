@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds, runs and tests with.
+# Idempotent: asks apt only for what is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  qt6-base-dev libqt6svg6 libsqlite3-dev libjpeg-dev zlib1g-dev libssl-dev libxcb1-dev
+  libgtest-dev libbenchmark-dev
+  # run
+  xdg-utils fonts-dejavu-core fonts-liberation2 fonts-comic-neue adwaita-icon-theme
+  # tests: a display, a window manager with a tray host, input, pictures, the table, LHA peers, bspatch
+  xvfb xauth xdotool openbox trayer imagemagick sqlite3 python3
+  lhasa liblhasa-dev jlha-utils bsdiff
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
