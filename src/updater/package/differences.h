@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtGlobal>
+#include <functional>
+#include <stdexcept>
+
+class QIODevice;
+
+namespace tavrin {
+
+// Limits of the difference stream: the old block, the stored data or insertion pool, the command
+// table and every produced block each fit in one buffer of this size.
+inline constexpr qint64 DifferenceBufferSize = 2 * 1024 * 1024;
+
+// Layout constants of the difference stream, shared with the maker's generator.
+namespace diff {
+inline constexpr quint8 StoredBlock = 0;
+inline constexpr quint8 PatchedBlock = 1;
+inline constexpr int CommandSize = 10; // CopyLen (uint16), OldPos (int32), NewPos (int32)
+} // namespace diff
+
+// Any fault while applying a difference stream. The message is always "CRC Error".
+class DifferenceError : public std::runtime_error
+{
+public:
+    DifferenceError() : std::runtime_error("CRC Error") {}
+};
+
+// Called with the number of difference-stream bytes consumed since the previous call (often 0:
+// the call then only gives the caller a chance to keep its windows alive).
+using DiffProgress = std::function<void(qint64 consumedSinceLastCall)>;
+
+// Rebuilds the new version of a file from the installed version `oldFile` (at position 0) and
+// the difference stream `diffStream` (at its first block), writing to `newFile` (empty, open for
+// writing). Returns after the end block. Throws DifferenceError for every fault: a wrong CRC, an
+// unknown block kind, a length above DifferenceBufferSize, a command outside its old block or
+// behind the output position, a produced block over the limit, or a stream that ends early.
+// Bytes already written stay written; closes none of the streams.
+void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newFile,
+                      const DiffProgress &progress = {});
+
+} // namespace tavrin

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace tavrin {
+
+// Creates an empty file with a unique name "<first three letters of prefix>XXXX.tmp" (XXXX four
+// hexadecimal digits) in `folder`, or in the current folder when `folder` is empty. The file is
+// created exclusively, so two callers never get the same name. Returns the full path. Throws
+// IoError when no unique name can be created (folder missing or not writable, all names taken).
+QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix);
+
+// A read-write file with a unique temporary name that lives exactly as long as this object:
+// the destructor closes and deletes it, ignoring errors of both steps.
+class TTemporaryFileStream : public QFile
+{
+public:
+    // `prefix` defaults to the running program's file name (so the updater's files begin with
+    // "upd"). Throws IoError when no unique file can be created or opened.
+    explicit TTemporaryFileStream(const QString &folder = QString(), const QString &prefix = QString());
+    ~TTemporaryFileStream() override;
+
+    TTemporaryFileStream(const TTemporaryFileStream &) = delete;
+    TTemporaryFileStream &operator=(const TTemporaryFileStream &) = delete;
+
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace tavrin
