@@ -1,0 +1,7 @@
+#include "common/ui/helpservice.h"
+
+namespace tavrin {
+
+HelpService::~HelpService() = default;
+
+} // namespace tavrin
