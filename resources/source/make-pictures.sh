@@ -23,9 +23,9 @@ background() { # name width height top-colour bottom-colour
   convert -size "${w}x${h}" "gradient:${top}-${bottom}" \
     \( -size "${w}x${h}" xc:none -fill "${accent}" \
        -draw "path 'M 0,$((h * 78 / 100)) C $((w / 3)),$((h * 64 / 100)) $((w * 2 / 3)),$((h * 92 / 100)) ${w},$((h * 74 / 100)) L ${w},${h} L 0,${h} Z'" \
-       -channel A -evaluate multiply 0.10 +channel -blur 0x6 \) -composite \
-    \( -size "${w}x${h}" xc:gray50 -seed 7 +noise Gaussian -colorspace gray -blur 0x0.6 \
-       -evaluate multiply 0.04 \) -compose soft-light -composite \
+       -alpha set -channel A -evaluate multiply 0.12 +channel -blur 0x6 \) -compose over -composite \
+    \( -size "${w}x${h}" xc:gray50 -seed 7 -attenuate 0.25 +noise Gaussian -colorspace gray \
+       -blur 0x0.6 \) -compose soft-light -composite \
     -strip -interlace none -sampling-factor 4:2:0 -quality 82 "$out/$name"
 }
 

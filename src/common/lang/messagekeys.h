@@ -29,7 +29,7 @@ inline constexpr MessageKey M01{"M01", u"wurde erfolgreich erstellt."};
 inline constexpr MessageKey mssrename{"mssrename", u"wurde erfolgreich umbenannt."};
 // Delete desk.
 inline constexpr MessageKey mssstan{"mssstan",
-                                    u"Der Standard Desktop wurde gelöscht.\r\nBitte wählen Sie einen neuen Standard Desktop aus."};
+                                    u"Der Standard Desktop wurde gelöscht.\r\nBitte wählen Sie einen neuen Standard Desktop."};
 inline constexpr MessageKey mssdesk{"mssdesk", u"Der Desktop wurde gelöscht."};
 inline constexpr MessageKey mssmin{"mssmin", u"Der letzte Desktop kann nicht gelöscht werden."};
 // Shortcuts: wizards, copy and move.

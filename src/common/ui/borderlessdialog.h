@@ -4,11 +4,12 @@
 #include <QPoint>
 #include <QSize>
 
+#include "common/ui/picturearea.h"
+
 namespace tavrin {
 
 class HelpButton;
 class HelpService;
-class PictureArea;
 
 // The base of every dialog of the desk program: no frame, a black border of the given width
 // around a client area that carries a background picture stretched over it. A mouse press in
