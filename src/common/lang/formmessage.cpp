@@ -3,6 +3,7 @@
 #include "common/ui/picturearea.h"
 #include "common/ui/pictures.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +30,14 @@ Formmessage::Formmessage(QWidget *parent)
 
 void Formmessage::ShowMessageWindow(const QString &text) {
   m_label1->setText(text);
+  // A modal window that is open (a wizard, say) would block a plain window shown after it, and
+  // the message could not be closed; then the message goes on top of the modal stack instead.
+  const QWidget *modal = QApplication::activeModalWidget();
+  const Qt::WindowModality modality = modal && modal != this ? Qt::ApplicationModal : Qt::NonModal;
+  if (windowModality() != modality) {
+    hide();
+    setWindowModality(modality);
+  }
   show();
   raise();
   activateWindow();

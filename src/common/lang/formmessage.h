@@ -15,7 +15,9 @@ class Formmessage : public BorderlessDialog {
 public:
   explicit Formmessage(QWidget *parent = nullptr);
 
-  // Puts text into Label1 and shows the window in front, modeless; the caller goes on at once.
+  // Puts text into Label1 and shows the window in front without waiting; the caller goes on at
+  // once. While a modal window is open the message is shown modal over it, so that it can be
+  // closed; otherwise it is modeless.
   void ShowMessageWindow(const QString &text);
 
   QLabel *Label1() const { return m_label1; }

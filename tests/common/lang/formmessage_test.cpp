@@ -3,6 +3,7 @@
 #include "common/ui/picturearea.h"
 #include "common/ui/qapplication_environment.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -60,6 +61,22 @@ const CloseCase kCloseCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Ways, FormmessageCloseTest, ::testing::ValuesIn(kCloseCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FormmessageTest, CanBeClosedWhileAModalWindowIsOpen) {
+  QDialog wizard;
+  wizard.setModal(true);
+  wizard.show();
+  Formmessage form;
+  form.ShowMessageWindow(u"Bitte geben Sie einen Namen ein."_qs);
+  // Through the window system, where modal windows block input.
+  const QPoint okCentre = form.JvXPButton1()->mapTo(&form, form.JvXPButton1()->rect().center());
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, okCentre);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(wizard.isVisible());
+  wizard.hide();
+  form.ShowMessageWindow(u"Der Desktop wurde gelöscht."_qs);
+  EXPECT_FALSE(form.isModal());
+}
 
 TEST(FormmessageTest, OtherKeysLeaveItOpen) {
   Formmessage form;
