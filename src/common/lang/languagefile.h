@@ -22,8 +22,7 @@ namespace tavrin {
 // - A line beginning with "[" and ending with "]" starts a section named by the text between
 //   the brackets. Lines before the first section are ignored.
 // - Any other line is an entry: its key is the text before the first "=", its value the rest
-//   of the line. A line without "=" is kept but no key reaches it. A blank before "=" is part
-//   of the key.
+//   of the line. A line without "=" is no entry. A blank before "=" is part of the key.
 // - Section names and keys are compared without regard to case. When a section or a key
 //   occurs twice, the first occurrence is the one that is found.
 // - The bytes are decoded as UTF-8 when they are valid UTF-8, otherwise as Windows-1252.

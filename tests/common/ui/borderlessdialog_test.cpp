@@ -31,11 +31,20 @@ TEST(BorderlessDialogTest, FramesTheClientAreaInABlackBorder) {
   EXPECT_GT(shot.pixelColor(140, 75).lightness(), 180);
 }
 
-TEST(BorderlessDialogTest, UsesVerdanaEightPointThroughItsSubstitute) {
+TEST(BorderlessDialogTest, UsesVerdanaEightPoint) {
   BorderlessDialog dialog(nullptr, QSize(100, 100), 1, QString());
   EXPECT_EQ(dialog.font().family(), u"Verdana"_qs);
   EXPECT_EQ(dialog.font().pointSize(), 8);
-  EXPECT_EQ(QFontInfo(dialog.font()).family(), u"DejaVu Sans"_qs);
+}
+
+// The families the windows ask for resolve to the installed free families.
+TEST(FontSubstitutionTest, AskedFamiliesResolveToTheirSubstitutes) {
+  const std::pair<QString, QString> substitutes[] = {
+      {u"Verdana"_qs, u"DejaVu Sans"_qs},         {u"Tahoma"_qs, u"DejaVu Sans"_qs},
+      {u"MS Sans Serif"_qs, u"Liberation Sans"_qs}, {u"Arial"_qs, u"Liberation Sans"_qs},
+      {u"Comic Sans MS"_qs, u"Comic Neue"_qs}};
+  for (const auto &[asked, installed] : substitutes)
+    EXPECT_EQ(QFontInfo(QFont(asked, 8)).family(), installed) << asked.toStdString();
 }
 
 TEST(BorderlessDialogTest, ButtonsShowTheHandCursorOnceShown) {
@@ -68,9 +77,7 @@ TEST_P(BorderlessDialogDragTest, DragsOnlyFromTheTopStrip) {
                    QPointF(label->mapToGlobal(press + QPoint(40, 25))), Qt::NoButton, Qt::LeftButton, {});
   QApplication::sendEvent(label, &move);
   QTest::mouseRelease(label, Qt::LeftButton, {}, press + QPoint(40, 25));
-  EXPECT_EQ(dialog.pos() != start, GetParam().moves) << dialog.pos().x() << "," << dialog.pos().y();
-  if (GetParam().moves)
-    EXPECT_EQ(dialog.pos(), start + QPoint(40, 25));
+  EXPECT_EQ(dialog.pos(), GetParam().moves ? start + QPoint(40, 25) : start);
 }
 
 const DragCase kDragCases[] = {
