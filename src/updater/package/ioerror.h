@@ -5,13 +5,20 @@
 
 namespace tavrin {
 
-// A file or stream of the package layer could not be opened, read or written. The message is
-// the platform's own description, ready to be shown to the user.
-class IoError : public std::runtime_error
+// An error whose message is text for the user.
+class MessageError : public std::runtime_error
 {
 public:
-    explicit IoError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit MessageError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString text() const { return QString::fromStdString(what()); }
+};
+
+// A file or stream of the package layer could not be opened, read or written. The message is
+// the platform's own description.
+class IoError : public MessageError
+{
+public:
+    using MessageError::MessageError;
 };
 
 } // namespace tavrin

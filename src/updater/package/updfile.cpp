@@ -74,7 +74,8 @@ void WriteShortString(char *field, int capacity, QByteArrayView text)
     const int length = int(std::min<qsizetype>(text.size(), capacity));
     std::memset(field, 0, size_t(capacity) + 1);
     field[0] = char(length);
-    std::memcpy(field + 1, text.data(), size_t(length));
+    if (length > 0)
+        std::memcpy(field + 1, text.data(), size_t(length));
 }
 
 QString DecodePackageText(QByteArrayView bytes)

@@ -1,3 +1,4 @@
+#include "bufferops.h"
 #include "updater/package/crc32.h"
 #include "updater/package/differences.h"
 
@@ -61,27 +62,15 @@ struct Applied
     int calls = 0;
 };
 
-Applied apply(QByteArray oldFile, QByteArray diff)
+Applied apply(const QByteArray &oldFile, const QByteArray &diff)
 {
-    QBuffer oldBuffer(&oldFile);
-    QBuffer diffBuffer(&diff);
-    QByteArray output;
-    QBuffer newBuffer(&output);
-    oldBuffer.open(QIODevice::ReadOnly);
-    diffBuffer.open(QIODevice::ReadOnly);
-    newBuffer.open(QIODevice::WriteOnly);
     Applied result;
-    try {
-        ApplyDifferences(oldBuffer, diffBuffer, newBuffer, [&](qint64 delta) {
-            result.reported += delta;
-            ++result.calls;
-        });
-        result.ok = true;
-    } catch (const DifferenceError &error) {
-        EXPECT_STREQ(error.what(), "CRC Error");
-    }
-    newBuffer.close();
-    result.output = output;
+    const testutil::DifferenceRun run = testutil::applyDifferenceBytes(oldFile, diff, [&](qint64 delta) {
+        result.reported += delta;
+        ++result.calls;
+    });
+    result.ok = !run.failed;
+    result.output = run.output;
     return result;
 }
 

@@ -1,3 +1,4 @@
+#include "bufferops.h"
 #include "lzharchive.h"
 #include "updater/package/lh5decoder.h"
 
@@ -50,16 +51,9 @@ private:
     int m_used = 0;
 };
 
-QByteArray decode(QByteArray compressed, qint64 size)
+QByteArray decode(const QByteArray &compressed, qint64 size)
 {
-    QBuffer source(&compressed);
-    source.open(QIODevice::ReadOnly);
-    QByteArray output;
-    QBuffer dest(&output);
-    dest.open(QIODevice::WriteOnly);
-    DecodeLh5(source, dest, size);
-    dest.close();
-    return output;
+    return testutil::decodeLh5Bytes(compressed, size);
 }
 
 // Code-length code with symbols 2, 3, 4 of lengths 1, 2, 2 (codes 0, 10, 11): symbol 2 is a

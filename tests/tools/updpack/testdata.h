@@ -1,0 +1,62 @@
+#pragma once
+
+// Generated inputs shared by the builder's tests: deterministic, so failures repeat.
+
+#include <QByteArray>
+#include <QRandomGenerator>
+#include <QStringBuilder>
+
+namespace tavrin::testutil {
+
+inline QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray out(size, Qt::Uninitialized);
+    for (char &c : out)
+        c = char(random.bounded(256));
+    return out;
+}
+
+// Text with the repetitions of real program files and documents.
+inline QByteArray textLike(qsizetype size, quint32 seed)
+{
+    static const char *words[] = {"desk", "shortcut", "caption", "Verknüpfung", "window", "update",
+                                  "background", "colour", "\r\n", "alarm", "calendar", "= ", "0x1F;"};
+    QRandomGenerator random(seed);
+    QByteArray out;
+    while (out.size() < size)
+        out += QByteArray(words[random.bounded(int(std::size(words)))]) + ' ';
+    out.truncate(size);
+    return out;
+}
+
+// Like a program file: random stretches with repeated pieces of earlier content.
+inline QByteArray programLike(qsizetype size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray out = randomBytes(std::min<qsizetype>(size, 4096), seed);
+    while (out.size() < size) {
+        if (random.bounded(3) == 0)
+            out += randomBytes(random.bounded(200), random.generate());
+        else
+            out += out.mid(random.bounded(int(out.size())), random.bounded(3, 300));
+    }
+    out.truncate(size);
+    return out;
+}
+
+// A changed version of `data`: some bytes patched, a stretch inserted and one removed.
+inline QByteArray edited(QByteArray data, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    if (data.isEmpty())
+        return randomBytes(100, seed);
+    for (int i = 0; i < 20; ++i)
+        data[random.bounded(int(data.size()))] = char(random.bounded(256));
+    data.insert(random.bounded(int(data.size())), randomBytes(random.bounded(1, 5000), seed + 1));
+    const int cut = random.bounded(int(data.size()));
+    data.remove(cut, std::min<qsizetype>(random.bounded(1, 3000), data.size() - cut));
+    return data;
+}
+
+} // namespace tavrin::testutil
