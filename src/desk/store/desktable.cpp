@@ -17,8 +17,11 @@ constexpr char kFileName[] = "dbdetails.db";
 
 struct Row {
   qint64 rowid;
-  QString folded; // case-folded `desktop`, for locate()
+  QString name;   // `desktop`, so that moves need not read the record
+  QString folded; // case-folded name, for locate()
 };
+
+Row makeRow(qint64 rowid, const QString &name) { return {rowid, name, name.toCaseFolded()}; }
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
@@ -102,7 +105,10 @@ struct DeskTable::Impl {
   bool bof = true;
   State state = State::Browse;
   bool modified = false;
-  std::vector<QString> current = std::vector<QString>(kColumnCount); // record under the cursor, or the pending buffer
+  // The record under the cursor, or the pending buffer. Read from the database on first use after a
+  // move (`loaded`), so that walking over the desks and locating one read names only.
+  std::vector<QString> current = std::vector<QString>(kColumnCount);
+  bool loaded = true;
   std::vector<QString> saved; // the record as stored, while an edit or insert is pending
   int disableCount = 0;
   QString shownName;
@@ -123,13 +129,31 @@ struct DeskTable::Impl {
     return StoreError(QStringLiteral("%1 (table dbdetails in %2): %3").arg(what, QDir::toNativeSeparators(path), e.message));
   }
 
-  void blank() { current.assign(kColumnCount, QString()); }
+  void blank() {
+    current.assign(kColumnCount, QString());
+    loaded = true;
+  }
+
+  // Puts the cursor on `index` (-1: no record); the record is read when first needed.
+  void moveTo(int index) {
+    if (index < 0) {
+      pos = -1;
+      blank();
+    } else if (index != pos) {
+      pos = index;
+      loaded = false;
+    }
+  }
+
+  const std::vector<QString> &record() {
+    if (!loaded)
+      load();
+    return current;
+  }
+
+  QString name() const { return loaded || pos < 0 ? current[0] : rows[pos].name; }
 
   void load() {
-    if (pos < 0) {
-      blank();
-      return;
-    }
     try {
       selectRecord.bindInt(1, rows[pos].rowid);
       if (!selectRecord.step()) {
@@ -150,6 +174,7 @@ struct DeskTable::Impl {
         }
       }
       selectRecord.reset();
+      loaded = true;
     } catch (const sqlite::Error &e) {
       throw databaseError(QStringLiteral("Cannot read a desk record"), e);
     }
@@ -272,7 +297,7 @@ void DeskTable::open(const QString &dataFolder) {
 
     auto all = d->db.prepare(QStringLiteral("SELECT rowid, \"desktop\" FROM dbdetails ORDER BY rowid"));
     while (all.step())
-      d->rows.push_back({all.columnInt(0), all.columnText(1).toCaseFolded()});
+      d->rows.push_back(makeRow(all.columnInt(0), all.columnText(1)));
   } catch (const sqlite::Error &e) {
     const StoreError error = d->databaseError(QStringLiteral("Cannot open the table dbdetails"), e);
     close();
@@ -282,10 +307,10 @@ void DeskTable::open(const QString &dataFolder) {
     throw;
   }
 
-  d->pos = d->rows.empty() ? -1 : 0;
-  d->eof = d->bof = true;
+  d->pos = -1;
+  d->moveTo(d->rows.empty() ? -1 : 0);
   d->eof = d->rows.empty();
-  d->load();
+  d->bof = true;
   notifyName();
 }
 
@@ -303,8 +328,8 @@ void DeskTable::close() {
   d->db.close();
   d->rows.clear();
   d->pos = -1;
-  d->eof = d->bof = true;
   d->blank();
+  d->eof = d->bof = true;
   notifyName();
 }
 
@@ -323,16 +348,10 @@ void DeskTable::endPending() {
 
 void DeskTable::dropPending() {
   d->current = std::move(d->saved);
+  d->loaded = true;
   d->saved.clear();
   d->state = State::Browse;
   d->modified = false;
-}
-
-void DeskTable::moveTo(int pos) {
-  if (pos != d->pos) {
-    d->pos = pos;
-    d->load();
-  }
 }
 
 void DeskTable::first() {
@@ -341,7 +360,7 @@ void DeskTable::first() {
   d->bof = true;
   d->eof = d->rows.empty();
   if (!d->rows.empty())
-    moveTo(0);
+    d->moveTo(0);
   notifyName();
 }
 
@@ -350,7 +369,7 @@ void DeskTable::next() {
   endPending();
   d->bof = d->rows.empty();
   if (d->pos + 1 < int(d->rows.size())) {
-    moveTo(d->pos + 1);
+    d->moveTo(d->pos + 1);
     d->eof = false;
   } else {
     d->eof = true;
@@ -363,7 +382,7 @@ void DeskTable::prior() {
   endPending();
   d->eof = d->rows.empty();
   if (d->pos > 0) {
-    moveTo(d->pos - 1);
+    d->moveTo(d->pos - 1);
     d->bof = false;
   } else {
     d->bof = true;
@@ -377,7 +396,7 @@ void DeskTable::last() {
   d->eof = true;
   d->bof = d->rows.empty();
   if (!d->rows.empty())
-    moveTo(int(d->rows.size()) - 1);
+    d->moveTo(int(d->rows.size()) - 1);
   notifyName();
 }
 
@@ -391,7 +410,7 @@ bool DeskTable::locate(const QString &deskName) {
   const QString folded = deskName.toCaseFolded();
   for (int i = 0; i < int(d->rows.size()); ++i) {
     if (d->rows[i].folded == folded) {
-      moveTo(i);
+      d->moveTo(i);
       d->eof = d->bof = false;
       notifyName();
       return true;
@@ -404,7 +423,7 @@ bool DeskTable::locate(const QString &deskName) {
 void DeskTable::insert() {
   d->requireOpen();
   endPending();
-  d->saved = d->current;
+  d->saved = d->record();
   d->blank();
   d->state = State::Insert;
   d->modified = false;
@@ -419,7 +438,7 @@ void DeskTable::edit() {
     insert();
     return;
   }
-  d->saved = d->current;
+  d->saved = d->record();
   d->state = State::Edit;
   d->modified = false;
 }
@@ -441,7 +460,7 @@ void DeskTable::post() {
       d->insertRecord.run();
       rowid = sqlite3_last_insert_rowid(d->db.handle());
     });
-    d->rows.push_back({rowid, values[0].toCaseFolded()});
+    d->rows.push_back(makeRow(rowid, values[0]));
     d->pos = int(d->rows.size()) - 1;
   } else if (values != d->saved) {
     const qint64 rowid = d->rows[d->pos].rowid;
@@ -450,7 +469,7 @@ void DeskTable::post() {
       d->updateRecord.bindInt(kColumnCount + 1, rowid);
       d->updateRecord.run();
     });
-    d->rows[d->pos].folded = values[0].toCaseFolded();
+    d->rows[d->pos] = makeRow(rowid, values[0]);
   }
   d->current = std::move(values);
   d->saved.clear();
@@ -483,10 +502,10 @@ void DeskTable::deleteRecord() {
     d->deleteRecord.run();
   });
   d->rows.erase(d->rows.begin() + d->pos);
-  if (d->pos >= int(d->rows.size()))
-    d->pos = int(d->rows.size()) - 1;
+  const int following = std::min(d->pos, int(d->rows.size()) - 1);
+  d->pos = -1;
+  d->moveTo(following);
   d->eof = d->bof = d->rows.empty();
-  d->load();
   notifyName();
 }
 
@@ -494,11 +513,15 @@ DeskTable::State DeskTable::state() const { return d->state; }
 
 bool DeskTable::modified() const { return d->modified; }
 
-QString DeskTable::field(const QString &column) const { return d->current[d->columnIndex(column)]; }
-
-int DeskTable::intField(const QString &column) const {
+QString DeskTable::field(const QString &column) const {
   const int index = d->columnIndex(column);
-  const QString &text = d->current[index];
+  return index == 0 ? d->name() : d->record()[index];
+}
+
+int DeskTable::intField(const QString &column) const { return intFieldAt(d->columnIndex(column)); }
+
+int DeskTable::intFieldAt(int index) const {
+  const QString &text = d->record()[index];
   if (auto number = parseInteger(text))
     return *number;
   if (text.isEmpty())
@@ -508,7 +531,11 @@ int DeskTable::intField(const QString &column) const {
 
 void DeskTable::setField(const QString &column, const QString &text) {
   d->requireOpen();
-  const int index = d->columnIndex(column);
+  setFieldAt(d->columnIndex(column), text);
+}
+
+void DeskTable::setFieldAt(int index, const QString &text) {
+  d->requireOpen();
   if (d->state == State::Browse)
     throw StoreError(QStringLiteral("The table dbdetails is not in edit or insert mode."));
   if (deskColumns()[index].integer && !text.isEmpty()) {
@@ -526,14 +553,16 @@ void DeskTable::setField(const QString &column, const QString &text) {
 
 void DeskTable::setIntField(const QString &column, int value) { setField(column, QString::number(value)); }
 
-QString DeskTable::slotField(SlotFamily family, int slot) const { return d->current[slotColumnIndex(family, slot)]; }
+QString DeskTable::slotField(SlotFamily family, int slot) const { return d->record()[slotColumnIndex(family, slot)]; }
 
-int DeskTable::slotIntField(SlotFamily family, int slot) const { return intField(slotColumn(family, slot)); }
+int DeskTable::slotIntField(SlotFamily family, int slot) const { return intFieldAt(slotColumnIndex(family, slot)); }
 
-void DeskTable::setSlotField(SlotFamily family, int slot, const QString &text) { setField(slotColumn(family, slot), text); }
+void DeskTable::setSlotField(SlotFamily family, int slot, const QString &text) {
+  setFieldAt(slotColumnIndex(family, slot), text);
+}
 
 void DeskTable::setSlotIntField(SlotFamily family, int slot, int value) {
-  setField(slotColumn(family, slot), QString::number(value));
+  setFieldAt(slotColumnIndex(family, slot), QString::number(value));
 }
 
 int DeskTable::recordCount() const { return int(d->rows.size()); }
@@ -551,15 +580,15 @@ void DeskTable::enableControls() {
 
 bool DeskTable::controlsDisabled() const { return d->disableCount > 0; }
 
-QString DeskTable::currentDeskName() const { return d->current[0]; }
+QString DeskTable::currentDeskName() const { return d->name(); }
 
 void DeskTable::notifyName() {
   if (d->disableCount > 0)
     return;
-  const QString &name = d->current[0];
+  QString name = d->name();
   if (name == d->shownName)
     return;
-  d->shownName = name;
+  d->shownName = std::move(name);
   Q_EMIT currentDeskNameChanged(d->shownName);
 }
 

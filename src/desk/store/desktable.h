@@ -104,7 +104,8 @@ Q_SIGNALS:
 private:
   void endPending();
   void dropPending();
-  void moveTo(int pos);
+  int intFieldAt(int index) const;
+  void setFieldAt(int index, const QString &text);
   void notifyName();
 
   struct Impl;
