@@ -95,7 +95,7 @@ bool hasIntegerAffinity(const QString &type) { return type.toUpper().contains(QL
 struct DeskTable::Impl {
   // The database outlives its statements: members are destroyed in reverse order.
   sqlite::Database db;
-  sqlite::Statement selectRecord, updateRecord, insertRecord, deleteRecord;
+  sqlite::Statement selectRecord, selectNames, updateRecord, insertRecord, deleteRecord;
   sqlite::Statement begin, commit, rollback;
   QString path;
 
@@ -127,6 +127,20 @@ struct DeskTable::Impl {
 
   StoreError databaseError(const QString &what, const sqlite::Error &e) const {
     return StoreError(QStringLiteral("%1 (table dbdetails in %2): %3").arg(what, QDir::toNativeSeparators(path), e.message));
+  }
+
+  void readNames() {
+    rows.clear();
+    try {
+      while (selectNames.step())
+        rows.push_back(makeRow(selectNames.columnInt(0), selectNames.columnText(1)));
+      selectNames.reset();
+    } catch (const sqlite::Error &e) {
+      rows.clear();
+      pos = -1;
+      blank();
+      throw databaseError(QStringLiteral("Cannot read the desks"), e);
+    }
   }
 
   void blank() {
@@ -266,8 +280,11 @@ void DeskTable::open(const QString &dataFolder) {
         }
         ++count;
       }
-      if (count != kColumnCount)
-        problem = QStringLiteral("it has %1 columns where %2 are expected").arg(count).arg(kColumnCount);
+      if (count != kColumnCount) {
+        const QString counted = count == 1 ? QStringLiteral("it has 1 column where %1 are expected").arg(kColumnCount)
+                                           : QStringLiteral("it has %1 columns where %2 are expected").arg(count).arg(kColumnCount);
+        problem = problem.isEmpty() ? counted : counted + QStringLiteral(", and ") + problem;
+      }
       if (!problem.isEmpty())
         throw StoreError(QStringLiteral("The table dbdetails in %1 has the wrong columns: %2. Nothing was changed.")
                              .arg(where, problem));
@@ -295,9 +312,8 @@ void DeskTable::open(const QString &dataFolder) {
     d->commit = d->db.prepare(QStringLiteral("COMMIT"));
     d->rollback = d->db.prepare(QStringLiteral("ROLLBACK"));
 
-    auto all = d->db.prepare(QStringLiteral("SELECT rowid, \"desktop\" FROM dbdetails ORDER BY rowid"));
-    while (all.step())
-      d->rows.push_back(makeRow(all.columnInt(0), all.columnText(1)));
+    d->selectNames = d->db.prepare(QStringLiteral("SELECT rowid, \"desktop\" FROM dbdetails ORDER BY rowid"));
+    d->readNames();
   } catch (const sqlite::Error &e) {
     const StoreError error = d->databaseError(QStringLiteral("Cannot open the table dbdetails"), e);
     close();
@@ -319,6 +335,7 @@ void DeskTable::close() {
   d->modified = false;
   d->saved.clear();
   d->selectRecord = {};
+  d->selectNames = {};
   d->updateRecord = {};
   d->insertRecord = {};
   d->deleteRecord = {};
@@ -397,6 +414,22 @@ void DeskTable::last() {
   d->bof = d->rows.empty();
   if (!d->rows.empty())
     d->moveTo(int(d->rows.size()) - 1);
+  notifyName();
+}
+
+void DeskTable::refresh() {
+  d->requireOpen();
+  endPending();
+  const qint64 rowid = d->pos >= 0 ? d->rows[d->pos].rowid : -1;
+  const int before = d->pos;
+  d->readNames();
+  int index = std::min(before, int(d->rows.size()) - 1);
+  for (int i = 0; i < int(d->rows.size()); ++i)
+    if (d->rows[i].rowid == rowid)
+      index = i;
+  d->pos = -1;
+  d->moveTo(index);
+  d->eof = d->bof = d->rows.empty();
   notifyName();
 }
 

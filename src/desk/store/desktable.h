@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <memory>
 
 namespace tavrin {
@@ -18,7 +19,7 @@ namespace tavrin {
 // commit. Failures throw StoreError, whose text is meant for the user.
 //
 // Cursor rules:
-// - first(), next(), prior(), last() and locate() first end a pending edit or insert: the record is
+// - first(), next(), prior(), last(), refresh() and locate() first end a pending edit or insert: the record is
 //   posted when any field was written since edit()/insert(), otherwise the changes are dropped.
 // - next() on the last record sets eof() and leaves the cursor where it is; eof() is also true for
 //   an empty table.
@@ -56,6 +57,9 @@ public:
   void next();
   void prior();
   void last();
+  // Reads the table again (after another program changed it); the cursor stays on its record, or
+  // on the nearest one when that record is gone.
+  void refresh();
   bool eof() const;
   bool bof() const;
   // Moves to the first record whose `desktop` equals `deskName` without regard to letter case
@@ -114,15 +118,29 @@ private:
 
 // Suspends the bound-control updates of a table for the lifetime of the guard, so that the resume
 // also happens when an exception ends the work in between.
+// The resume reports the shown name, and an error of its receiver reaches the caller, except while
+// another error is already on its way out.
 class ControlsDisabled {
 public:
-  explicit ControlsDisabled(DeskTable &table) : m_table(table) { m_table.disableControls(); }
-  ~ControlsDisabled() { m_table.enableControls(); }
+  explicit ControlsDisabled(DeskTable &table) : m_table(table), m_exceptions(std::uncaught_exceptions()) {
+    m_table.disableControls();
+  }
+  ~ControlsDisabled() noexcept(false) {
+    if (std::uncaught_exceptions() > m_exceptions) {
+      try {
+        m_table.enableControls();
+      } catch (...) {
+      }
+    } else {
+      m_table.enableControls();
+    }
+  }
   ControlsDisabled(const ControlsDisabled &) = delete;
   ControlsDisabled &operator=(const ControlsDisabled &) = delete;
 
 private:
   DeskTable &m_table;
+  int m_exceptions;
 };
 
 } // namespace tavrin

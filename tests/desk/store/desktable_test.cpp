@@ -492,7 +492,8 @@ TEST_F(DeskTableTest, ATableWithOtherColumnsIsRefusedUntouched) {
     FAIL() << "opened a table with the wrong columns";
   } catch (const StoreError &e) {
     EXPECT_TRUE(e.message().contains("dbdetails")) << e.what();
-    EXPECT_TRUE(e.message().contains("3 columns")) << e.what();
+    EXPECT_TRUE(e.message().contains("it has 3 columns where 294 are expected")) << e.what();
+    EXPECT_TRUE(e.message().contains("column 3 is \"picture\" where \"image\" is expected")) << e.what();
   }
   EXPECT_FALSE(table.isOpen());
   EXPECT_EQ(fileBytes(path), before);
@@ -591,4 +592,49 @@ TEST_F(DeskTableTest, EveryColumnRoundTrips) {
   table.open(dataFolder());
   for (int i = 0; i < kColumnCount; ++i)
     EXPECT_EQ(table.field(columns[i].name), columns[i].integer ? QString::number(i * 3 - 400) : "v" + QString::number(i));
+}
+
+TEST_F(DeskTableTest, RefreshReadsChangesOfAnotherProgram) {
+  table.open(dataFolder());
+  addDesk("a");
+  addDesk("b");
+  ASSERT_TRUE(table.locate("b"));
+  execSql(table.databasePath(), "INSERT INTO dbdetails (desktop) VALUES ('c'); UPDATE dbdetails SET color = 'clRed' WHERE desktop = 'b'");
+  EXPECT_EQ(table.recordCount(), 2);
+  table.refresh();
+  EXPECT_EQ(table.recordCount(), 3);
+  EXPECT_EQ(table.currentDeskName(), "b");
+  EXPECT_EQ(table.field("color"), "clRed");
+  EXPECT_TRUE(table.locate("C"));
+  execSql(table.databasePath(), "DELETE FROM dbdetails WHERE desktop = 'c'");
+  table.refresh();
+  EXPECT_EQ(table.currentDeskName(), "b"); // its record is gone: the nearest one
+  EXPECT_EQ(shown.back(), "b");
+}
+
+TEST_F(DeskTableTest, ControlsResumeAlsoWhenAnErrorEndsTheWork) {
+  table.open(dataFolder());
+  addDesk("a");
+  addDesk("b");
+  shown.clear();
+  try {
+    ControlsDisabled quiet(table);
+    table.first();
+    table.intField("left"); // empty: an error
+    FAIL();
+  } catch (const StoreError &) {
+  }
+  EXPECT_FALSE(table.controlsDisabled());
+  EXPECT_EQ(shown, QStringList({"a"}));
+
+  // An error of a receiver at the resume reaches the caller.
+  QObject::connect(&table, &DeskTable::currentDeskNameChanged, [this](const QString &) { table.intField("top"); });
+  EXPECT_THROW(
+      {
+        ControlsDisabled quiet(table);
+        table.last();
+      },
+      StoreError);
+  EXPECT_FALSE(table.controlsDisabled());
+  EXPECT_EQ(table.currentDeskName(), "b");
 }
