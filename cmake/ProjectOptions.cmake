@@ -17,3 +17,13 @@ if(TAVRIN_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tavrin_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The fuzz targets need coverage feedback from the project's libraries they link, so every target is
+# compiled with the fuzzer's instrumentation in that build (clang only); tavrin_add_fuzzer links the
+# fuzzer's runtime into the fuzz targets alone.
+if(TAVRIN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TAVRIN_FUZZ needs clang (libFuzzer); configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  target_compile_options(tavrin_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
