@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <numeric>
+#include <span>
 #include <vector>
 
 namespace tavrin {
@@ -14,42 +15,49 @@ namespace {
 
 using namespace lh5;
 
-// Symbols collected for one block before its codes are built. Larger blocks spread the cost of
-// the code tables; smaller ones follow changes in the data more closely.
-constexpr int BlockSymbols = 16384;
+// Symbols collected before blocks are formed. Each such run is coded as one block or split in
+// halves (down to MinBlockSymbols), whichever takes fewer bits: larger blocks spread the cost
+// of the code tables, smaller ones follow changes in the data more closely.
+constexpr int BlockSymbols = 32768;
+constexpr int MinBlockSymbols = 4096;
 constexpr int HashBits = 15;
 constexpr int MaxChain = 256;     // candidates tried per position
 constexpr int GoodEnough = 64;    // a match this long is taken without looking further
 constexpr int FarShortMatch = 4096; // a 3-byte match farther than this costs more than literals
 
+// Writes bits most significant first; without an output it only counts them.
 class BitWriter
 {
 public:
-    explicit BitWriter(QByteArray &out) : m_out(out) {}
+    explicit BitWriter(QByteArray *out) : m_out(out) {}
 
     void put(int width, quint32 value)
     {
-        if (width == 0)
+        m_total += width;
+        if (width == 0 || !m_out)
             return;
         m_bits = (m_bits << width) | (value & ((1ull << width) - 1));
         m_count += width;
         while (m_count >= 8) {
             m_count -= 8;
-            m_out.append(char(m_bits >> m_count));
+            m_out->append(char(m_bits >> m_count));
         }
     }
 
     void flush()
     {
-        if (m_count > 0)
-            m_out.append(char(m_bits << (8 - m_count)));
+        if (m_count > 0 && m_out)
+            m_out->append(char(m_bits << (8 - m_count)));
         m_count = 0;
     }
 
+    qint64 total() const { return m_total; }
+
 private:
-    QByteArray &m_out;
+    QByteArray *m_out;
     quint64 m_bits = 0;
     int m_count = 0;
+    qint64 m_total = 0;
 };
 
 // Huffman code lengths limited to `limit` bits for the symbols with a nonzero frequency.
@@ -148,7 +156,7 @@ class BlockWriter
 public:
     explicit BlockWriter(BitWriter &bits) : m_bits(bits) {}
 
-    void write(const std::vector<Symbol> &symbols)
+    void write(std::span<const Symbol> symbols)
     {
         std::array<quint32, NC> charFreq{};
         std::array<quint32, NP> posFreq{};
@@ -290,6 +298,44 @@ private:
     BitWriter &m_bits;
 };
 
+// Bits that `symbols` take as one block.
+qint64 blockBits(std::span<const Symbol> symbols)
+{
+    BitWriter counter(nullptr);
+    BlockWriter(counter).write(symbols);
+    return counter.total();
+}
+
+// Splits `symbols` into the blocks that code it in the fewest bits (halving down to
+// MinBlockSymbols); appends the block sizes to `plan` and returns the bits.
+qint64 planBlocks(std::span<const Symbol> symbols, std::vector<size_t> &plan)
+{
+    const qint64 whole = blockBits(symbols);
+    if (symbols.size() < 2 * size_t(MinBlockSymbols)) {
+        plan.push_back(symbols.size());
+        return whole;
+    }
+    std::vector<size_t> halves;
+    const size_t half = symbols.size() / 2;
+    const qint64 split = planBlocks(symbols.first(half), halves) + planBlocks(symbols.subspan(half), halves);
+    if (split < whole) {
+        plan.insert(plan.end(), halves.begin(), halves.end());
+        return split;
+    }
+    plan.push_back(symbols.size());
+    return whole;
+}
+
+void writeBlocks(BlockWriter &blocks, std::span<const Symbol> symbols)
+{
+    std::vector<size_t> plan;
+    planBlocks(symbols, plan);
+    for (const size_t size : plan) {
+        blocks.write(symbols.first(size));
+        symbols = symbols.subspan(size);
+    }
+}
+
 class MatchFinder
 {
 public:
@@ -361,7 +407,7 @@ QByteArray EncodeLh5(QByteArrayView data)
 {
     QByteArray out;
     out.reserve(data.size() / 2 + 64);
-    BitWriter bits(out);
+    BitWriter bits(&out);
     BlockWriter blocks(bits);
     MatchFinder finder(data);
     std::vector<Symbol> symbols;
@@ -372,7 +418,7 @@ QByteArray EncodeLh5(QByteArrayView data)
     auto emit = [&](Symbol s) {
         symbols.push_back(s);
         if (int(symbols.size()) == BlockSymbols) {
-            blocks.write(symbols);
+            writeBlocks(blocks, symbols);
             symbols.clear();
         }
     };
@@ -403,7 +449,7 @@ QByteArray EncodeLh5(QByteArrayView data)
         match = pos < size ? finder.longest(pos) : std::pair{0, 0};
     }
     if (!symbols.empty())
-        blocks.write(symbols);
+        writeBlocks(blocks, symbols);
     bits.flush();
     return out;
 }

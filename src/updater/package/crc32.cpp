@@ -4,23 +4,141 @@
 
 #include <QIODevice>
 #include <algorithm>
+#include <array>
 #include <vector>
-#include <zlib.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TAVRIN_CRC_FOLDING 1
+#endif
 
 namespace tavrin {
 
+namespace {
+
+constexpr quint32 Polynomial = 0xEDB88320u; // reflected
+
+// Table for the byte-wise update: the new register is the old one shifted right by 8 bits,
+// xor the entry selected by the low byte of (old register xor input byte).
+constexpr std::array<quint32, 256> makeTable()
+{
+    std::array<quint32, 256> table{};
+    for (quint32 n = 0; n < 256; ++n) {
+        quint32 c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? Polynomial ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+constexpr std::array<quint32, 256> Table = makeTable();
+
+// `reg` is the CRC register (not complemented).
+quint32 updateBytewise(quint32 reg, const quint8 *data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        reg = Table[(reg ^ data[i]) & 0xFF] ^ (reg >> 8);
+    return reg;
+}
+
+#ifdef TAVRIN_CRC_FOLDING
+
+// Carry-less multiplication folding (the method of Intel's "Fast CRC Computation for Generic
+// Polynomials Using PCLMULQDQ"): four 128-bit lanes fold 64 bytes per round, then fold into one
+// lane and reduce to 32 bits by Barrett reduction. Constants for the reflected polynomial
+// 0x1DB710641. Needs at least 64 bytes; `size` must be a multiple of 16.
+__attribute__((target("pclmul,sse4.1"))) quint32 updateFolding(quint32 reg, const quint8 *data,
+                                                               qsizetype size)
+{
+    alignas(16) static const quint64 k1k2[] = {0x0154442bd4ull, 0x01c6e41596ull};
+    alignas(16) static const quint64 k3k4[] = {0x01751997d0ull, 0x00ccaa009eull};
+    alignas(16) static const quint64 k5k0[] = {0x0163cd6124ull, 0x0000000000ull};
+    alignas(16) static const quint64 poly[] = {0x01db710641ull, 0x01f7011641ull};
+
+    auto load = [](const quint8 *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+    __m128i x1 = load(data + 0x00);
+    __m128i x2 = load(data + 0x10);
+    __m128i x3 = load(data + 0x20);
+    __m128i x4 = load(data + 0x30);
+    x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(int(reg)));
+    __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i *>(k1k2));
+    data += 64;
+    size -= 64;
+
+    while (size >= 64) {
+        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
+        const __m128i x6 = _mm_clmulepi64_si128(x2, x0, 0x00);
+        const __m128i x7 = _mm_clmulepi64_si128(x3, x0, 0x00);
+        const __m128i x8 = _mm_clmulepi64_si128(x4, x0, 0x00);
+        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
+        x2 = _mm_clmulepi64_si128(x2, x0, 0x11);
+        x3 = _mm_clmulepi64_si128(x3, x0, 0x11);
+        x4 = _mm_clmulepi64_si128(x4, x0, 0x11);
+        x1 = _mm_xor_si128(_mm_xor_si128(x1, x5), load(data + 0x00));
+        x2 = _mm_xor_si128(_mm_xor_si128(x2, x6), load(data + 0x10));
+        x3 = _mm_xor_si128(_mm_xor_si128(x3, x7), load(data + 0x20));
+        x4 = _mm_xor_si128(_mm_xor_si128(x4, x8), load(data + 0x30));
+        data += 64;
+        size -= 64;
+    }
+
+    // Fold the four lanes into one.
+    x0 = _mm_load_si128(reinterpret_cast<const __m128i *>(k3k4));
+    for (const __m128i next : {x2, x3, x4}) {
+        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
+        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
+        x1 = _mm_xor_si128(_mm_xor_si128(x1, next), x5);
+    }
+    while (size >= 16) {
+        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
+        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
+        x1 = _mm_xor_si128(_mm_xor_si128(x1, load(data)), x5);
+        data += 16;
+        size -= 16;
+    }
+
+    // 128 bits to 64, then Barrett reduction to 32.
+    __m128i x2r = _mm_clmulepi64_si128(x1, x0, 0x10);
+    const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2r);
+    x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(k5k0));
+    x2r = _mm_srli_si128(x1, 4);
+    x1 = _mm_and_si128(x1, mask32);
+    x1 = _mm_clmulepi64_si128(x1, x0, 0x00);
+    x1 = _mm_xor_si128(x1, x2r);
+    x0 = _mm_load_si128(reinterpret_cast<const __m128i *>(poly));
+    x2r = _mm_and_si128(x1, mask32);
+    x2r = _mm_clmulepi64_si128(x2r, x0, 0x10);
+    x2r = _mm_and_si128(x2r, mask32);
+    x2r = _mm_clmulepi64_si128(x2r, x0, 0x00);
+    x1 = _mm_xor_si128(x1, x2r);
+    return quint32(_mm_extract_epi32(x1, 1));
+}
+
+bool foldingAvailable()
+{
+    static const bool available = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return available;
+}
+
+#endif
+
+} // namespace
+
 quint32 CalcCRC32(quint32 crc, const void *data, qsizetype size)
 {
-    // zlib's crc32 takes a 32-bit length; feed larger runs in pieces.
-    auto bytes = static_cast<const Bytef *>(data);
-    constexpr qsizetype maxPiece = 1 << 30;
-    while (size > 0) {
-        const qsizetype piece = std::min(size, maxPiece);
-        crc = static_cast<quint32>(crc32_z(crc, bytes, static_cast<z_size_t>(piece)));
-        bytes += piece;
-        size -= piece;
+    auto bytes = static_cast<const quint8 *>(data);
+    quint32 reg = ~crc;
+#ifdef TAVRIN_CRC_FOLDING
+    if (size >= 64 && foldingAvailable()) {
+        const qsizetype folded = size & ~qsizetype(15);
+        reg = updateFolding(reg, bytes, folded);
+        bytes += folded;
+        size -= folded;
     }
-    return crc;
+#endif
+    return ~updateBytewise(reg, bytes, size);
 }
 
 quint32 StreamCRC32(QIODevice &stream)
