@@ -317,7 +317,8 @@ void BM_EncodeLh5(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(size = EncodeLh5(corpus.data).size());
     state.SetBytesProcessed(state.iterations() * corpus.data.size());
-    state.SetLabel(corpus.name);
+    state.SetLabel(std::string(corpus.name) + ": " + std::to_string(corpus.data.size()) + " bytes to " +
+                   std::to_string(corpus.ours.size()) + ", jlha " + std::to_string(corpus.jlha.size()));
     state.counters["input_bytes"] = double(corpus.data.size());
     state.counters["ours_bytes"] = double(corpus.ours.size());
     state.counters["jlha_bytes"] = double(corpus.jlha.size());
