@@ -62,6 +62,7 @@ void listPackage(const QString &path, QTextStream &out)
             section = entry.section;
             out << "Section " << section << ": " << DecodePackageText(entry.header.FromVersion) << " -> "
                 << DecodePackageText(entry.header.ToVersion) << "\n";
+            out << "  kind       payload bytes  file\n";
         }
         out << "  " << qSetFieldWidth(11) << Qt::left << kindName(entry.record.Kind) << qSetFieldWidth(10)
             << Qt::right << entry.payloadSize << qSetFieldWidth(0) << "  "

@@ -43,6 +43,9 @@ FileIdentity identityOf(const QByteArray &data)
 
 QByteArray packagedName(const QString &relativePath)
 {
+    if (relativePath.contains(QLatin1Char('\\')))
+        throw PackError(QStringLiteral("%1: a backslash in a file name would be read as a folder separator")
+                            .arg(relativePath));
     QString name = relativePath;
     name.replace(QLatin1Char('/'), QLatin1Char('\\'));
     const QByteArray encoded = EncodePackageText(name);

@@ -57,6 +57,18 @@ TEST(EncodeLh5, RoundTripsThroughTheDecoderAndCompresses)
     EXPECT_LT(EncodeLh5(textLike(300000, 2)).size(), 300000 / 3);
 }
 
+TEST(EncodeLh5, ACutStreamStillYieldsTheAnnouncedSize)
+{
+    // Past the end of the compressed bytes the decoder reads zero bits: the output is padded,
+    // never cut short, and what came before the cut is intact.
+    const QByteArray data = textLike(100000, 8);
+    const QByteArray compressed = EncodeLh5(data);
+    const QByteArray decoded = decodeLh5Bytes(compressed.left(compressed.size() / 2), data.size());
+    ASSERT_EQ(decoded.size(), data.size());
+    EXPECT_EQ(decoded.left(10000), data.left(10000));
+    EXPECT_NE(decoded, data);
+}
+
 TEST(EncodeLh5, AnotherLhaProgramExtractsOurStreams)
 {
     const QString lhasa = QStandardPaths::findExecutable(QStringLiteral("lhasa"));

@@ -177,8 +177,14 @@ TEST(Updpack, BuildsListsSignsAndWritesTheVersionFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     writeTree(dir.filePath("old"), {{"a.txt", textLike(3000, 1)}, {"gone.txt", "bye"}});
-    writeTree(dir.filePath("new"), {{"a.txt", edited(textLike(3000, 1), 2)}, {"b\\c.txt", "x"}});
+    writeTree(dir.filePath("new"), {{"a.txt", edited(textLike(3000, 1), 2)}, {"b/c.txt", "x"}});
     writeTree(dir.filePath("newer"), {{"a.txt", "short"}});
+    const QDateTime stamp(QDate(2021, 5, 6), QTime(7, 8, 10), Qt::LocalTime);
+    {
+        QFile added(dir.filePath("new/b/c.txt"));
+        ASSERT_TRUE(added.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(added.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
     const QString package = dir.filePath("tavrindesk.upd");
     const QString key = dir.filePath("maker.pem");
     const QString versionFile = dir.filePath("versdesk.dat");
@@ -214,6 +220,11 @@ TEST(Updpack, BuildsListsSignsAndWritesTheVersionFile)
         EXPECT_TRUE(listed.out.contains(QLatin1String(line))) << line;
     const DecodedPackage decoded = ReadPackage(packageBytes);
     ASSERT_EQ(decoded.entries.size(), 5u);
+    const auto added = std::find_if(decoded.entries.begin(), decoded.entries.end(),
+                                    [](const PackageEntry &e) { return e.record.FileName == "b\\c.txt"; });
+    ASSERT_NE(added, decoded.entries.end());
+    EXPECT_EQ(added->record.Kind, quint8(FileKind::Add));
+    EXPECT_EQ(FromDosDateTime(added->record.FileDate), stamp); // the new file's modification time
 }
 
 TEST(Updpack, RefusesWhatItCannotReadWithAClearMessage)
@@ -222,6 +233,7 @@ TEST(Updpack, RefusesWhatItCannotReadWithAClearMessage)
     ASSERT_TRUE(dir.isValid());
     writeTree(dir.filePath("old"), {{"a", "1"}});
     writeTree(dir.filePath("new"), {{"a", "2"}, {"locked/b", "3"}});
+    writeTree(dir.filePath("odd"), {{"a\\b", "1"}});
     QFile::setPermissions(dir.filePath("new/locked"), QFileDevice::WriteOwner);
     QFile damaged(dir.filePath("damaged.upd"));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -241,6 +253,7 @@ TEST(Updpack, RefusesWhatItCannotReadWithAClearMessage)
         {"bad step", {dir.filePath("old"), dir.filePath("old"), dir.filePath("x.upd"), "--step", "nofolder"}, 2, "--step"},
         {"version label too long", {dir.filePath("old"), dir.filePath("old"), dir.filePath("x.upd"), "--to", QString(40, 'v')}, 1, "31 bytes"},
         {"listing a damaged package", {"--list", damaged.fileName()}, 1, "damaged"},
+        {"backslash in a file name", {dir.filePath("old"), dir.filePath("odd"), dir.filePath("x.upd")}, 1, "backslash"},
         {"signing with no key", {dir.filePath("old"), dir.filePath("old"), dir.filePath("x.upd"), "--sign", dir.filePath("none.pem")}, 1, "none.pem"},
     };
     const bool root = QFileInfo(dir.filePath("new/locked")).isReadable(); // root reads anything

@@ -137,6 +137,8 @@ TEST(DecodeLh5, HandWrittenBlocks)
                  bits.putCode("11");
          },
          alternating(2 + 40 * 256)},
+        {"without compressed bytes the zero bits decode as zero bytes", [](BitWriter &) {},
+         QByteArray(70000, '\0')},
         {"a block count of 0 stands for 65536 symbols and blocks follow each other",
          [](BitWriter &bits) {
              bits.put(16, 0);
