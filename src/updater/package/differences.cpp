@@ -1,6 +1,7 @@
 #include "updater/package/differences.h"
 
 #include "updater/package/crc32.h"
+#include "updater/package/streamio.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -32,7 +33,7 @@ public:
 
     void read(void *target, qint64 size)
     {
-        if (size > 0 && m_stream.read(static_cast<char *>(target), size) != size)
+        if (size > 0 && ReadFully(m_stream, target, size) != size)
             throw DifferenceError();
     }
 
@@ -86,7 +87,7 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
         const qint64 oldLen = diff.length();
         // At the end of the old file fewer bytes may arrive; a stored block does not care, and
         // a patched block's CRC check over the whole length catches it.
-        if (oldLen > 0 && oldFile.read(reinterpret_cast<char *>(oldBlock.get()), oldLen) < 0)
+        if (oldLen > 0 && ReadFully(oldFile, oldBlock.get(), oldLen) < 0)
             throw DifferenceError();
         const quint8 kind = diff.value<quint8>();
 

@@ -2,6 +2,7 @@
 
 #include "updater/package/ioerror.h"
 #include "updater/package/lh5format.h"
+#include "updater/package/streamio.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -31,7 +32,6 @@ struct Lh5Decoder
     qint64 compressedLeft;
     std::array<quint8, InputBufferSize> input{};
     int inputIndex = 0;
-    int inputFill = 0;
 
     // Bit reservoir: the next `bitCount` bits of the stream, most significant bit first, aligned
     // at bit 63. The 16-bit bit buffer of the LHA decoder is its top 16 bits.
@@ -55,15 +55,19 @@ struct Lh5Decoder
         if (compressedLeft <= 0)
             return 0;
         --compressedLeft;
-        if (inputIndex == 0) {
-            const qint64 got = source.read(reinterpret_cast<char *>(input.data()), InputBufferSize);
-            inputFill = got > 0 ? static_cast<int>(got) : 0;
-            // Bytes the source did not deliver count as zero, like those past its end.
-            std::fill(input.begin() + inputFill, input.end(), quint8(0));
-        }
+        if (inputIndex == 0)
+            fillInput();
         const quint8 byte = input[inputIndex];
         inputIndex = (inputIndex + 1) % InputBufferSize;
         return byte;
+    }
+
+    // Reads up to 8192 bytes. Bytes the source does not deliver count as zero, like those past
+    // its end.
+    void fillInput()
+    {
+        const int fill = int(std::max<qint64>(0, ReadFully(source, input.data(), InputBufferSize)));
+        std::fill(input.begin() + fill, input.end(), quint8(0));
     }
 
     void refill()
@@ -326,7 +330,7 @@ void DecodeLh5(QIODevice &source, QIODevice &dest, qint64 decompressedSize)
 void DecodeLh5(QIODevice &source, QIODevice &dest)
 {
     char field[4];
-    if (source.read(field, 4) != 4)
+    if (ReadFully(source, field, 4) != 4)
         throw Lh5Error("LH5 stream lacks its decompressed size");
     DecodeLh5(source, dest, qFromLittleEndian<qint32>(field));
 }

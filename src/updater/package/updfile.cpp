@@ -1,6 +1,7 @@
 #include "updater/package/updfile.h"
 
 #include "updater/package/crc32.h"
+#include "updater/package/streamio.h"
 
 #include <QIODevice>
 #include <QStringDecoder>
@@ -37,7 +38,7 @@ constexpr std::array<char16_t, 32> cp1252High = {
 std::optional<UpdHeader> ReadUpdHeader(QIODevice &file)
 {
     char raw[UpdHeaderSize];
-    if (file.read(raw, UpdHeaderSize) != UpdHeaderSize)
+    if (ReadFully(file, raw, UpdHeaderSize) != UpdHeaderSize)
         return std::nullopt;
     if (QByteArrayView(raw, UpdIdLabelSize) != UpdIdLabel)
         return std::nullopt;
@@ -100,7 +101,7 @@ QByteArray EncodePackageText(const QString &text)
 bool SectionHeader::read(QIODevice &content)
 {
     char raw[Size];
-    if (content.read(raw, Size) != Size)
+    if (ReadFully(content, raw, Size) != Size)
         return false;
     SectionLen = qFromLittleEndian<qint32>(raw);
     FromVersion = ReadShortString(raw + 4, 31);
@@ -120,7 +121,7 @@ QByteArray SectionHeader::encode() const
 bool FileRecord::read(QIODevice &content)
 {
     char raw[Size];
-    if (content.read(raw, Size) != Size)
+    if (ReadFully(content, raw, Size) != Size)
         return false;
     FileName = ReadShortString(raw, 255);
     OldIdentity = getIdentity(raw + 256);
@@ -204,7 +205,7 @@ std::optional<std::vector<PackageEntry>> ListPackageContent(QIODevice &content)
                 break;
             default: {
                 char raw[4];
-                if (content.read(raw, 4) != 4)
+                if (ReadFully(content, raw, 4) != 4)
                     return std::nullopt;
                 entry.payloadSize = 4 + qint64(qFromLittleEndian<qint32>(raw));
                 break;

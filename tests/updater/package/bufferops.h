@@ -7,8 +7,31 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <algorithm>
+#include <cstring>
 
 namespace tavrin::testutil {
+
+// A read-only device that hands out at most 100 bytes per read, as a pipe or a slow file
+// system may.
+class TrickleDevice : public QIODevice
+{
+public:
+    explicit TrickleDevice(const QByteArray &data) : m_data(data) { open(ReadOnly); }
+    qint64 size() const override { return m_data.size(); }
+
+protected:
+    qint64 readData(char *out, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>({max, 100, m_data.size() - pos()});
+        std::memcpy(out, m_data.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+};
 
 // Decodes an -lh5- bit stream (no size field) into `size` bytes. Throws like DecodeLh5.
 inline QByteArray decodeLh5Bytes(QByteArray compressed, qint64 size)

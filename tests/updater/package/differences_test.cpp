@@ -90,6 +90,24 @@ TEST(ApplyDifferences, WorkedExampleFillsGapsFromThePool)
     EXPECT_EQ(result.reported, diff.size() - endBlock().size());
 }
 
+TEST(ApplyDifferences, StreamsHandingOutBytesInPiecesWork)
+{
+    QByteArray oldBlock(3000, '\0');
+    for (qsizetype i = 0; i < oldBlock.size(); ++i)
+        oldBlock[i] = char(i % 251);
+    const QByteArray newBlock = "new" + oldBlock.mid(1000, 1500) + "mid" + oldBlock.left(900);
+    const QByteArray diff = storedBlock(0, QByteArray(500, 's')) +
+                            patchedBlock(oldBlock, newBlock, "newmid", commandTable({{1500, 1001, 4}, {900, 1, 1507}})) +
+                            endBlock();
+    testutil::TrickleDevice oldDevice(oldBlock);
+    testutil::TrickleDevice diffDevice(diff);
+    QByteArray output;
+    QBuffer newDevice(&output);
+    newDevice.open(QIODevice::WriteOnly);
+    ASSERT_NO_THROW(ApplyDifferences(oldDevice, diffDevice, newDevice));
+    EXPECT_EQ(output, QByteArray(500, 's') + newBlock);
+}
+
 TEST(ApplyDifferences, ValidStreamsOfEveryShape)
 {
     const QByteArray old("0123456789abcdef");

@@ -56,6 +56,16 @@ QByteArray decode(const QByteArray &compressed, qint64 size)
     return testutil::decodeLh5Bytes(compressed, size);
 }
 
+QByteArray decodeTrickling(const QByteArray &compressed, qint64 size)
+{
+    testutil::TrickleDevice source(compressed);
+    QByteArray output;
+    QBuffer dest(&output);
+    dest.open(QIODevice::WriteOnly);
+    DecodeLh5(source, dest, size);
+    return output;
+}
+
 // Code-length code with symbols 2, 3, 4 of lengths 1, 2, 2 (codes 0, 10, 11): symbol 2 is a
 // long zero run, 3 and 4 are the character code lengths 1 and 2.
 void putThreeSymbolLengthCode(BitWriter &bits)
@@ -262,5 +272,6 @@ TEST(DecodeLh5, StreamsOfAnotherArchiverDecodeExactly)
             continue;
         }
         EXPECT_EQ(decode(member->compressed, member->originalSize), input.data) << input.name;
+        EXPECT_EQ(decodeTrickling(member->compressed, member->originalSize), input.data) << input.name;
     }
 }
