@@ -1,0 +1,93 @@
+#include "common/platform/associatedicon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace tavrin {
+
+namespace {
+
+// The Icon entry of the [Desktop Entry] group of a .desktop file.
+QString desktopEntryIcon(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&file);
+    bool inEntry = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inEntry = (line == QLatin1String("[Desktop Entry]"));
+        else if (inEntry && line.startsWith(QLatin1String("Icon=")))
+            return line.mid(5).trimmed();
+    }
+    return {};
+}
+
+QIcon themeIcon(const QStringList &names)
+{
+    for (const QString &name : names) {
+        if (name.isEmpty())
+            continue;
+        const QIcon icon = QIcon::fromTheme(name);
+        if (!icon.isNull())
+            return icon;
+    }
+    return {};
+}
+
+} // namespace
+
+QIcon associatedIcon(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (info.isDir())
+        return themeIcon({QStringLiteral("folder")});
+
+    if (path.endsWith(QLatin1String(".desktop")) && info.isFile()) {
+        const QString icon = desktopEntryIcon(path);
+        if (QDir::isAbsolutePath(icon) && QFileInfo::exists(icon))
+            return QIcon(icon);
+        const QIcon named = themeIcon({icon});
+        if (!named.isNull())
+            return named;
+    }
+
+    const QMimeDatabase mimes;
+    const QMimeType type = info.isFile() ? mimes.mimeTypeForFile(info) : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    QStringList names{type.iconName(), type.genericIconName()};
+    if (info.isFile() && info.isExecutable())
+        names << QStringLiteral("application-x-executable");
+    names << QStringLiteral("text-x-generic");
+    return themeIcon(names);
+}
+
+void ensureIconTheme()
+{
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != QLatin1String("hicolor"))
+        return;
+    // Platforms without a desktop theme (offscreen, bare X) search only Qt's resources: add the
+    // icon folders of the system's data folders.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    for (const QString &folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                            QStandardPaths::LocateDirectory))
+        if (!searchPaths.contains(folder))
+            searchPaths << folder;
+    QIcon::setThemeSearchPaths(searchPaths);
+    for (const QString &folder : QIcon::themeSearchPaths()) {
+        if (QFileInfo::exists(folder + QStringLiteral("/Adwaita/index.theme"))) {
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+            return;
+        }
+    }
+}
+
+} // namespace tavrin

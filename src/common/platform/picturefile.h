@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <stdexcept>
+
+namespace tavrin {
+
+// A picture that could not be loaded; the message names the file or the extension.
+class PictureError : public std::runtime_error {
+public:
+    explicit PictureError(const QString &message) : std::runtime_error(message.toStdString()), text_(message) {}
+    QString text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// Loads a picture file, choosing the decoder by the file's extension (letter case ignored):
+// .bmp, .ico, .gif, .jpg/.jpeg decoded as such; .ani gives its first frame; .wmf and .emf are
+// drawn by our small metafile renderer. Throws PictureError for another extension, a missing or
+// unreadable file, or content the chosen decoder cannot read.
+QImage loadPictureFile(const QString &path);
+
+// The first frame of an animated cursor (RIFF "ACON"): the frame that the sequence shows first,
+// or the first stored frame when there is no sequence. Null image when the data is not an ANI.
+QImage firstAniFrame(const QByteArray &data);
+
+// Draws a Windows metafile (WMF, with or without placeable header) or an enhanced metafile (EMF)
+// onto a transparent image of its own size. Covered: the window and viewport mapping, pens,
+// solid and hollow brushes, stock objects, move/line, rectangle, rounded rectangle, ellipse,
+// polygon and polyline records; other records are skipped. Null image when the header is bad.
+QImage renderWindowsMetafile(const QByteArray &data);
+QImage renderEnhancedMetafile(const QByteArray &data);
+
+} // namespace tavrin

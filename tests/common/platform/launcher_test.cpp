@@ -1,0 +1,129 @@
+#include "common/platform/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace tavrin {
+namespace {
+
+struct FolderCase {
+    const char *path;
+    const char *folder;
+};
+
+class StartFolder : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(StartFolder, IsTheTextUpToTheLastSeparator)
+{
+    EXPECT_EQ(startFolderOf(QString::fromUtf8(GetParam().path)), QString::fromUtf8(GetParam().folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StartFolder,
+                         testing::Values(FolderCase{"/opt/editor/edit", "/opt/editor"},
+                                         FolderCase{"/edit", "/"},
+                                         FolderCase{"/data/letters", "/data"},
+                                         FolderCase{"/data/letters/", "/data/letters"},
+                                         FolderCase{"edit", ""},
+                                         FolderCase{"", ""},
+                                         FolderCase{"//share", "//"},
+                                         FolderCase{"rel/dir/x", "rel/dir"}));
+
+struct SplitCase {
+    const char *text;
+    QStringList words;
+};
+
+class SplitArguments : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitArguments, LikeAShellWithoutExpansion)
+{
+    EXPECT_EQ(splitArguments(QString::fromUtf8(GetParam().text)), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SplitArguments,
+    testing::Values(SplitCase{"", {}},
+                    SplitCase{"   ", {}},
+                    SplitCase{"-a  -b\tc", {"-a", "-b", "c"}},
+                    SplitCase{"\"two words\" x", {"two words", "x"}},
+                    SplitCase{"'it''s' '$HOME'", {"its", "$HOME"}},
+                    SplitCase{"a\\ b c", {"a b", "c"}},
+                    SplitCase{"\"say \\\"hi\\\" \\n\"", {"say \"hi\" \\n"}},
+                    SplitCase{"pre\"mid dle\"post", {"premid dlepost"}},
+                    SplitCase{"\"\" ''", {"", ""}},
+                    SplitCase{"; rm -rf / && `x` $(y)", {";", "rm", "-rf", "/", "&&", "`x`", "$(y)"}},
+                    SplitCase{"\"open end", {"open end"}}));
+
+TEST(PlanLaunch, ExecutablesRunDirectlyOthersGoToTheDefaultHandler)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("tool.sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString document = dir.filePath(QStringLiteral("letter.txt"));
+    QFile(document).open(QIODevice::WriteOnly);
+
+    const LaunchPlan exec = planLaunch(script, QStringLiteral("-x 'a b'"));
+    EXPECT_EQ(exec.kind, LaunchKind::Execute);
+    EXPECT_EQ(exec.program, script);
+    EXPECT_EQ(exec.arguments, (QStringList{"-x", "a b"}));
+    EXPECT_EQ(exec.workingFolder, dir.path());
+
+    for (const QString &target : {document, dir.path(), QStringLiteral("https://example.org/"), dir.filePath(QStringLiteral("gone.sh"))}) {
+        const LaunchPlan open = planLaunch(target, QStringLiteral("ignored"));
+        EXPECT_EQ(open.kind, LaunchKind::OpenWithDefault) << target.toStdString();
+        EXPECT_EQ(open.program, target);
+        EXPECT_TRUE(open.arguments.isEmpty());
+    }
+
+    const LaunchPlan onPath = planLaunch(QStringLiteral("sh"), QStringLiteral("-c true"));
+    EXPECT_EQ(onPath.kind, LaunchKind::Execute);
+    EXPECT_TRUE(onPath.program.endsWith(QLatin1String("/sh")));
+    EXPECT_EQ(onPath.workingFolder, QString());
+}
+
+TEST(Launch, StartsTheProgramInItsFolderWithSplitArgumentsAndNoShell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("record.sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Writes its working folder and each argument on a line of its own.
+    file.write("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > out.tmp && mv out.tmp out.txt\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ASSERT_TRUE(launch(planLaunch(script, QStringLiteral("one \"two three\" $(touch pwned) ;x"))));
+    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(out) && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(result.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{QDir(dir.path()).canonicalPath(), "one", "two three", "$(touch", "pwned)", ";x"}));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned"))));
+}
+
+TEST(Launch, AMissingProgramFailsQuietly)
+{
+    LaunchPlan plan;
+    plan.kind = LaunchKind::Execute;
+    plan.program = QStringLiteral("/nonexistent/program");
+    EXPECT_FALSE(launch(plan));
+}
+
+} // namespace
+} // namespace tavrin
