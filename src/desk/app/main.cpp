@@ -1,50 +1,66 @@
-// The desk program: finds its program folder (the folder of the running executable), opens the desk
-// table in its `data` folder (creating both when missing) and shows its window. Until the desk
-// window exists, the window is plain and nothing is drawn on it.
-
-#include "desk/store/desktable.h"
+// The desk program: refuses a second copy, sets up the desk window and runs until it is closed.
+#include "common/platform/associatedicon.h"
+#include "common/platform/singleinstance.h"
+#include "common/platform/terminationrequest.h"
+#include "desk/window/deskapplication.h"
+#include "desk/window/formmain.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFont>
 #include <QMessageBox>
-#include <QScreen>
-#include <QWidget>
 
 #include <cstdio>
 
 namespace {
 
-bool haveDisplay() {
-  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+bool hasGraphicalSession()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// The windows ask for the font families they were designed with; these are free families with
+// the same metrics.
+void installFontSubstitutions()
+{
+    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
 }
 
 } // namespace
 
-int main(int argc, char *argv[]) {
-  if (!haveDisplay()) {
-    std::fprintf(stderr, "Tavrin Desktop needs a graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set.\n");
-    return 1;
-  }
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Tavrin Desktop"));
+int main(int argc, char *argv[])
+{
+    if (!hasGraphicalSession()) {
+        std::fputs("tavrindesktop needs a graphical session (no DISPLAY is set).\n", stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tavrindesktop"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavrin Desktop"));
 
-  const QString programFolder = QCoreApplication::applicationDirPath();
-  tavrin::DeskTable table;
-  QString error;
-  try {
-    table.open(QDir(programFolder).filePath(QStringLiteral("data")));
-  } catch (const tavrin::StoreError &e) {
-    error = e.message();
-  }
+    const tavrin::SingleInstanceGuard guard(QStringLiteral("Tavrin Desktop"));
+    if (!guard.acquired()) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavrin Desktop"),
+                        QStringLiteral("Tavrin Desktop läuft bereits!!!!!"), QMessageBox::Ok);
+        box.exec();
+        return 0;
+    }
 
-  QWidget window;
-  window.setObjectName(QStringLiteral("Formmain"));
-  window.setWindowTitle(QStringLiteral("Tavrin Desktop"));
-  if (const QScreen *screen = QGuiApplication::primaryScreen())
-    window.setGeometry(screen->availableGeometry());
-  window.show();
-  if (!error.isEmpty())
-    QMessageBox::critical(&window, QStringLiteral("Tavrin Desktop"), error);
-  return QApplication::exec();
+    installFontSubstitutions();
+    tavrin::ensureIconTheme();
+
+    tavrin::DeskApplication desk(QCoreApplication::applicationDirPath());
+    tavrin::Formmain formmain(desk);
+    QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
+    // A session end or kill closes the window the ordinary way, so the settings are written.
+    tavrin::TerminationRequest termination;
+    QObject::connect(&termination, &tavrin::TerminationRequest::requested, &formmain, &QWidget::close);
+
+    formmain.FormCreate();
+    formmain.showMaximized();
+    return QApplication::exec();
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QProxyStyle>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace tavrin {
+
+// What an item of the desk menus is; kept on the action so the painting code can tell them apart.
+enum class DeskMenuRole { Other, DeskItem, TitleItem };
+void setDeskMenuRole(QAction *action, DeskMenuRole role);
+DeskMenuRole deskMenuRole(const QAction *action);
+
+// The first direct item of `menu` whose caption equals `caption` when letter case and accelerator
+// marks ("&") are ignored; nullptr when there is none.
+QAction *findMenuItemByCaption(const QMenu *menu, const QString &caption);
+
+// Paints the desk items and the title item of the desk menus; every other item is left to the base
+// style. A desk item gets the prepared background (highlight when selected, else the menu colour),
+// or yellow when it names the current desk; the title item is always green. The caption is drawn
+// 5 pixels in from the left, on one line, vertically centred; no check mark is shown.
+class DeskMenuStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    explicit DeskMenuStyle(std::function<QString()> currentDeskName);
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+
+private:
+    std::function<QString()> currentDeskName_;
+};
+
+} // namespace tavrin

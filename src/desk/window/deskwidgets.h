@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+
+namespace tavrin {
+
+// The background picture of the desk: centred at its own size, or stretched over the whole widget.
+class BackgroundPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit BackgroundPicture(QWidget *parent = nullptr);
+    void setPicture(const QImage &picture);
+    void clearPicture();
+    bool hasPicture() const { return !picture_.isNull(); }
+    void setStretch(bool stretch);
+    bool stretch() const { return stretch_; }
+
+Q_SIGNALS:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QImage picture_;
+    bool stretch_ = true;
+};
+
+// The icon of one slot: a 33 x 33 box showing the target's icon at its top-left corner. It reports
+// mouse moves (with the position in its own coordinates), releases and double-clicks to the desk.
+class DeskIcon : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSide = 33;
+    DeskIcon(int slot, QWidget *parent = nullptr);
+    int slot() const { return slot_; }
+    void setPicture(const QPixmap &picture);
+    void clearPicture();
+    bool hasPicture() const { return !picture_.isNull(); }
+
+Q_SIGNALS:
+    void mouseMoved(int slot, QPoint position, Qt::MouseButtons buttons);
+    void mouseReleased(int slot);
+    void doubleClicked(int slot);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    int slot_;
+    QPixmap picture_;
+};
+
+// The caption of one slot: centred text wrapped at word boundaries inside a fixed box, lines that do
+// not fit are cut off; transparent, in the desk window's font and caption colour.
+class DeskCaption : public QLabel {
+    Q_OBJECT
+public:
+    DeskCaption(int slot, QSize size, QWidget *parent = nullptr);
+    int slot() const { return slot_; }
+
+Q_SIGNALS:
+    void doubleClicked(int slot);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    int slot_;
+};
+
+} // namespace tavrin

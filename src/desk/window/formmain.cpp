@@ -1,0 +1,446 @@
+#include "desk/window/formmain.h"
+
+#include "common/platform/associatedicon.h"
+#include "common/platform/launcher.h"
+#include "common/platform/picturefile.h"
+#include "common/platform/windowhints.h"
+#include "desk/store/desktable.h"
+#include "desk/window/deskapplication.h"
+#include "desk/window/deskcolour.h"
+#include "desk/window/deskmenus.h"
+#include "desk/window/deskwidgets.h"
+#include "desk/window/grid.h"
+#include "desk/window/splashform.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace tavrin {
+
+namespace {
+
+constexpr std::array<int, 8> kDesignLefts{40, 136, 232, 320, 416, 496, 592, 672};
+constexpr std::array<int, 3> kDesignTopsUpper{8, 96, 184};
+constexpr std::array<int, 3> kDesignTopsLower{256, 344, 424};
+constexpr int kLabelMarginRight = 30;
+constexpr int kLabelMarginBottom = 60;
+constexpr int kTaskbarHeight = 36;
+
+const QString kTitleCaption = QStringLiteral("Tavrin Desktop 2.0");
+const QString kFalse = QStringLiteral("false");
+
+void insertSorted(QStringList &list, const QString &name)
+{
+    const auto at = std::upper_bound(list.begin(), list.end(), name, [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    list.insert(at, name);
+}
+
+} // namespace
+
+QPoint Formmain::designPosition(int slot)
+{
+    const int base = slot <= 24 ? 1 : 25;
+    const auto &tops = slot <= 24 ? kDesignTopsUpper : kDesignTopsLower;
+    return QPoint(kDesignLefts.at(std::size_t((slot - base) / 3)), tops.at(std::size_t((slot - base) % 3)));
+}
+
+QSize Formmain::captionSize(int slot)
+{
+    if (slot == 9)
+        return QSize(69, 40);
+    if (slot == 10)
+        return QSize(73, 33);
+    return QSize(73, 41);
+}
+
+Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), app_(app)
+{
+    setObjectName(QStringLiteral("Formmain"));
+    setWindowTitle(QStringLiteral("Formmain"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    setWindowColour(QColor(192, 192, 192)); // clSilver until a desk is drawn
+
+    Imageback = new BackgroundPicture(this);
+    Imageback->setObjectName(QStringLiteral("Imageback"));
+
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        auto *icon = new DeskIcon(slot, this);
+        icon->setObjectName(QStringLiteral("Image%1").arg(slot));
+        icon->move(designPosition(slot));
+        icon->hide();
+        connect(icon, &DeskIcon::mouseMoved, this, &Formmain::iconMouseMoved);
+        connect(icon, &DeskIcon::mouseReleased, this, &Formmain::iconMouseReleased);
+        connect(icon, &DeskIcon::doubleClicked, this, &Formmain::launchSlot);
+        icons_[std::size_t(slot - 1)] = icon;
+
+        auto *caption = new DeskCaption(slot, captionSize(slot), this);
+        caption->setObjectName(QStringLiteral("Label%1").arg(slot));
+        caption->move(icon->pos() + QPoint(kCaptionOffsetX, kCaptionOffsetY));
+        caption->hide();
+        connect(caption, &DeskCaption::doubleClicked, this, &Formmain::launchSlot);
+        captions_[std::size_t(slot - 1)] = caption;
+    }
+
+    DBText1 = new QLabel(this);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    DBText1->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    DBText1->setTextFormat(Qt::PlainText);
+    DBText1->setAttribute(Qt::WA_TranslucentBackground);
+    DBText1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBText1, &QWidget::customContextMenuRequested, this, &Formmain::deskNameMenuRequested);
+
+    deskMenuStyle_ = new DeskMenuStyle([this] { return DBEdit2; });
+    deskMenuStyle_->setParent(this);
+    wechseln1 = new QMenu(QStringLiteral("Meine Desktops"), this);
+    wechseln1->setObjectName(QStringLiteral("wechseln1"));
+    wechseln1->setStyle(deskMenuStyle_);
+    wechseln1Group_ = new QActionGroup(wechseln1);
+    connect(wechseln1, &QMenu::triggered, this, &Formmain::Button1Click);
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    PopupMenu3->setStyle(deskMenuStyle_);
+    popupMenu3Group_ = new QActionGroup(PopupMenu3);
+    connect(PopupMenu3, &QMenu::triggered, this, &Formmain::deskNameMenuTriggered);
+
+    connect(&app_.table(), &DeskTable::currentDeskNameChanged, this, &Formmain::DBEdit2Change);
+
+    if (QScreen *screen = this->screen()) {
+        screenSize_ = screen->geometry().size();
+        setGeometry(screen->geometry());
+        connect(screen, &QScreen::geometryChanged, this, [this](const QRect &geometry) { DisplayChange(geometry.size()); });
+    }
+}
+
+Formmain::~Formmain()
+{
+    delete splash_.data(); // a splash without owner that is still up
+}
+
+SplashForm1 *Formmain::startupSplash() const
+{
+    return splash_.data();
+}
+
+QSize Formmain::screenSize() const
+{
+    return screenSize_;
+}
+
+void Formmain::FormCreate()
+{
+    app_.readSettings();
+    try {
+        app_.table().open(app_.dataFolder());
+        showStartupSplash();
+        winId();
+        hideFromTaskbar(windowHandle());
+        RebuildDeskMenus();
+        // The calendar panel is placed by the tools when they are built.
+        placeDeskNameLabel();
+        if (!app_.Editdefaultdesk.isEmpty())
+            app_.table().locate(app_.Editdefaultdesk);
+    } catch (const StoreError &error) {
+        app_.showError(error.message());
+    }
+}
+
+void Formmain::showStartupSplash()
+{
+    splash_ = new SplashForm1();
+    splash_->show();
+    QCoreApplication::processEvents();
+}
+
+// ---- drawing ---------------------------------------------------------------------------------
+
+void Formmain::setWindowColour(const QColor &colour)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colour);
+    setPalette(palette);
+}
+
+void Formmain::setCaptionColour(const QColor &colour)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    setPalette(palette);
+}
+
+QColor Formmain::colourField(const QString &column) const
+{
+    const QString text = app_.table().field(column);
+    try {
+        return colourFromValue(parseColourText(text));
+    } catch (const StoreError &error) {
+        throw StoreError(QStringLiteral("%1 (field %2)").arg(error.message(), column));
+    }
+}
+
+void Formmain::DrawCurrentDesk()
+{
+    Imageback->clearPicture();
+    try {
+        ControlsDisabled suspended(app_.table());
+        setCaptionColour(colourField(QStringLiteral("labelcolor")));
+        setWindowColour(colourField(QStringLiteral("color")));
+        drawSlots();
+    } catch (const StoreError &error) {
+        app_.showError(error.message());
+        return;
+    }
+    drawBackgroundPicture();
+}
+
+void Formmain::drawSlots()
+{
+    DeskTable &table = app_.table();
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        DeskIcon *icon = Image(slot);
+        DeskCaption *caption = Label(slot);
+        if (table.slotField(SlotFamily::Visible, slot) == kFalse) {
+            icon->hide();
+            caption->hide();
+            continue;
+        }
+        icon->show();
+        caption->show();
+        icon->clearPicture();
+        caption->setText(table.slotField(SlotFamily::LabelCapt, slot));
+        icon->move(table.slotIntField(SlotFamily::Left, slot), icon->y());
+        icon->move(icon->x(), table.slotIntField(SlotFamily::Top, slot));
+        caption->move(icon->pos() + QPoint(kCaptionOffsetX, kCaptionOffsetY));
+        const QIcon associated = associatedIcon(table.slotField(SlotFamily::Path, slot));
+        if (!associated.isNull())
+            icon->setPicture(associated.pixmap(QSize(32, 32)));
+    }
+}
+
+void Formmain::drawBackgroundPicture()
+{
+    const DeskTable &table = app_.table();
+    const QColor windowColour = colourFromValue(parseColourText(table.field(QStringLiteral("color"))));
+    Imageback->setStretch(table.field(QStringLiteral("bildstretch")) != kFalse);
+    const QString image = table.field(QStringLiteral("image"));
+    if (image.isEmpty()) {
+        Imageback->clearPicture();
+        setWindowColour(windowColour);
+    } else {
+        try {
+            Imageback->setPicture(loadPictureFile(image));
+        } catch (const PictureError &error) {
+            app_.showError(error.text());
+        }
+    }
+    setWindowColour(windowColour);
+}
+
+void Formmain::placeDeskNameLabel()
+{
+    DBText1->adjustSize();
+    DBText1->move(screenSize().width() - DBText1->width() - kLabelMarginRight, screenSize().height() - kLabelMarginBottom);
+}
+
+void Formmain::placeDeskNameLabelLeft()
+{
+    DBText1->adjustSize();
+    DBText1->move(screenSize().width() - DBText1->width() - kLabelMarginRight, DBText1->y());
+}
+
+void Formmain::resizeEvent(QResizeEvent *event)
+{
+    Imageback->setGeometry(rect());
+    Imageback->lower();
+    QWidget::resizeEvent(event);
+}
+
+void Formmain::DisplayChange(QSize screenSize)
+{
+    screenSize_ = screenSize;
+    resize(screenSize.width(), screenSize.height() - kTaskbarHeight);
+    placeDeskNameLabel();
+}
+
+// ---- icons -----------------------------------------------------------------------------------
+
+void Formmain::iconMouseMoved(int slot, QPoint position, Qt::MouseButtons buttons)
+{
+    if (buttons & Qt::LeftButton) {
+        // Keeps the grab point 15,12 of the icon under the pointer.
+        const QPoint offset = position - QPoint(15, 12);
+        Image(slot)->move(Image(slot)->pos() + offset);
+        Label(slot)->move(Label(slot)->pos() + offset);
+        return;
+    }
+    Editverk = QString::number(slot);
+    Image(slot)->setToolTip(QStringLiteral("Ort: ") + app_.table().slotField(SlotFamily::Path, slot));
+}
+
+void Formmain::iconMouseReleased(int)
+{
+    AlignIconsToGrid();
+}
+
+void Formmain::AlignIconsToGrid()
+{
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        DeskIcon *icon = Image(slot);
+        if (icon->isHidden())
+            continue;
+        icon->move(icon->x(), snapIconTop(icon->y()));
+        Label(slot)->move(Label(slot)->x(), icon->y() + kCaptionOffsetY);
+        icon->move(snapIconLeft(icon->x()), icon->y());
+        Label(slot)->move(icon->x() + kCaptionOffsetX, Label(slot)->y());
+    }
+    StoreIconPositions();
+}
+
+void Formmain::StoreIconPositions()
+{
+    DeskTable &table = app_.table();
+    if (!table.isOpen() || table.state() == DeskTable::State::Insert || table.isEmpty())
+        return;
+    try {
+        table.edit();
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            table.setSlotIntField(SlotFamily::Left, slot, Image(slot)->x());
+            table.setSlotIntField(SlotFamily::Top, slot, Image(slot)->y());
+        }
+        table.post();
+    } catch (const StoreError &error) {
+        app_.showError(error.message());
+    }
+}
+
+void Formmain::launchSlot(int slot)
+{
+    const DeskTable &table = app_.table();
+    if (!table.isOpen() || table.isEmpty())
+        return;
+    launch(planLaunch(table.slotField(SlotFamily::Path, slot), table.slotField(SlotFamily::Param, slot)));
+}
+
+// ---- desk menus ------------------------------------------------------------------------------
+
+QAction *Formmain::addDeskItem(QMenu *menu, QActionGroup *group, const QString &name)
+{
+    auto *item = new QAction(name, menu);
+    setDeskMenuRole(item, DeskMenuRole::DeskItem);
+    item->setCheckable(true);
+    group->addAction(item);
+    item->setChecked(name == DBEdit2);
+    menu->addAction(item);
+    return item;
+}
+
+void Formmain::RebuildDeskMenus()
+{
+    ListBox1.clear();
+    for (QMenu *menu : {wechseln1, PopupMenu3}) {
+        const QList<QAction *> items = menu->actions();
+        for (QAction *item : items) {
+            menu->removeAction(item);
+            delete item;
+        }
+    }
+
+    DeskTable &table = app_.table();
+    {
+        ControlsDisabled suspended(table);
+        table.first();
+        while (!table.eof()) {
+            insertSorted(ListBox1, table.field(QStringLiteral("desktop")));
+            table.next();
+        }
+    }
+
+    for (const QString &name : std::as_const(ListBox1))
+        addDeskItem(wechseln1, wechseln1Group_, name);
+    auto *title = new QAction(kTitleCaption, PopupMenu3);
+    setDeskMenuRole(title, DeskMenuRole::TitleItem);
+    PopupMenu3->addAction(title);
+    for (const QString &name : std::as_const(ListBox1))
+        addDeskItem(PopupMenu3, popupMenu3Group_, name);
+}
+
+void Formmain::Button1Click(QAction *item)
+{
+    const QString name = item->text();
+    StoreIconPositions();
+    try {
+        app_.table().locate(name);
+    } catch (const StoreError &error) {
+        app_.showError(error.message());
+    }
+    show();
+    raise();
+    activateWindow();
+    item->setChecked(true);
+    if (QAction *same = findMenuItemByCaption(PopupMenu3, name))
+        same->setChecked(true);
+    if (QAction *same = findMenuItemByCaption(wechseln1, name))
+        same->setChecked(true);
+}
+
+void Formmain::PopupMenu3Popup()
+{
+    if (QAction *current = findMenuItemByCaption(PopupMenu3, DBEdit2))
+        current->setChecked(true);
+}
+
+void Formmain::deskNameMenuRequested(QPoint position)
+{
+    PopupMenu3Popup();
+    PopupMenu3->popup(DBText1->mapToGlobal(position));
+}
+
+void Formmain::deskNameMenuTriggered(QAction *item)
+{
+    if (deskMenuRole(item) == DeskMenuRole::TitleItem)
+        TavrinSoftDesktop101Click();
+    else
+        Button1Click(item);
+}
+
+void Formmain::DBEdit2Change(const QString &name)
+{
+    DBEdit2 = name;
+    DBText1->setText(name);
+    DBText1->adjustSize();
+    app_.writeDefaultDeskSetting();
+    if (!name.isEmpty()) {
+        DrawCurrentDesk();
+        placeDeskNameLabelLeft();
+    }
+}
+
+void Formmain::TavrinSoftDesktop101Click()
+{
+    SplashForm about(this);
+    about.exec();
+}
+
+// ---- shutdown --------------------------------------------------------------------------------
+
+void Formmain::closeEvent(QCloseEvent *event)
+{
+    app_.writeDefaultDeskSetting();
+    app_.writeLanguageSetting();
+    event->accept();
+    Q_EMIT closed();
+}
+
+} // namespace tavrin

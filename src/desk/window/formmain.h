@@ -1,0 +1,119 @@
+#pragma once
+
+#include "desk/store/deskcolumns.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+
+namespace tavrin {
+
+class BackgroundPicture;
+class DeskApplication;
+class DeskCaption;
+class DeskIcon;
+class DeskMenuStyle;
+class SplashForm1;
+
+// The full-screen desk window: shows the current desk (background colour and picture, the icons
+// and captions of its shortcuts, the desk name), lets the user launch, drag and align the icons,
+// and switch desks through the desk menus. It reads and writes the desk through the application's
+// desk table and follows the table's cursor through the desk-name field.
+class Formmain : public QWidget {
+    Q_OBJECT
+public:
+    explicit Formmain(DeskApplication &app, QWidget *parent = nullptr);
+    ~Formmain() override;
+
+    // Start-up: settings, table, splash, menus, label placement, default desk, language.
+    void FormCreate();
+
+    // Rebuilds the whole picture from the record under the table cursor. Conversion errors and
+    // picture errors are shown in an error box.
+    void DrawCurrentDesk();
+    // The desk-name label's right edge stays 30 pixels from the screen's right edge; its top is
+    // 60 pixels above the screen's bottom.
+    void placeDeskNameLabel();
+    void placeDeskNameLabelLeft();
+
+    // The slot (1..48) whose icon the pointer last moved over without the left button held, as
+    // text; "Editverk" until the first such move.
+    QString Editverk = QStringLiteral("Editverk");
+    // Writes the positions of all 48 icons into the current desk record and posts it. Stores
+    // nothing with no desk, or while a blank new record is pending.
+    void StoreIconPositions();
+    // Snaps every shown icon to the grid (its caption follows), then stores the positions.
+    void AlignIconsToGrid();
+    // Opens the target of a slot with its parameters; failures are silent.
+    void launchSlot(int slot);
+
+    // The names of all desks, sorted without regard to letter case; the source of the desk menus.
+    QStringList ListBox1;
+    // The desk-name field: the name of the desk under the table cursor as last reported.
+    QString DBEdit2;
+    void RebuildDeskMenus();
+    // A desk item was chosen: store the positions, move to that desk, show the window, set flags.
+    void Button1Click(QAction *item);
+    // Before the desk-name menu opens: check the item of the current desk.
+    void PopupMenu3Popup();
+    // The desk-name field changed: save the default desk setting, draw the desk, re-place the label.
+    void DBEdit2Change(const QString &name);
+    // Opens the about window modally.
+    void TavrinSoftDesktop101Click();
+    // The display settings changed: fit the window to the new screen and re-place the label.
+    void DisplayChange(QSize screenSize);
+
+    // Where a slot's icon stands before the first drawing.
+    static QPoint designPosition(int slot);
+    // The size of a slot's caption box.
+    static QSize captionSize(int slot);
+
+    BackgroundPicture *Imageback = nullptr;
+    DeskIcon *Image(int slot) const { return icons_.at(std::size_t(slot - 1)); }
+    DeskCaption *Label(int slot) const { return captions_.at(std::size_t(slot - 1)); }
+    QLabel *DBText1 = nullptr;
+    QMenu *wechseln1 = nullptr;   // "Meine Desktops"
+    QMenu *PopupMenu3 = nullptr;  // the desk-name menu
+    SplashForm1 *startupSplash() const;
+
+Q_SIGNALS:
+    // The window was closed and the settings are written: the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void iconMouseMoved(int slot, QPoint position, Qt::MouseButtons buttons);
+    void iconMouseReleased(int slot);
+    void deskNameMenuRequested(QPoint position);
+    void deskNameMenuTriggered(QAction *item);
+    void setWindowColour(const QColor &colour);
+    void setCaptionColour(const QColor &colour);
+    QColor colourField(const QString &column) const;
+    void drawSlots();
+    void drawBackgroundPicture();
+    QAction *addDeskItem(QMenu *menu, QActionGroup *group, const QString &name);
+    void showStartupSplash();
+    QSize screenSize() const;
+
+    DeskApplication &app_;
+    std::array<DeskIcon *, kSlotCount> icons_{};
+    std::array<DeskCaption *, kSlotCount> captions_{};
+    QActionGroup *wechseln1Group_ = nullptr;
+    QActionGroup *popupMenu3Group_ = nullptr;
+    DeskMenuStyle *deskMenuStyle_ = nullptr;
+    QPointer<SplashForm1> splash_;
+    QSize screenSize_;
+};
+
+} // namespace tavrin
