@@ -2,11 +2,12 @@
 #include "common/platform/associatedicon.h"
 #include "common/platform/singleinstance.h"
 #include "common/platform/terminationrequest.h"
+#include "common/ui/fonts.h"
+#include "common/ui/helpservice.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -19,17 +20,6 @@ bool hasGraphicalSession()
            || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-// The windows ask for the font families they were designed with; these are free families with
-// the same metrics.
-void installFontSubstitutions()
-{
-    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"));
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -40,7 +30,6 @@ int main(int argc, char *argv[])
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrindesktop"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrin Desktop"));
 
     const tavrin::SingleInstanceGuard guard(QStringLiteral("Tavrin Desktop"));
     if (!guard.acquired()) {
@@ -50,11 +39,15 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    installFontSubstitutions();
+    tavrin::installFontSubstitutions();
     tavrin::ensureIconTheme();
 
     tavrin::DeskApplication desk(QCoreApplication::applicationDirPath());
+    // No help viewer yet: help requests are kept and nothing is shown.
+    tavrin::RecordingHelpService help;
+    desk.setHelpService(&help);
     tavrin::Formmain formmain(desk);
+    desk.createMessageWindow();
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
     // A session end or kill closes the window the ordinary way, so the settings are written.
     tavrin::TerminationRequest termination;

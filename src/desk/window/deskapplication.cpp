@@ -1,5 +1,7 @@
 #include "desk/window/deskapplication.h"
 
+#include "common/lang/formmessage.h"
+#include "common/lang/translate.h"
 #include "common/settings/settingsstream.h"
 
 #include <QApplication>
@@ -14,6 +16,25 @@ DeskApplication::DeskApplication(const QString &programDir, QObject *parent)
       Editlan(QString::fromLatin1(kBuiltInLanguage)),
       programDir_(programDir)
 {
+}
+
+DeskApplication::~DeskApplication() = default;
+
+bool DeskApplication::applyLanguage(QWidget *window)
+{
+    return ApplyLanguage(window, Editlan, programDir_, language_);
+}
+
+void DeskApplication::createMessageWindow()
+{
+    if (!formmessage_)
+        formmessage_ = std::make_unique<Formmessage>();
+}
+
+void DeskApplication::ShowMessageWindow(const QString &text)
+{
+    createMessageWindow();
+    formmessage_->ShowMessageWindow(text);
 }
 
 QString DeskApplication::programFile(const QString &name) const

@@ -1,28 +1,49 @@
 #pragma once
 
+#include "common/lang/languagefile.h"
 #include "desk/store/desktable.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace tavrin {
 
+class Formmessage;
+class HelpService;
+
 // The desk program's shared state, handed to every window: the desk table with its one cursor,
-// the two settings kept as plain state (`Editdefaultdesk`, `Editlan`), and the error box.
+// the two settings kept as plain state (`Editdefaultdesk`, `Editlan`), the current language file,
+// the message window, the help service and the error box.
 class DeskApplication : public QObject {
     Q_OBJECT
 public:
     // `programDir` is the folder of the running executable: the settings files, the language files
     // and the folder `data` live there.
     explicit DeskApplication(const QString &programDir, QObject *parent = nullptr);
+    ~DeskApplication() override;
 
     QString programDir() const { return programDir_; }
     QString programFile(const QString &name) const;
     QString dataFolder() const;
 
     DeskTable &table() { return table_; }
+    CurrentLanguage &language() { return language_; }
+
+    // The apply-language step of a window with the code in force (`Editlan`).
+    bool applyLanguage(QWidget *window);
+
+    // The message window, created once by createMessageWindow() and reused.
+    void createMessageWindow();
+    Formmessage *formmessage() const { return formmessage_.get(); }
+    // Shows a text in the message window without waiting.
+    void ShowMessageWindow(const QString &text);
+
+    // Where the help buttons of the windows send their requests; may be null.
+    HelpService *helpService() const { return help_; }
+    void setHelpService(HelpService *help) { help_ = help; }
 
     // Name of the default desk, selected at start; saved in tavrindeskdef.DAT.
     QString Editdefaultdesk;
@@ -43,6 +64,9 @@ public:
 private:
     QString programDir_;
     DeskTable table_;
+    CurrentLanguage language_;
+    std::unique_ptr<Formmessage> formmessage_;
+    HelpService *help_ = nullptr;
     ErrorBox errorBox_;
 };
 

@@ -152,6 +152,7 @@ void Formmain::FormCreate()
         placeDeskNameLabel();
         if (!app_.Editdefaultdesk.isEmpty())
             app_.table().locate(app_.Editdefaultdesk);
+        app_.applyLanguage(this);
     } catch (const StoreError &error) {
         app_.showError(error.message());
     }
@@ -160,6 +161,7 @@ void Formmain::FormCreate()
 void Formmain::showStartupSplash()
 {
     splash_ = new SplashForm1();
+    connect(splash_.data(), &SplashForm1::finished, this, &Formmain::startupSplashFinished);
     splash_->show();
     QCoreApplication::processEvents();
 }
@@ -429,7 +431,7 @@ void Formmain::DBEdit2Change(const QString &name)
 
 void Formmain::TavrinSoftDesktop101Click()
 {
-    SplashForm about(this);
+    SplashForm about(app_, this);
     about.exec();
 }
 
@@ -439,6 +441,7 @@ void Formmain::closeEvent(QCloseEvent *event)
 {
     app_.writeDefaultDeskSetting();
     app_.writeLanguageSetting();
+    app_.language().release();
     event->accept();
     Q_EMIT closed();
 }

@@ -87,6 +87,8 @@ public:
 Q_SIGNALS:
     // The window was closed and the settings are written: the program ends.
     void closed();
+    // The start-up splash has gone; the settings window shows now when the user wants it.
+    void startupSplashFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,9 +1,10 @@
 #include "desk/window/splashform.h"
 
-#include "desk/window/deskwidgets.h"
+#include "common/ui/picturearea.h"
+#include "common/ui/pictures.h"
+#include "desk/window/deskapplication.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFont>
 #include <QLabel>
 #include <QMouseEvent>
@@ -11,6 +12,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+
+#include <functional>
 
 namespace tavrin {
 
@@ -25,10 +28,10 @@ QFont pixelFont(const QString &family, int pixels, bool bold, bool italic)
     return font;
 }
 
-// A picture that reports clicks; the about window opens the web site from its logo.
-class ClickablePicture : public QLabel {
+// The logo; the about window opens the web site when it is clicked.
+class LogoPicture : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit LogoPicture(QWidget *parent) : QLabel(parent) {}
     std::function<void()> onClick;
 
 protected:
@@ -39,19 +42,13 @@ protected:
     }
 };
 
-// The contents both splash windows share: stretched background, logo at 0,0, name and version,
-// and the credit line at `creditAt`.
-ClickablePicture *addSplashContents(QWidget *area, const QString &pictureFolder, QSize backgroundSize, QPoint creditAt)
+// What both splash windows show on their client area: logo at 0,0, name, version and the credit
+// line at `creditAt`.
+LogoPicture *addSplashContents(QWidget *area, QPoint creditAt)
 {
-    auto *background = new BackgroundPicture(area);
-    background->setObjectName(QStringLiteral("Image2"));
-    background->setGeometry(QRect(QPoint(0, 0), backgroundSize));
-    background->setStretch(true);
-    background->setPicture(QImage(QDir(pictureFolder).filePath(QStringLiteral("splash.jpg"))));
-
-    auto *logo = new ClickablePicture(area);
+    auto *logo = new LogoPicture(area);
     logo->setObjectName(QStringLiteral("Image1"));
-    logo->setPixmap(QPixmap(QDir(pictureFolder).filePath(QStringLiteral("logo.png"))));
+    logo->setPixmap(loadPicture(pictures::kLogo));
     logo->setGeometry(0, 0, 129, 156);
     logo->setCursor(Qt::PointingHandCursor);
 
@@ -67,44 +64,41 @@ ClickablePicture *addSplashContents(QWidget *area, const QString &pictureFolder,
     version->move(192, 96);
     version->adjustSize();
 
-    auto *credit = new QLabel(QStringLiteral("Tavrin Software, Freeware"), area);
+    auto *credit = new QLabel(QStringLiteral("Tavrin Software – Freeware"), area);
     credit->setObjectName(QStringLiteral("Label3"));
     credit->setFont(pixelFont(QStringLiteral("Arial"), 11, false, true));
     credit->move(creditAt);
     credit->adjustSize();
-    for (QLabel *label : {name, version, credit})
-        label->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+
+    for (QLabel *label : {name, version, credit}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+    }
     return logo;
-}
-
-// Frames `window` with a black border of `border` pixels around a client area of `client`
-// and returns the client area widget.
-QWidget *framedClientArea(QWidget *window, QSize client, int border)
-{
-    window->setFixedSize(client + QSize(2 * border, 2 * border));
-    window->setStyleSheet(QStringLiteral("QWidget#%1 { background: black; }").arg(window->objectName()));
-    window->setAttribute(Qt::WA_StyledBackground);
-    auto *area = new QWidget(window);
-    area->setGeometry(QRect(QPoint(border, border), client));
-    return area;
-}
-
-void centreOnScreen(QWidget *window)
-{
-    if (const QScreen *screen = window->screen())
-        window->move(screen->geometry().center() - window->rect().center());
 }
 
 } // namespace
 
-SplashForm1::SplashForm1(const QString &pictureFolder)
+SplashForm1::SplashForm1()
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen)
 {
     setObjectName(QStringLiteral("SplashForm1"));
     setWindowTitle(QStringLiteral("Tavrin Desktop"));
-    QWidget *area = framedClientArea(this, QSize(340, 181), 4);
-    addSplashContents(area, pictureFolder, QSize(340, 181), QPoint(176, 144));
-    centreOnScreen(this);
+    constexpr int border = 4;
+    const QSize client(340, 181);
+    setFixedSize(client + QSize(2 * border, 2 * border));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    auto *area = new PictureArea(this, loadPicture(pictures::kSplashBackground));
+    area->setGeometry(QRect(QPoint(border, border), client));
+    addSplashContents(area, QPoint(176, 144));
+
+    if (const QScreen *screen = this->screen())
+        move(screen->geometry().center() - rect().center());
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("timer1"));
@@ -126,22 +120,26 @@ QString SplashForm::webSite()
     return QStringLiteral("https://tavrin-desktop.example/");
 }
 
-SplashForm::SplashForm(QWidget *parent, const QString &pictureFolder)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+SplashForm::SplashForm(DeskApplication &app, QWidget *parent)
+    : BorderlessDialog(parent, QSize(358, 263), 2, picturePath(pictures::kSplashBackground), app.helpService()),
+      app_(app)
 {
     setObjectName(QStringLiteral("SplashForm"));
     setWindowTitle(QStringLiteral("Tavrin Desktop"));
-    setModal(true);
-    QWidget *area = framedClientArea(this, QSize(358, 263), 2);
-    ClickablePicture *logo = addSplashContents(area, pictureFolder, QSize(358, 273), QPoint(120, 232));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    LogoPicture *logo = addSplashContents(clientArea(), QPoint(120, 232));
     logo->onClick = [] { QDesktopServices::openUrl(QUrl(webSite())); };
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), area);
+    auto *ok = new QPushButton(QStringLiteral("OK"), clientArea());
     ok->setObjectName(QStringLiteral("JvXPButton1"));
     ok->setGeometry(272, 224, 57, ok->sizeHint().height());
-    ok->setCursor(Qt::PointingHandCursor);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    centreOnScreen(this);
+}
+
+void SplashForm::showEvent(QShowEvent *event)
+{
+    app_.applyLanguage(this);
+    BorderlessDialog::showEvent(event);
 }
 
 } // namespace tavrin

@@ -1,22 +1,25 @@
 #pragma once
 
-#include <QDialog>
+#include "common/ui/borderlessdialog.h"
+
 #include <QWidget>
 
 class QTimer;
 
 namespace tavrin {
 
-// The start-up splash: logo, name and version on a background picture inside a black border,
-// always on top, centred; it goes by itself one second after it was created.
+class DeskApplication;
+
+// The start-up splash: logo, name and version on the splash picture inside a black border of
+// 4 pixels, always on top, centred; it goes by itself one second after it was created.
 class SplashForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit SplashForm1(const QString &pictureFolder = QString());
+    SplashForm1();
     QTimer *timer1() const { return timer1_; }
 
 Q_SIGNALS:
-    // The splash has gone; the settings window may show now.
+    // The splash has gone.
     void finished();
 
 private:
@@ -24,14 +27,20 @@ private:
     QTimer *timer1_ = nullptr;
 };
 
-// The about window: the same contents as the start-up splash with an "OK" button; clicking the
-// logo opens the maker's web site.
-class SplashForm : public QDialog {
+// The about window: the contents of the start-up splash with an "OK" button; clicking the logo
+// opens the maker's web site. It applies the language each time it is shown.
+class SplashForm : public BorderlessDialog {
     Q_OBJECT
 public:
-    explicit SplashForm(QWidget *parent = nullptr, const QString &pictureFolder = QString());
+    explicit SplashForm(DeskApplication &app, QWidget *parent = nullptr);
 
     static QString webSite();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    DeskApplication &app_;
 };
 
 } // namespace tavrin

@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# Runs the desk program from a copy of the program folder on a private Xvfb display and checks it
+# from the outside: the desk drawn from a seeded table (pixels of a screenshot), dragging an icon
+# (positions in the table), double-click launches (a script records its folder and arguments), the
+# refused second copy, and the settings files written when the program is told to end.
+set -euo pipefail
+
+program_dir=$1
+lsan_supp=${2:-}
+work=$(mktemp -d)
+display_pid=
+desk_pid=
+cleanup() {
+  [[ -n $desk_pid ]] && kill "$desk_pid" 2>/dev/null || true
+  [[ -n $display_pid ]] && kill "$display_pid" 2>/dev/null || true
+  [[ -n ${KEEP_WORK:-} ]] && echo "kept $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+check_eq() { # what expected actual
+  if [[ $2 == "$3" ]]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+# wait_for <seconds> <shell condition>: polls until the condition (evaluated each time) holds.
+wait_for() {
+  local limit=$(($1 * 10)); shift
+  for ((i = 0; i < limit; i++)); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+
+# A display of our own: Xvfb picks a free number and reports it on fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+display_pid=$!
+wait_for 20 'test -s "$work/display"' || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home
+mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+[[ -n $lsan_supp ]] && export LSAN_OPTIONS=suppressions=$lsan_supp
+unset QT_QPA_PLATFORM
+
+cp -r "$program_dir" "$work/program"
+app=$work/program
+db=$app/data/dbdetails.db
+
+start_desk() {
+  (cd "$work" && exec "$app/tavrindesktop" >"$work/desk.log" 2>&1) &
+  desk_pid=$!
+}
+desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
+stop_desk() {
+  kill -TERM "$desk_pid"
+  local status=0
+  wait "$desk_pid" || status=$?
+  desk_pid=
+  return $status
+}
+
+# First start on an empty folder: the program creates data/ and an empty desk table.
+start_desk
+wait_for 60 'test -n "$(desk_window)"' || { cat "$work/desk.log" >&2; xdotool search --name . getwindowname %@ >&2 || true; echo "no desk window" >&2; exit 1; }
+stop_desk || fail "the first start ended with status $?"
+test -f "$db" || { echo "no desk table created" >&2; exit 1; }
+
+# ---- seed: two desks; "online" (second in table order) is found as the built-in default desk.
+mkdir -p "$work/target dir"
+cat >"$work/target dir/record.sh" <<'SCRIPT'
+#!/bin/sh
+# Records its working folder and arguments, one per line.
+out=$1; shift
+{ pwd; for a in "$@"; do printf '%s\n' "$a"; done; } >"$out.tmp" && mv "$out.tmp" "$out"
+SCRIPT
+chmod +x "$work/target dir/record.sh"
+echo "note" >"$work/note.txt"
+convert -size 200x100 xc:'#FF0000' "BMP3:$work/back.bmp"
+
+sql_text() { printf "'%s'" "${1//\'/\'\'}"; }
+suffix() { [[ $1 == 1 ]] && echo "" || echo "$1"; }
+# insert_desk <name> <color> <image> <labelcolor> <bildstretch> <slot rows...>
+# A slot row is "n|visible|path|left|top|caption|param"; slots not given are free ("false").
+insert_desk() {
+  local cols=(desktop color image labelcolor bildstretch) vals=()
+  local v
+  for v in "$1" "$2" "$3" "$4" "$5"; do vals+=("$(sql_text "$v")"); done
+  shift 5
+  local given=" "
+  local row n visible path left top caption param s
+  for row in "$@"; do
+    IFS='|' read -r n visible path left top caption param <<<"$row"
+    given+="$n "
+    s=$(suffix "$n")
+    cols+=("visible$s" "path$s" "labelcapt$s" "param$n")
+    vals+=("$(sql_text "$visible")" "$(sql_text "$path")" "$(sql_text "$caption")" "$(sql_text "$param")")
+    if [[ -n $left ]]; then cols+=("left$s" "top$s"); vals+=("$left" "$top"); fi
+  done
+  for n in $(seq 1 48); do
+    [[ $given == *" $n "* ]] || { cols+=("visible$(suffix "$n")"); vals+=("'false'"); }
+  done
+  local IFS=,
+  sqlite3 "$db" "INSERT INTO dbdetails (${cols[*]}) VALUES (${vals[*]});"
+}
+
+insert_desk Arbeit clWhite "" clBlack false "1|true|$work/note.txt|100|88|Notiz|"
+slots=()
+for n in $(seq 1 47); do
+  left=$((100 + ((n - 1) % 12) * 80)); top=$((88 + ((n - 1) / 12) * 160))
+  case $n in
+    1) slots+=("$n|true|$work/target dir/record.sh|$left|$top|Aufnahme|$work/icon.out 'first arg' second") ;;
+    7) slots+=("$n|true|$work/target dir/record.sh|$left|$top|Sieben|$work/caption.out seven") ;;
+    *) slots+=("$n|true|$work/note.txt|$left|$top|Symbol $n|") ;;
+  esac
+done
+slots+=("48|false||||frei|") # a free slot that has never had a position
+insert_desk online clNavy "$work/back.bmp" clYellow false "${slots[@]}"
+
+# ---- start with the seeded table
+start_desk
+wait_for 60 'test -n "$(desk_window)"' || { cat "$work/desk.log" >&2; xdotool search --name . getwindowname %@ >&2 || true; echo "no desk window" >&2; exit 1; }
+sleep 2.5 # the splash goes after one second; let the desk settle
+
+pixel() { convert "$work/shot.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
+shoot() { import -window root "$work/shot.png"; }
+shoot
+check_eq "background colour (clNavy) beside the icons" 000080 "$(pixel 60 300)"
+check_eq "background picture centred at its own size" FF0000 "$(pixel 640 512)"
+check_eq "no picture beyond its centred box" 000080 "$(pixel 535 512)"
+icon_pixel=$(pixel 116 104)
+[[ $icon_pixel != 000080 ]] && echo "ok: icon 1 drawn at 100,88" || fail "icon 1 not drawn at 100,88"
+# has_colour <w>x<h>+<x>+<y> <colour>: the region holds the colour (text is smoothed, so close
+# shades count too).
+has_colour() {
+  convert "$work/shot.png" -crop "$1" +repage -fuzz 25% -fill "$2" -opaque "$2" -format %c histogram:info: \
+    | grep -qi "${2#\#}"
+}
+# The caption box of slot 2 (left 180 - 20, top 88 + 33) holds yellow text.
+if has_colour 73x41+160+121 '#FFFF00'; then
+  echo "ok: caption drawn in the caption colour (clYellow)"
+else
+  fail "no yellow caption text under icon 2"
+fi
+# The desk name sits at the bottom right, 30 pixels in, 60 pixels up: yellow there too.
+if has_colour 120x16+1130+964 '#FFFF00'; then
+  echo "ok: desk name drawn at the bottom right in the caption colour"
+else
+  fail "no desk name at the bottom right"
+fi
+
+# ---- drag icon 2 (at 180,88) so that its top-left lands on 630,130; release snaps it to 580,168.
+xdotool mousemove 195 100 sleep 0.3 mousedown 1 sleep 0.2
+for step in 1 2 3 4 5; do
+  xdotool mousemove $((195 + step * 90)) $((100 + step * 8)) sleep 0.1
+done
+xdotool mousemove 645 142 sleep 0.3 mouseup 1
+q() { sqlite3 "$db" "SELECT $1 FROM dbdetails WHERE desktop = 'online';"; }
+position() { q "left$1 || ',' || top$1"; }
+wait_for 10 'test "$(position 2)" = 580,168' || true
+check_eq "dragged icon snapped and stored" "580,168" "$(position 2)"
+check_eq "other icons stored unchanged" "900,568" "$(position 47)"
+check_eq "free slot stored at its design position" "672,424" "$(position 48)"
+check_eq "the other desk untouched" "100,88" "$(sqlite3 "$db" "SELECT left || ',' || top FROM dbdetails WHERE desktop = 'Arbeit';")"
+shoot
+[[ $(pixel 596 180) != 000080 ]] && echo "ok: dragged icon drawn at its new place" || fail "dragged icon not at 580,168"
+
+# ---- launches: double-click on icon 1, and on the caption of slot 7 (icon at 580,88).
+xdotool mousemove 116 104 sleep 0.3 click --repeat 2 --delay 80 1
+xdotool mousemove 616 130 sleep 0.3 click --repeat 2 --delay 80 1
+wait_for 15 'test -f "$work/icon.out" -a -f "$work/caption.out"' || true
+check_eq "icon double-click ran the target in its folder with split arguments" \
+  "$work/target dir|first arg|second" "$(paste -sd'|' "$work/icon.out" 2>/dev/null)"
+check_eq "caption double-click launched slot 7" "$work/target dir|seven" "$(paste -sd'|' "$work/caption.out" 2>/dev/null)"
+
+# ---- a second copy shows its message and ends; the first one runs on.
+(cd "$work" && exec "$app/tavrindesktop" >"$work/second.log" 2>&1) &
+second_pid=$!
+box=
+wait_for 30 'box=$(xdotool search --pid "$second_pid" --onlyvisible 2>/dev/null | head -n1); [[ -n $box ]]' || true
+if [[ -n $box ]]; then
+  echo "ok: the second copy shows a message box"
+  # No window manager: give the box the input focus, then press Enter on it.
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+else
+  fail "the second copy showed no message box"
+fi
+second_status=0
+wait_for 20 '! kill -0 "$second_pid" 2>/dev/null' || { fail "the second copy did not end"; kill "$second_pid"; }
+wait "$second_pid" || second_status=$?
+check_eq "the second copy ended normally" 0 "$second_status"
+check_eq "the second copy created no desk window" 1 "$(xdotool search --name '^Formmain$' | wc -l)"
+kill -0 "$desk_pid" && echo "ok: the first copy still runs" || fail "the first copy ended"
+
+# ---- ending the program (session end) writes both settings files.
+rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
+status=0
+stop_desk || status=$?
+check_eq "the program ended cleanly" 0 "$status"
+check_eq "tavrinlan.dat holds GE" "81" "$(stat -c %s "$app/tavrinlan.dat" 2>/dev/null)"
+grep -q 'GE' "$app/tavrinlan.dat" 2>/dev/null || fail "tavrinlan.dat has no GE"
+check_eq "tavrindeskdef.DAT holds online" "211" "$(stat -c %s "$app/tavrindeskdef.DAT" 2>/dev/null)"
+grep -q 'online' "$app/tavrindeskdef.DAT" 2>/dev/null || fail "tavrindeskdef.DAT has no online"
+
+if ((failures)); then
+  echo "--- desk.log" >&2; cat "$work/desk.log" >&2
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all end-to-end checks passed"
