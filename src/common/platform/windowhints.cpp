@@ -26,9 +26,9 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 void hideFromTaskbar(QWindow *window)
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!window || !x11)
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!window || !connection || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
-    xcb_connection_t *connection = x11->connection();
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");

@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, StartFolder,
                                          FolderCase{"edit", ""},
                                          FolderCase{"", ""},
                                          FolderCase{"//share", "//"},
-                                         FolderCase{"rel/dir/x", "rel/dir"}));
+                                         FolderCase{"rel/dir/x", "rel/dir"}),
+                         [](const testing::TestParamInfo<FolderCase> &info) { return std::to_string(info.index); });
 
 struct SplitCase {
     const char *text;
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"pre\"mid dle\"post", {"premid dlepost"}},
                     SplitCase{"\"\" ''", {"", ""}},
                     SplitCase{"; rm -rf / && `x` $(y)", {";", "rm", "-rf", "/", "&&", "`x`", "$(y)"}},
-                    SplitCase{"\"open end", {"open end"}}));
+                    SplitCase{"\"open end", {"open end"}}),
+    [](const testing::TestParamInfo<SplitCase> &info) { return std::to_string(info.index); });
 
 TEST(PlanLaunch, ExecutablesRunDirectlyOthersGoToTheDefaultHandler)
 {

@@ -35,6 +35,8 @@ protected:
   void start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The program refuses to run twice per user; each test's copy gets a runtime folder of its own.
+    env.insert("XDG_RUNTIME_DIR", workFolder.path());
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workFolder.path());
     process.start(program, {});

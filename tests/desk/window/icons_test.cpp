@@ -1,0 +1,142 @@
+// Icon interaction: hovered slot and hint, dragging by the grab point, grid snap on release and
+// storing the positions.
+#include "deskfixture.h"
+
+#include "desk/store/desktable.h"
+#include "desk/window/deskwidgets.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace tavrin::test {
+namespace {
+
+class IconInteraction : public DeskFixture {
+protected:
+    void SetUp() override
+    {
+        DeskFixture::SetUp();
+        std::vector<SlotSeed> slots = shownSlots(12);
+        slots[11].visible = QStringLiteral("false"); // slot 12: free, with a stored position
+        slots[2].path = QStringLiteral("/opt/editor/edit");
+        addDesk(QStringLiteral("online"), {}, slots);
+        addDesk(QStringLiteral("other"), {}, shownSlots(2));
+        createWindow();
+        showDesk(QStringLiteral("online"));
+    }
+
+    // Sends a mouse event to an icon at a point in the icon's own coordinates.
+    void mouse(int slot, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+    {
+        DeskIcon *icon = window->Image(slot);
+        QMouseEvent event(type, QPointF(at), QPointF(icon->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(icon, &event);
+    }
+    void moveOver(int slot, Qt::MouseButtons held = Qt::NoButton) { mouse(slot, QEvent::MouseMove, {5, 5}, Qt::NoButton, held); }
+    void release(int slot, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(slot, QEvent::MouseButtonRelease, {15, 12}, button, Qt::NoButton);
+    }
+    QPoint stored(int slot)
+    {
+        return {table().slotIntField(SlotFamily::Left, slot), table().slotIntField(SlotFamily::Top, slot)};
+    }
+};
+
+TEST_F(IconInteraction, MovingOverAnIconWithoutTheLeftButtonMakesItTheHoveredSlot)
+{
+    EXPECT_EQ(window->Editverk, QStringLiteral("Editverk"));
+    moveOver(11);
+    moveOver(3);
+    EXPECT_EQ(window->Editverk, QStringLiteral("3"));
+    EXPECT_EQ(window->Image(3)->toolTip(), QStringLiteral("Ort: /opt/editor/edit"));
+    moveOver(5, Qt::RightButton); // another button held: still a hover
+    EXPECT_EQ(window->Editverk, QStringLiteral("5"));
+    moveOver(7, Qt::LeftButton); // a drag does not change the hovered slot
+    EXPECT_EQ(window->Editverk, QStringLiteral("5"));
+}
+
+TEST_F(IconInteraction, DraggingKeepsTheGrabPointUnderThePointerAndTheCaptionFollows)
+{
+    const QPoint icon = window->Image(2)->pos();
+    const QPoint caption = window->Label(2)->pos();
+    mouse(2, QEvent::MouseMove, {40, 30}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(window->Image(2)->pos(), icon + QPoint(25, 18));
+    EXPECT_EQ(window->Label(2)->pos(), caption + QPoint(25, 18));
+    mouse(2, QEvent::MouseMove, {-100, 2}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    EXPECT_EQ(window->Image(2)->pos(), icon + QPoint(25 - 115, 18 - 10));
+    EXPECT_EQ(stored(2), icon) << "a drag alone changes the screen only";
+}
+
+struct Drop {
+    QPoint at;       // where the icon's top-left is when the button is released
+    QPoint snapped;  // where it ends
+};
+
+class DropOnGrid : public IconInteraction, public testing::WithParamInterface<Drop> {};
+
+TEST_P(DropOnGrid, ReleaseSnapsTheIconAndItsCaptionAndStoresAllPositions)
+{
+    window->Image(2)->move(GetParam().at);
+    release(2);
+    EXPECT_EQ(window->Image(2)->pos(), GetParam().snapped);
+    EXPECT_EQ(window->Label(2)->pos(), GetParam().snapped + QPoint(-20, 33));
+    EXPECT_EQ(stored(2), GetParam().snapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, DropOnGrid,
+                         testing::Values(Drop{{630, 130}, {580, 168}}, Drop{{300, 1000}, {340, 1000}},
+                                         Drop{{300, 1002}, {340, 968}}, Drop{{1271, 100}, {1271, 88}},
+                                         Drop{{1272, 100}, {1280, 88}}, Drop{{-40, -70}, {25, 8}}),
+                         [](const testing::TestParamInfo<Drop> &info) {
+                             const auto number = [](int v) { return (v < 0 ? "minus" : "") + std::to_string(std::abs(v)); };
+                             return "left" + number(info.param.at.x()) + "top" + number(info.param.at.y());
+                         });
+
+TEST_F(IconInteraction, EveryReleaseStoresAll48FreeSlotsIncludedWithoutSnappingHiddenIcons)
+{
+    window->Image(1)->move(590, 300);
+    window->Image(4)->move(630, 300);
+    window->Image(12)->move(333, 333); // hidden: keeps its place, is stored as it is
+    release(7, Qt::RightButton);
+    EXPECT_EQ(window->Image(1)->pos(), QPoint(580, 328));
+    EXPECT_EQ(window->Image(4)->pos(), QPoint(580, 328)) << "two icons in one cell lie on each other";
+    EXPECT_EQ(stored(12), QPoint(333, 333));
+    for (int slot = 13; slot <= kSlotCount; ++slot)
+        EXPECT_EQ(stored(slot), Formmain::designPosition(slot)) << slot;
+    EXPECT_EQ(Formmain::designPosition(1), QPoint(40, 8));
+    EXPECT_EQ(Formmain::designPosition(24), QPoint(672, 184));
+    EXPECT_EQ(Formmain::designPosition(26), QPoint(40, 344));
+    EXPECT_EQ(Formmain::designPosition(48), QPoint(672, 424));
+    EXPECT_TRUE(table().locate(QStringLiteral("other")));
+    EXPECT_EQ(table().slotField(SlotFamily::Left, 3), QString()) << "the other desk is not written";
+}
+
+TEST_F(IconInteraction, NothingIsStoredWhileABlankNewDeskIsPending)
+{
+    window->Image(2)->move(700, 700);
+    table().insert();
+    window->StoreIconPositions();
+    EXPECT_EQ(table().state(), DeskTable::State::Insert);
+    table().cancel();
+    EXPECT_EQ(table().recordCount(), 2);
+    ASSERT_TRUE(table().locate(QStringLiteral("online")));
+    EXPECT_EQ(stored(2), QPoint(180, 88));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(StoreIconPositionsWithoutDesks, DoesNothing)
+{
+    QTemporaryDir dir;
+    DeskApplication app(dir.path());
+    QStringList errors;
+    app.setErrorBox([&](const QString &text) { errors << text; });
+    Formmain window(app);
+    app.table().open(app.dataFolder());
+    window.AlignIconsToGrid();
+    EXPECT_EQ(app.table().recordCount(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace tavrin::test

@@ -1,0 +1,150 @@
+// Start-up, desk-name label placement, display change and shutdown of the desk window.
+#include "deskfixture.h"
+
+#include "common/settings/settingsstream.h"
+#include "desk/store/desktable.h"
+#include "desk/window/deskwidgets.h"
+#include "desk/window/splashform.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+
+namespace tavrin::test {
+namespace {
+
+class StartUp : public DeskFixture {
+protected:
+    void start()
+    {
+        app->table().close();
+        window = std::make_unique<Formmain>(*app);
+        window->FormCreate();
+    }
+    void writeDefaultDesk(const QString &name)
+    {
+        ASSERT_TRUE(writeSettingsStream(programFile(QStringLiteral("tavrindeskdef.DAT")), SettingsEdit::DefaultDesk, name));
+    }
+    QSize screen() const { return window->screen()->geometry().size(); }
+};
+
+TEST_F(StartUp, FindsTheDefaultDeskOnlineAndWritesBothFilesOnClose)
+{
+    addDesk(QStringLiteral("Arbeit"));
+    addDesk(QStringLiteral("online"), {{QStringLiteral("color"), QStringLiteral("clGreen")}});
+    start();
+    EXPECT_EQ(window->DBEdit2, QStringLiteral("online"));
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_EQ(window->wechseln1->actions().size(), 2);
+    ASSERT_NE(window->startupSplash(), nullptr);
+    EXPECT_EQ(window->startupSplash()->timer1()->interval(), 1000);
+    EXPECT_TRUE(window->startupSplash()->isVisible());
+
+    QFile::remove(programFile(QStringLiteral("tavrindeskdef.DAT")));
+    window->close();
+    EXPECT_EQ(readSettingsStream(programFile(QStringLiteral("tavrindeskdef.DAT"))), QStringLiteral("online"));
+    EXPECT_EQ(readSettingsStream(programFile(QStringLiteral("tavrinlan.dat"))), QStringLiteral("GE"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+struct DefaultDeskCase {
+    const char *what;
+    QStringList desks;       // in table order
+    const char *defaultDesk; // nullptr: no settings file
+    const char *shown;
+};
+
+class StartUpDesk : public StartUp, public testing::WithParamInterface<DefaultDeskCase> {};
+
+TEST_P(StartUpDesk, ShowsTheDefaultDeskOrElseTheLastOne)
+{
+    for (const QString &desk : GetParam().desks)
+        addDesk(desk);
+    if (GetParam().defaultDesk)
+        writeDefaultDesk(QString::fromUtf8(GetParam().defaultDesk));
+    start();
+    EXPECT_EQ(window->DBEdit2, QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(window->DBText1->text(), QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desks, StartUpDesk,
+                         testing::Values(DefaultDeskCase{"builtin", {"Arbeit", "online"}, nullptr, "online"},
+                                         DefaultDeskCase{"nomatch", {"online2", "Büro", "Arbeit"}, nullptr, "Arbeit"},
+                                         DefaultDeskCase{"otherCase", {"Spiele", "Arbeit", "Büro"}, "SPIELE", "Spiele"},
+                                         DefaultDeskCase{"empty", {"Arbeit", "Büro"}, "", "Büro"}),
+                         [](const testing::TestParamInfo<DefaultDeskCase> &info) { return std::string(info.param.what); });
+
+TEST_F(StartUp, AnEmptyTableDrawsNothingAndTheDeskNameMenuHoldsOnlyTheTitle)
+{
+    start();
+    EXPECT_EQ(window->DBEdit2, QString());
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_TRUE(window->wechseln1->actions().isEmpty());
+    ASSERT_EQ(window->PopupMenu3->actions().size(), 1);
+    EXPECT_EQ(window->PopupMenu3->actions().first()->text(), QStringLiteral("Tavrin Desktop 2.0"));
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        EXPECT_TRUE(window->Image(slot)->isHidden());
+}
+
+TEST_F(StartUp, ATableThatCannotBeOpenedIsReportedAndTheWindowComesUpWithoutDesks)
+{
+    app->table().close();
+    QDir(dir.path()).rmdir(QStringLiteral("data"));
+    QDir(dir.filePath(QStringLiteral("data"))).removeRecursively();
+    QFile blocker(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder belongs
+    blocker.close();
+    start();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QLatin1String("dbdetails"))) << errors.first().toStdString();
+    EXPECT_TRUE(window->wechseln1->actions().isEmpty());
+    EXPECT_TRUE(window->PopupMenu3->actions().isEmpty());
+    EXPECT_EQ(window->startupSplash(), nullptr) << "the rest of the start-up is skipped";
+}
+
+TEST_F(StartUp, TheLanguageOfTheSettingsFileRelabelsTheWindow)
+{
+    QFile english(programFile(QStringLiteral("English.ini")));
+    ASSERT_TRUE(english.open(QIODevice::WriteOnly));
+    english.write("[Formmain]\nFormmain.wechseln1.Caption=My desktops\n");
+    english.close();
+    ASSERT_TRUE(writeSettingsStream(programFile(QStringLiteral("tavrinlan.dat")), SettingsEdit::Language, QStringLiteral("EN")));
+    addDesk(QStringLiteral("online"));
+    start();
+    EXPECT_EQ(app->Editlan, QStringLiteral("EN"));
+    EXPECT_EQ(window->wechseln1->title(), QStringLiteral("My desktops"));
+    ASSERT_NE(app->language().file(), nullptr);
+    window->close();
+    EXPECT_EQ(app->language().file(), nullptr) << "closing releases the language file";
+    EXPECT_EQ(readSettingsStream(programFile(QStringLiteral("tavrinlan.dat"))), QStringLiteral("EN"));
+}
+
+TEST_F(StartUp, TheDeskNameKeepsItsRightEdge30PixelsFromTheScreenEdge)
+{
+    addDesk(QStringLiteral("short"));
+    start();
+    const int right = screen().width() - 30;
+    EXPECT_EQ(window->DBText1->geometry().right() + 1, right);
+    EXPECT_EQ(window->DBText1->y(), screen().height() - 60);
+    table().edit();
+    table().setField(QStringLiteral("desktop"), QStringLiteral("a much longer desk name here"));
+    table().post();
+    EXPECT_EQ(window->DBText1->text(), QStringLiteral("a much longer desk name here"));
+    EXPECT_EQ(window->DBText1->geometry().right() + 1, right);
+}
+
+TEST_F(StartUp, ADisplayChangeFitsTheWindowAndMovesTheDeskName)
+{
+    addDesk(QStringLiteral("online"));
+    start();
+    window->DisplayChange(QSize(1024, 768));
+    EXPECT_EQ(window->size(), QSize(1024, 732));
+    EXPECT_EQ(window->DBText1->geometry().right() + 1, 1024 - 30);
+    EXPECT_EQ(window->DBText1->y(), 768 - 60);
+}
+
+} // namespace
+} // namespace tavrin::test
