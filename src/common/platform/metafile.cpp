@@ -174,6 +174,22 @@ GdiObject emfStockObject(quint32 index)
     }
 }
 
+// Calls visit(function, parameters) for each WMF record from `at` up to the end record.
+template <typename Visit>
+void forEachWmfRecord(const QByteArray &data, qsizetype at, Visit visit)
+{
+    for (qsizetype r = at; r + 6 <= data.size();) {
+        Reader rec(data, r, data.size());
+        const quint32 words = rec.u32();
+        const quint16 function = rec.u16();
+        if (words < 3 || qsizetype(words) * 2 > data.size() - r || function == 0)
+            break;
+        Reader parameters(data, r + 6, r + qsizetype(words) * 2);
+        visit(function, parameters);
+        r += qsizetype(words) * 2;
+    }
+}
+
 constexpr quint32 kPlaceableKey = 0x9AC6CDD7;
 constexpr int kScreenDpi = 96;
 constexpr int kMaxSide = 8192; // refuses absurd sizes from a damaged header
@@ -206,16 +222,10 @@ QImage renderWindowsMetafile(const QByteArray &data)
     // header does.
     QPoint windowOrigin;
     QSize windowExtent;
-    for (qsizetype r = at; r + 6 <= data.size();) {
-        Reader rec(data, r, data.size());
-        const quint32 words = rec.u32();
-        const quint16 function = rec.u16();
-        if (words < 3 || qsizetype(words) * 2 > data.size() - r || function == 0)
-            break;
-        if (function == 0x020B) { const int y = rec.i16(); windowOrigin = QPoint(rec.i16(), y); }
-        if (function == 0x020C) { const int y = rec.i16(); windowExtent = QSize(rec.i16(), y); }
-        r += qsizetype(words) * 2;
-    }
+    forEachWmfRecord(data, at, [&](quint16 function, Reader &p) {
+        if (function == 0x020B) { const int y = p.i16(); windowOrigin = QPoint(p.i16(), y); }
+        if (function == 0x020C) { const int y = p.i16(); windowExtent = QSize(p.i16(), y); }
+    });
 
     QSize size;
     QRect frame; // logical coordinates covered by the image
@@ -240,13 +250,7 @@ QImage renderWindowsMetafile(const QByteArray &data)
     canvas.setWindowExtent(frame.size());
     canvas.setViewportExtent(size);
 
-    for (qsizetype r = at; r + 6 <= data.size();) {
-        Reader rec(data, r, data.size());
-        const quint32 words = rec.u32();
-        const quint16 function = rec.u16();
-        if (words < 3 || qsizetype(words) * 2 > data.size() - r || function == 0)
-            break;
-        Reader p(data, r + 6, r + qsizetype(words) * 2);
+    forEachWmfRecord(data, at, [&](quint16 function, Reader &p) {
         switch (function) {
         case 0x020B: { const int y = p.i16(); if (!placeableBox) canvas.setWindowOrigin(QPoint(p.i16(), y)); break; }
         case 0x02FA: { const quint16 style = p.u16(); const int w = p.i16(); p.i16(); const quint32 ref = p.u32();
@@ -282,8 +286,7 @@ QImage renderWindowsMetafile(const QByteArray &data)
         }
         default: break; // records this renderer does not draw
         }
-        r += qsizetype(words) * 2;
-    }
+    });
     return image;
 }
 

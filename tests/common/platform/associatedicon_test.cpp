@@ -1,9 +1,10 @@
 #include "common/platform/associatedicon.h"
 
+#include "../ui/qapplication_environment.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -14,10 +15,6 @@ class AssociatedIcon : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "associatedicon_test";
-        static char *argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
         ensureIconTheme();
     }
     QTemporaryDir dir;

@@ -62,16 +62,23 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"\"open end", {"open end"}}),
     [](const testing::TestParamInfo<SplitCase> &info) { return std::to_string(info.index); });
 
+// Writes an executable shell script and gives its path.
+QString writeScript(const QTemporaryDir &dir, const QString &name, const QByteArray &body)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 TEST(PlanLaunch, ExecutablesRunDirectlyOthersGoToTheDefaultHandler)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString script = dir.filePath(QStringLiteral("tool.sh"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString script = writeScript(dir, QStringLiteral("tool.sh"), {});
     const QString document = dir.filePath(QStringLiteral("letter.txt"));
     QFile(document).open(QIODevice::WriteOnly);
 
@@ -98,13 +105,9 @@ TEST(Launch, StartsTheProgramInItsFolderWithSplitArgumentsAndNoShell)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString script = dir.filePath(QStringLiteral("record.sh"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     // Writes its working folder and each argument on a line of its own.
-    file.write("#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > out.tmp && mv out.tmp out.txt\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString script = writeScript(dir, QStringLiteral("record.sh"),
+                                       "{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > out.tmp && mv out.tmp out.txt\n");
 
     ASSERT_TRUE(launch(planLaunch(script, QStringLiteral("one \"two three\" $(touch pwned) ;x"))));
     const QString out = dir.filePath(QStringLiteral("out.txt"));

@@ -1,10 +1,11 @@
 #include "common/platform/picturefile.h"
 
+#include "../ui/qapplication_environment.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -100,13 +101,6 @@ QByteArray greenHalfEmf()
 
 class PictureFile : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "picturefile_test";
-        static char *argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
 
     QString write(const QString &name, const QByteArray &data)
     {
