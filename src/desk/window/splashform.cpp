@@ -64,7 +64,7 @@ LogoPicture *addSplashContents(QWidget *area, QPoint creditAt)
     version->move(192, 96);
     version->adjustSize();
 
-    auto *credit = new QLabel(QStringLiteral("Tavrin Software – Freeware"), area);
+    auto *credit = new QLabel(QStringLiteral("Freeware von Tavrin Software"), area);
     credit->setObjectName(QStringLiteral("Label3"));
     credit->setFont(pixelFont(QStringLiteral("Arial"), 11, false, true));
     credit->move(creditAt);

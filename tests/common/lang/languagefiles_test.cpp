@@ -4,7 +4,11 @@
 #include "common/lang/languagefile.h"
 #include "common/lang/messagekeys.h"
 #include "common/lang/translate.h"
+#include "desk/window/deskapplication.h"
+#include "desk/window/formmain.h"
+#include "desk/window/splashform.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -26,8 +30,17 @@ struct WindowFactory {
   std::function<std::unique_ptr<QWidget>()> create;
 };
 
+// The desk windows share one application object; building a window reads nothing from it.
+DeskApplication &deskApplication() {
+  static DeskApplication app(QDir::tempPath());
+  return app;
+}
+
 const WindowFactory kWindows[] = {
     {"Formmessage", [] { return std::make_unique<Formmessage>(); }},
+    {"Formmain", [] { return std::make_unique<Formmain>(deskApplication()); }},
+    {"SplashForm", [] { return std::make_unique<SplashForm>(deskApplication()); }},
+    {"SplashForm1", [] { return std::make_unique<SplashForm1>(); }},
 };
 
 const QStringList kFiles = {u"German.ini"_qs, u"English.ini"_qs, u"Spanish.ini"_qs};

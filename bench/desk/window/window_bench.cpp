@@ -1,0 +1,169 @@
+// The desk window: drawing a desk with 48 shown shortcuts, and start-up to the first painted frame,
+// each beside the same figure for an empty Qt Widgets window (the floor Qt itself sets).
+
+#include "common/platform/associatedicon.h"
+#include "common/ui/fonts.h"
+#include "desk/store/desktable.h"
+#include "desk/window/deskapplication.h"
+#include "desk/window/formmain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace tavrin;
+
+namespace {
+
+// A program folder with four desks; "online" has all 48 slots shown, pointing at files of
+// different types, a folder and a program, so that the icon lookups vary as on a real desk,
+// and a background picture stretched over the window.
+const QString &programFolder()
+{
+    static QTemporaryDir dir;
+    static const QString folder = [] {
+        const QString targets[] = {QStringLiteral("letter.txt"), QStringLiteral("photo.jpg"), QStringLiteral("sheet.csv"),
+                                   QStringLiteral("page.html")};
+        for (const QString &name : targets) {
+            QFile file(dir.filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write("x");
+        }
+        QImage background(1024, 768, QImage::Format_RGB32);
+        background.fill(Qt::darkCyan);
+        background.save(dir.filePath(QStringLiteral("back.jpg")));
+
+        DeskTable table;
+        table.open(dir.filePath(QStringLiteral("data")));
+        for (const QString &name : {QStringLiteral("Arbeit"), QStringLiteral("Spiele"), QStringLiteral("Büro"), QStringLiteral("online")}) {
+            table.insert();
+            table.setField(QStringLiteral("desktop"), name);
+            table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
+            table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
+            table.setField(QStringLiteral("bildstretch"), QStringLiteral("true"));
+            table.setField(QStringLiteral("image"), dir.filePath(QStringLiteral("back.jpg")));
+            for (int slot = 1; slot <= kSlotCount; ++slot) {
+                const QString target = slot % 6 == 0 ? dir.path() : slot % 6 == 5 ? QStringLiteral("/bin/sh") : dir.filePath(targets[slot % 4]);
+                table.setSlotField(SlotFamily::Visible, slot, QStringLiteral("true"));
+                table.setSlotField(SlotFamily::Path, slot, target);
+                table.setSlotIntField(SlotFamily::Left, slot, 100 + 80 * ((slot - 1) % 12));
+                table.setSlotIntField(SlotFamily::Top, slot, 88 + 120 * ((slot - 1) / 12));
+                table.setSlotField(SlotFamily::LabelCapt, slot, QStringLiteral("Program %1").arg(slot));
+            }
+            table.post();
+        }
+        return dir.path();
+    }();
+    return folder;
+}
+
+// Processes events until `widget` has been painted once.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget *widget) { widget->installEventFilter(this); }
+    void wait()
+    {
+        while (!painted_)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    bool painted_ = false;
+};
+
+void fillScreen(QWidget *window)
+{
+    window->setGeometry(window->screen()->geometry());
+}
+
+// Drawing the current desk (48 shortcuts, icons fetched, background picture) and rendering it.
+void BM_DrawCurrentDesk48(benchmark::State &state)
+{
+    DeskApplication app(programFolder());
+    app.setErrorBox([](const QString &) {});
+    Formmain window(app);
+    app.table().open(app.dataFolder());
+    app.table().locate(QStringLiteral("online"));
+    fillScreen(&window);
+    for (auto _ : state) {
+        window.DrawCurrentDesk();
+        benchmark::DoNotOptimize(window.grab());
+    }
+}
+BENCHMARK(BM_DrawCurrentDesk48)->Unit(benchmark::kMillisecond);
+
+// The floor: rendering an empty full-screen window.
+void BM_EmptyWindowRender(benchmark::State &state)
+{
+    QWidget window;
+    fillScreen(&window);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(window.grab());
+}
+BENCHMARK(BM_EmptyWindowRender)->Unit(benchmark::kMillisecond);
+
+// Start-up: the desk window created, the settings and table read, the desk menus built, the
+// default desk drawn, shown, until its first paint. The splash is created but not waited for.
+void BM_StartupToFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        DeskApplication app(programFolder());
+        app.setErrorBox([](const QString &) {});
+        auto window = std::make_unique<Formmain>(app);
+        FirstPaint painted(window.get());
+        window->FormCreate();
+        window->show();
+        painted.wait();
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToFirstPaint)->Unit(benchmark::kMillisecond);
+
+// The floor: an empty full-screen window created and shown, until its first paint.
+void BM_EmptyWindowStartupToFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto window = std::make_unique<QWidget>();
+        FirstPaint painted(window.get());
+        fillScreen(window.get());
+        window->show();
+        painted.wait();
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EmptyWindowStartupToFirstPaint)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    installFontSubstitutions();
+    QApplication application(argc, argv);
+    ensureIconTheme();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
