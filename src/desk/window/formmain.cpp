@@ -120,7 +120,7 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), app
     if (QScreen *screen = this->screen()) {
         screenSize_ = screen->geometry().size();
         setGeometry(screen->geometry());
-        connect(screen, &QScreen::geometryChanged, this, [this](const QRect &geometry) { DisplayChange(geometry.size()); });
+        connect(screen, &QScreen::geometryChanged, this, &Formmain::screenGeometryChanged);
     }
 }
 
@@ -195,16 +195,18 @@ QColor Formmain::colourField(const QString &column) const
 void Formmain::DrawCurrentDesk()
 {
     Imageback->clearPicture();
+    QColor windowColour;
     try {
         ControlsDisabled suspended(app_.table());
         setCaptionColour(colourField(QStringLiteral("labelcolor")));
-        setWindowColour(colourField(QStringLiteral("color")));
+        windowColour = colourField(QStringLiteral("color"));
+        setWindowColour(windowColour);
         drawSlots();
     } catch (const StoreError &error) {
         app_.showError(error.message());
         return;
     }
-    drawBackgroundPicture();
+    drawBackgroundPicture(windowColour);
 }
 
 void Formmain::drawSlots()
@@ -231,10 +233,9 @@ void Formmain::drawSlots()
     }
 }
 
-void Formmain::drawBackgroundPicture()
+void Formmain::drawBackgroundPicture(const QColor &windowColour)
 {
     const DeskTable &table = app_.table();
-    const QColor windowColour = colourFromValue(parseColourText(table.field(QStringLiteral("color"))));
     Imageback->setStretch(table.field(QStringLiteral("bildstretch")) != kFalse);
     const QString image = table.field(QStringLiteral("image"));
     if (image.isEmpty()) {
@@ -267,6 +268,11 @@ void Formmain::resizeEvent(QResizeEvent *event)
     Imageback->setGeometry(rect());
     Imageback->lower();
     QWidget::resizeEvent(event);
+}
+
+void Formmain::screenGeometryChanged(const QRect &geometry)
+{
+    DisplayChange(geometry.size());
 }
 
 void Formmain::DisplayChange(QSize screenSize)

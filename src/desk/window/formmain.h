@@ -95,6 +95,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void screenGeometryChanged(const QRect &geometry);
     void iconMouseMoved(int slot, QPoint position, Qt::MouseButtons buttons);
     void iconMouseReleased(int slot);
     void deskNameMenuRequested(QPoint position);
@@ -103,7 +104,7 @@ private:
     void setCaptionColour(const QColor &colour);
     QColor colourField(const QString &column) const;
     void drawSlots();
-    void drawBackgroundPicture();
+    void drawBackgroundPicture(const QColor &windowColour);
     QAction *addDeskItem(QMenu *menu, QActionGroup *group, const QString &name);
     void showStartupSplash();
     QSize screenSize() const;
