@@ -11,7 +11,7 @@ packages=(
   # run
   xdg-utils fonts-dejavu-core fonts-liberation2 fonts-comic-neue adwaita-icon-theme
   # tests: a display, a window manager with a tray host, input, pictures, the table, LHA peers, bspatch
-  xvfb xauth xdotool openbox trayer imagemagick sqlite3 python3
+  xvfb xauth xdotool x11-utils openbox trayer imagemagick sqlite3 python3
   lhasa liblhasa-dev jlha-utils bsdiff
 )
 

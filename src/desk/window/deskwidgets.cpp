@@ -98,6 +98,7 @@ DeskCaption::DeskCaption(int slot, QSize size, QWidget *parent) : QLabel(parent)
     setWordWrap(true);
     setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TranslucentBackground);
+    setContextMenuPolicy(Qt::PreventContextMenu); // a right-click on a caption opens no menu at all
 }
 
 void DeskCaption::mouseDoubleClickEvent(QMouseEvent *event)

@@ -2,7 +2,8 @@
 # Runs the desk program from a copy of the program folder on a private Xvfb display and checks it
 # from the outside: the desk drawn from a seeded table (pixels of a screenshot), dragging an icon
 # (positions in the table), double-click launches (a script records its folder and arguments), the
-# refused second copy, and the settings files written when the program is told to end.
+# refused second copy, and the settings files written when the program is told to end or closed by
+# a window manager.
 set -euo pipefail
 
 program_dir=$1
@@ -199,6 +200,30 @@ check_eq "tavrinlan.dat holds GE" "81" "$(stat -c %s "$app/tavrinlan.dat" 2>/dev
 grep -q 'GE' "$app/tavrinlan.dat" 2>/dev/null || fail "tavrinlan.dat has no GE"
 check_eq "tavrindeskdef.DAT holds online" "211" "$(stat -c %s "$app/tavrindeskdef.DAT" 2>/dev/null)"
 grep -q 'online' "$app/tavrindeskdef.DAT" 2>/dev/null || fail "tavrindeskdef.DAT has no online"
+
+# ---- under a window manager: the window keeps out of the task bar, and the manager's close
+# request (Alt+F4) writes the settings files too.
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
+start_desk
+wait_for 60 'test -n "$(desk_window)"' || fail "no desk window under the window manager"
+window=$(desk_window)
+if xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; then
+  echo "ok: the desk window asks to be left out of the task bar"
+else
+  fail "the desk window has no _NET_WM_STATE_SKIP_TASKBAR"
+fi
+rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
+xdotool windowfocus --sync "$window" key alt+F4
+status=0
+wait_for 20 '! kill -0 "$desk_pid" 2>/dev/null' || fail "Alt+F4 did not end the program"
+wait "$desk_pid" || status=$?
+desk_pid=
+check_eq "the window manager's close ended the program cleanly" 0 "$status"
+check_eq "settings files written on the window manager's close" "211 81" \
+  "$(stat -c %s "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat" 2>/dev/null | paste -sd' ')"
+kill "$wm_pid" 2>/dev/null || true
 
 if ((failures)); then
   echo "--- desk.log" >&2; cat "$work/desk.log" >&2
