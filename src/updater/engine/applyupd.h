@@ -1,0 +1,77 @@
+#pragma once
+
+#include "updater/engine/progress.h"
+#include "updater/engine/updatelog.h"
+#include "updater/engine/updaterstate.h"
+#include "updater/package/updfile.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QIODevice;
+
+namespace tavrin {
+
+// One change made while an all-or-nothing package is applied: a created folder, a file that now
+// lies at CreatedPath, and/or the temporary name under which the previous file was kept.
+struct TUndoUpdateInfo {
+    QString CreatedPath;
+    QString SavedFile;
+};
+using UndoList = std::vector<TUndoUpdateInfo>;
+
+// The version labels of the section a record belongs to.
+struct SectionVersions {
+    QString from;
+    QString to;
+};
+
+// What becomes of a file that a record deletes or replaces.
+enum class OldFileFate {
+    Delete,  // the record removes the file
+    Replace, // a new version is renamed over it right afterwards
+};
+
+// Applies Upd packages to the target folder of the program-wide state, logging every outcome.
+class UpdateEngine {
+public:
+    UpdateEngine(UpdaterState &state, UpdateLog &log, Progress &progress);
+
+    // Called at the end of every ApplyUpdFile with the package path: the batch driver saves the
+    // log files, the assistant moves to its next page.
+    void setFinishedHandler(std::function<void(const QString &updPath)> handler) { m_finished = std::move(handler); }
+    // Called with true before and false after a package is applied (busy cursor, disabled buttons).
+    void setBusyHandler(std::function<void(bool busy)> handler) { m_busy = std::move(handler); }
+
+    // Applies one package. Package-level failures end up in the log and the error flag; other
+    // exceptions pass on after the finishing steps.
+    void ApplyUpdFile(const QString &fileName);
+    // Reads and applies the package; throws EUpdateFileError when it cannot be applied.
+    void ProcessUpdFile(const QString &fileName);
+
+    void UpdateByDifference(const QString &fullPath, const FileRecord &record, const SectionVersions &versions,
+                            QIODevice &content, UndoList *undo);
+    void AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content, UndoList *undo);
+    void RemoveObsoleteFile(const QString &fullPath, UndoList *undo);
+    void SaveOrDeleteOld(const QString &path, UndoList *undo, OldFileFate fate);
+    QString MakeTempName();
+    void ForceFoldersUndoable(const QString &folder, UndoList *undo);
+    void UndoChanges(const UndoList &undo);
+    void ReportProgress(qint64 delta);
+
+private:
+    void applyContent(QIODevice &content, qint64 contentSize, const QString &fileName, UndoList *undo);
+    void processRecord(const FileRecord &record, const SectionVersions &versions, QIODevice &content,
+                       UndoList *undo);
+    void finishApplying(const QString &fileName);
+
+    UpdaterState &m_state;
+    UpdateLog &m_log;
+    Progress &m_progress;
+    std::function<void(const QString &)> m_finished;
+    std::function<void(bool)> m_busy;
+};
+
+} // namespace tavrin

@@ -1,0 +1,47 @@
+#include "updater/engine/recordpath.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tavrin {
+namespace {
+
+bool isAbsoluteName(const QString &name)
+{
+    const bool driveLetter = name.size() >= 2 && name[1] == QLatin1Char(':') && name[0].isLetter();
+    return name.startsWith(QLatin1Char('/')) || driveLetter;
+}
+
+// The deepest folder of the path that exists, resolved through symbolic links, must lie inside
+// the resolved target folder; otherwise writing there would land outside it.
+bool existingPartStaysInside(const QString &targetFolder, const QString &path)
+{
+    const QString root = QFileInfo(targetFolder).canonicalFilePath();
+    if (root.isEmpty())
+        return true; // the target folder itself is missing: nothing can be written anyway
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(folder) && folder.size() > root.size())
+        folder = QFileInfo(folder).absolutePath();
+    const QString resolved = QFileInfo(folder).canonicalFilePath();
+    return resolved == root || resolved.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
+std::optional<QString> recordPathInTarget(const QString &targetFolder, const QString &fileName)
+{
+    QString name = fileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.isEmpty() || name.contains(QChar(0)) || isAbsoluteName(name))
+        return std::nullopt;
+    const QString cleaned = QDir::cleanPath(name);
+    if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..")
+        || cleaned.startsWith(QLatin1String("../")))
+        return std::nullopt;
+    const QString path = targetFolder + cleaned;
+    if (!existingPartStaysInside(targetFolder, path))
+        return std::nullopt;
+    return path;
+}
+
+} // namespace tavrin

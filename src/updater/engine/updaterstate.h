@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+
+namespace tavrin {
+
+// Program-wide state of the updater, created once at program start and handed to the engine,
+// the assistant and the batch driver.
+struct UpdaterState {
+    // Folder the packages are applied to; always ends in "/". Starts as the current folder.
+    QString targetFolder = QDir::currentPath() + QLatin1Char('/');
+    // Set when a record fails with an error that is not harmless or a package fails as a whole;
+    // never cleared, so it also covers earlier packages of a chain.
+    bool errorFlag = false;
+    bool batchMode = false;
+    // Header flags of the package being read.
+    bool allOrNothing = false;
+    bool keepAsNewName = false;
+    // A package's compressed content could not be decoded; the batch run then ends with code 1.
+    bool decoderFailed = false;
+
+    // Sets the target folder, adding the trailing "/" when missing.
+    void setTargetFolder(const QString &folder)
+    {
+        targetFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    }
+};
+
+} // namespace tavrin
