@@ -130,6 +130,10 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
         throw EUpdateFileError(texts::cantFindChangesFile(fileName));
+    if (m_packageCheck) {
+        if (const std::optional<QString> refusal = m_packageCheck(fileName))
+            throw EUpdateFileError(*refusal);
+    }
     QFile package(fileName);
     QByteArray label(UpdIdLabelSize, '\0');
     if (!package.open(QIODevice::ReadOnly) || !readExactly(package, label.data(), label.size()))

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -42,6 +43,10 @@ public:
     // Called at the end of every ApplyUpdFile with the package path: the batch driver saves the
     // log files, the assistant moves to its next page.
     void setFinishedHandler(std::function<void(const QString &updPath)> handler) { m_finished = std::move(handler); }
+    // Asked before a package is read; a text means the package must not be applied and becomes
+    // the reason logged for it.
+    using PackageCheck = std::function<std::optional<QString>(const QString &updPath)>;
+    void setPackageCheck(PackageCheck check) { m_packageCheck = std::move(check); }
     // Called with true before and false after a package is applied (busy cursor, disabled buttons).
     void setBusyHandler(std::function<void(bool busy)> handler) { m_busy = std::move(handler); }
 
@@ -72,6 +77,7 @@ private:
     Progress &m_progress;
     std::function<void(const QString &)> m_finished;
     std::function<void(bool)> m_busy;
+    PackageCheck m_packageCheck;
 };
 
 } // namespace tavrin

@@ -1,0 +1,71 @@
+#include "common/lang/languagefile.h"
+#include "common/platform/registrystore.h"
+#include "common/platform/x11windows.h"
+#include "common/ui/fonts.h"
+#include "updater/app/batchrunner.h"
+#include "updater/app/batchwindows.h"
+#include "updater/app/downloader.h"
+#include "updater/app/packagesignature.h"
+#include "updater/app/progressdlg.h"
+#include "updater/app/serversettings.h"
+#include "updater/app/updateform.h"
+#include "updater/app/updlogform.h"
+#include "updater/app/waitmessage.h"
+#include "updater/engine/applyupd.h"
+
+#include <QApplication>
+
+using namespace tavrin;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("update"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Update"));
+    installFontSubstitutions();
+    const QString programDir = QApplication::applicationDirPath();
+    const QStringList parameters = QApplication::arguments().mid(1);
+
+    UpdaterState state;
+    UpdateLog log;
+    Progress progress;
+    UpdateEngine engine(state, log, progress);
+    CurrentLanguage language;
+    Downloader downloader;
+    const ServerSettings server = ServerSettings::read(programDir);
+
+    UpdateForm form({state, engine, log, downloader, language, server, programDir, &showErrorMessageBox},
+                    parameters.value(0));
+    UpdLogForm logForm(log, programDir);
+    ProgressDlg progressDlg;
+    progress.setView(&progressDlg);
+    WaitMessage waitMessage;
+
+    BatchWindows batchWindows(progressDlg, logForm, waitMessage, &showErrorMessageBox);
+    RegistryStore registry(RegistryStore::defaultFilePath());
+    BatchRunner runner(state, engine, log, registry, batchWindows, &listTopLevelWindows);
+
+    engine.setBusyHandler([&form](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        form.setApplying(busy);
+    });
+    engine.setFinishedHandler([&](const QString &updPath) {
+        if (state.batchMode)
+            runner.SaveLogFiles(updPath);
+        else
+            form.showNextPage();
+    });
+
+    if (runner.RunFromCommandLine(parameters))
+        return runner.exitCode();
+
+    if (!server.publicKey.isEmpty()) {
+        engine.setPackageCheck(
+            [key = server.publicKey](const QString &updPath) { return checkPackageSignature(updPath, key); });
+    }
+    form.show();
+    return QApplication::exec();
+}
