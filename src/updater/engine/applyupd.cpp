@@ -53,8 +53,10 @@ void copyBytes(QIODevice &from, QIODevice &to, qint64 size)
     }
 }
 
+// Written bytes are flushed first: a later flush would move the time again.
 void setLastWriteTime(QFile &file, qint32 dosDateTime)
 {
+    file.flush();
     const QDateTime when = FromDosDateTime(dosDateTime);
     if (when.isValid())
         file.setFileTime(when, QFileDevice::FileModificationTime);

@@ -1,0 +1,542 @@
+#include "foldertree.h"
+#include "testpackage.h"
+
+#include "updater/engine/applyupd.h"
+#include "updater/package/updfile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace tavrin {
+namespace {
+
+using testing::TestPackage;
+using testing::readFile;
+using testing::snapshotTree;
+using testing::writeFile;
+
+const QByteArray kOld = QByteArray("The installed version of the file, line after line.\n").repeated(40);
+const QByteArray kNew = QByteArray("The installed version of the file, line after line!\n").repeated(40) + "tail";
+
+// Calls a function when a record's file is announced, to meddle with the folder mid-package.
+struct MeddlingView : ProgressView {
+    std::function<void(const QString &)> onFile;
+    void setProgressVisible(bool) override {}
+    void showOverallPercent(int) override {}
+    void showCurrentPercent(int) override {}
+    void showCurrentFileName(const QString &path) override
+    {
+        if (onFile)
+            onFile(path);
+    }
+    void processPendingEvents() override {}
+};
+
+class ApplyUpdTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        ASSERT_TRUE(QDir(m_root.path()).mkdir(QStringLiteral("target")));
+        m_target = m_root.filePath(QStringLiteral("target")) + QLatin1Char('/');
+        m_package = m_root.filePath(QStringLiteral("pkg.upd"));
+        m_state.setTargetFolder(m_target);
+        m_progress.setView(&m_view);
+        m_engine.setFinishedHandler([this](const QString &path) { m_finished.append(path); });
+    }
+
+    void TearDown() override
+    {
+        for (const QString &path : m_immutable)
+            testing::setImmutable(path, false);
+    }
+
+    void apply(const TestPackage &package, bool allOrNothing = false, bool newName = false)
+    {
+        ASSERT_TRUE(package.writeTo(m_package, allOrNothing, newName));
+        m_engine.ApplyUpdFile(m_package);
+    }
+
+    void put(const QString &name, const QByteArray &content) { ASSERT_TRUE(writeFile(m_target + name, content)); }
+    QString path(const QString &name) const { return m_target + name; }
+
+    bool makeImmutable(const QString &path)
+    {
+        if (!testing::setImmutable(path, true))
+            return false;
+        m_immutable.append(path);
+        return true;
+    }
+
+    // Temporary files the engine may leave in the target folder.
+    QStringList temporaryFiles() const
+    {
+        return QDir(m_target).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+    }
+
+    QStringList logLines() const { return m_log.lines(); }
+
+    QTemporaryDir m_root;
+    QString m_target;
+    QString m_package;
+    UpdaterState m_state;
+    UpdateLog m_log;
+    Progress m_progress;
+    MeddlingView m_view;
+    UpdateEngine m_engine{m_state, m_log, m_progress};
+    QStringList m_finished;
+    QStringList m_immutable;
+};
+
+TEST_F(ApplyUpdTest, AMixedPackageUpdatesAddsReplacesDeletesAndSkipsWhatItShould)
+{
+    put(QStringLiteral("old.txt"), kOld);
+    put(QStringLiteral("gone.txt"), "obsolete");
+    put(QStringLiteral("repl.txt"), "first edition");
+    put(QStringLiteral("keep.txt"), "untouched");
+    const QDateTime stamp(QDate(2023, 11, 3), QTime(14, 22, 17));
+    TestPackage package;
+    package.section("2.4", "2.5")
+        .stamped(stamp)
+        .difference(QStringLiteral("old.txt"), kOld, kNew)
+        .add(QStringLiteral("sub\\dir\\new.txt"), "brand new")
+        .remove(QStringLiteral("gone.txt"))
+        .section("2.5", "2.5.1")
+        .replace(QStringLiteral("repl.txt"), "second edition")
+        .remove(QStringLiteral("missing.txt"))
+        .replace(QStringLiteral("missing2.txt"), "never added")
+        .unknownKind(QStringLiteral("whatever.bin"), 9, "payload nobody reads")
+        .add(QStringLiteral("after.txt"), "still in step");
+    apply(package);
+
+    const QMap<QString, QByteArray> expected{
+        {QStringLiteral("old.txt"), kNew},
+        {QStringLiteral("sub"), "<dir>"},
+        {QStringLiteral("sub/dir"), "<dir>"},
+        {QStringLiteral("sub/dir/new.txt"), "brand new"},
+        {QStringLiteral("repl.txt"), "second edition"},
+        {QStringLiteral("keep.txt"), "untouched"},
+        {QStringLiteral("after.txt"), "still in step"}};
+    EXPECT_EQ(snapshotTree(m_target), expected);
+    EXPECT_FALSE(m_state.errorFlag) << "a missing file to delete is harmless";
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("sub/dir/new.txt"))).lastModified(), testing::dosRounded(stamp));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("old.txt"))).lastModified(), testing::dosRounded(stamp));
+
+    const QStringList expectedLog{
+        QStringLiteral("Updated file to version \"2.5\":"), QStringLiteral("   ") + path(QStringLiteral("old.txt")), QString(),
+        QStringLiteral("Added new file:"), QStringLiteral("   ") + path(QStringLiteral("sub/dir/new.txt")), QString(),
+        QStringLiteral("Deleted obsolete file:"), QStringLiteral("   ") + path(QStringLiteral("gone.txt")), QString(),
+        QStringLiteral("Deleted obsolete file:"), QStringLiteral("   ") + path(QStringLiteral("repl.txt")), QString(),
+        QStringLiteral("Added new file:"), QStringLiteral("   ") + path(QStringLiteral("repl.txt")), QString(),
+        QStringLiteral("Skipping file: ") + path(QStringLiteral("missing.txt")), QStringLiteral("   Datei nicht gefunden."), QString(),
+        QStringLiteral("Skipping file: ") + path(QStringLiteral("missing2.txt")), QStringLiteral("   Datei nicht gefunden."), QString(),
+        QStringLiteral("Added new file:"), QStringLiteral("   ") + path(QStringLiteral("after.txt")), QString()};
+    EXPECT_EQ(logLines(), expectedLog);
+    EXPECT_EQ(m_finished, QStringList{m_package});
+    EXPECT_EQ(m_log.text().count(QStringLiteral("\r\n")), expectedLog.size()) << "CR LF after every line";
+}
+
+TEST_F(ApplyUpdTest, APackageWithoutRecordsReportsThatThereIsNothingToReport)
+{
+    apply(TestPackage().section("1", "2").section("2", "3"));
+    EXPECT_EQ(logLines(), QStringList{QStringLiteral("There are no messages to report.")});
+    EXPECT_FALSE(m_state.errorFlag);
+}
+
+struct PackageFailure {
+    const char *title;
+    std::function<QByteArray(const QByteArray &good)> damage; // the bytes to store; nullopt-like: empty = no file
+    QStringList (*expectedLog)(const QString &package);
+    bool decoderFault;
+};
+
+class PackageFailureTest : public ApplyUpdTest, public ::testing::WithParamInterface<PackageFailure> {};
+
+TEST_P(PackageFailureTest, LeavesTheFolderAloneAndLogsWhy)
+{
+    put(QStringLiteral("a.txt"), "A");
+    const auto before = snapshotTree(m_target);
+    const QByteArray good = TestPackage().add(QStringLiteral("b.txt"), "B").build();
+    const QByteArray stored = GetParam().damage(good);
+    if (!stored.isNull()) {
+        ASSERT_TRUE(writeFile(m_package, stored));
+    }
+    m_engine.ApplyUpdFile(m_package);
+
+    EXPECT_EQ(logLines(), GetParam().expectedLog(m_package));
+    EXPECT_TRUE(m_state.errorFlag);
+    EXPECT_EQ(m_state.decoderFailed, GetParam().decoderFault);
+    EXPECT_EQ(snapshotTree(m_target), before) << "nothing written, no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, PackageFailureTest,
+    ::testing::Values(
+        PackageFailure{"Missing", [](const QByteArray &) { return QByteArray(); },
+                       [](const QString &p) {
+                           return QStringList{QStringLiteral("Updates not applied."),
+                                              QStringLiteral("Can't find file containing changes"),
+                                              QStringLiteral("   ") + p};
+                       },
+                       false},
+        PackageFailure{"TooShort", [](const QByteArray &good) { return good.left(9); },
+                       [](const QString &p) {
+                           return QStringList{QStringLiteral("Updates not applied."),
+                                              QStringLiteral("Error reading the changes in file"),
+                                              QStringLiteral("   ") + p};
+                       },
+                       false},
+        PackageFailure{"WrongLabel",
+                       [](const QByteArray &good) -> QByteArray { return QByteArray("Update-32  1.03") + good.mid(15); },
+                       [](const QString &p) {
+                           return QStringList{
+                               QStringLiteral("Updates not applied."), QStringLiteral("The file"),
+                               QStringLiteral("   ") + p,
+                               QStringLiteral("is not an Update File supported by this version of Update."),
+                               QStringLiteral("Expecting ID label \"Update-32  1.04\" but found \"Update-32  1.03\" instead.")};
+                       },
+                       false},
+        PackageFailure{"DamagedBytes",
+                       [](const QByteArray &good) {
+                           QByteArray bad = good;
+                           bad[bad.size() - 2] = char(bad[bad.size() - 2] ^ 0x40);
+                           return bad;
+                       },
+                       [](const QString &) {
+                           return QStringList{QStringLiteral("Updates not applied."),
+                                              QStringLiteral("Invalid changes. The Update File may be corrupt.")};
+                       },
+                       false},
+        PackageFailure{"UndecodableContent",
+                       [](const QByteArray &) {
+                           // Correct header and CRC around a bit stream whose code tables are no prefix code.
+                           UpdHeader header;
+                           header.DecompressedSize = 400;
+                           QBuffer file;
+                           file.open(QIODevice::WriteOnly);
+                           WriteUpdFile(file, header, QByteArray(64, char(0xFF)));
+                           return file.data();
+                       },
+                       [](const QString &) {
+                           return QStringList{QStringLiteral("Updates not applied."),
+                                              QStringLiteral("Invalid changes. The Update File may be corrupt.")};
+                       },
+                       true}),
+    [](const ::testing::TestParamInfo<PackageFailure> &info) { return std::string(info.param.title); });
+
+// The target folder as the record tables see it.
+struct Workspace {
+    QString target;
+    QStringList immutable;
+
+    QString path(const QString &name) const { return target + name; }
+    void put(const QString &name, const QByteArray &content) const { writeFile(target + name, content); }
+    bool makeImmutable(const QString &name)
+    {
+        if (!testing::setImmutable(target + name, true))
+            return false;
+        immutable.append(target + name);
+        return true;
+    }
+};
+
+struct RecordFailure {
+    const char *title;
+    // Prepares the folder and adds the failing record; returns its file name, or an empty
+    // name when the file system cannot provide the situation.
+    std::function<QString(Workspace &, TestPackage &)> prepare;
+    QString message; // logged after "Skipping file:"; empty when it names a path of the test
+    bool harmless;
+};
+
+class RecordFailureTest : public ApplyUpdTest, public ::testing::WithParamInterface<RecordFailure> {
+protected:
+    void TearDown() override
+    {
+        for (const QString &path : m_workspace.immutable)
+            testing::setImmutable(path, false);
+        ApplyUpdTest::TearDown();
+    }
+    Workspace m_workspace;
+};
+
+TEST_P(RecordFailureTest, SkipsTheRecordLogsItAndGoesOn)
+{
+    m_workspace.target = m_target;
+    TestPackage package;
+    package.section("1.0", "1.1");
+    const QString name = GetParam().prepare(m_workspace, package);
+    if (name.isEmpty())
+        GTEST_SKIP() << "the file system cannot mark files immutable";
+    package.add(QStringLiteral("next.txt"), "next");
+    apply(package);
+
+    const QStringList log = logLines();
+    const QStringList messageLines = QString(QStringLiteral("   ") + GetParam().message).split(QStringLiteral("\r\n"));
+    ASSERT_GE(log.size(), 1 + messageLines.size());
+    EXPECT_EQ(log[0], QStringLiteral("Skipping file: ") + m_target + name);
+    if (!GetParam().message.isEmpty()) {
+        EXPECT_EQ(log.mid(1, messageLines.size()), messageLines);
+    }
+    EXPECT_EQ(m_state.errorFlag, !GetParam().harmless);
+    EXPECT_EQ(readFile(path(QStringLiteral("next.txt"))), QByteArray("next")) << "the following record is applied";
+    EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+const QString kNotFound = QStringLiteral("Datei nicht gefunden.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RecordFailureTest,
+    ::testing::Values(
+        RecordFailure{"DeleteMissing",
+                      [](Workspace &, TestPackage &p) {
+                          p.remove(QStringLiteral("nothere.txt"));
+                          return QStringLiteral("nothere.txt");
+                      },
+                      kNotFound, true},
+        RecordFailure{"DifferenceOfMissingFile",
+                      [](Workspace &, TestPackage &p) {
+                          p.difference(QStringLiteral("nothere.txt"), kOld, kNew);
+                          return QStringLiteral("nothere.txt");
+                      },
+                      kNotFound, false},
+        RecordFailure{"AlreadyUpdated",
+                      [](Workspace &w, TestPackage &p) {
+                          w.put(QStringLiteral("f.txt"), kNew);
+                          p.difference(QStringLiteral("f.txt"), kOld, kNew);
+                          return QStringLiteral("f.txt");
+                      },
+                      QStringLiteral("Datei bereits aktualisiert !"), false},
+        RecordFailure{"OtherVersion",
+                      [](Workspace &w, TestPackage &p) {
+                          w.put(QStringLiteral("f.txt"), "some other version");
+                          p.difference(QStringLiteral("f.txt"), kOld, kNew);
+                          return QStringLiteral("f.txt");
+                      },
+                      QStringLiteral("File is not expected version \"1.0\""), false},
+        RecordFailure{"DifferenceBytesDamaged",
+                      [](Workspace &w, TestPackage &p) {
+                          w.put(QStringLiteral("f.txt"), kOld);
+                          p.raw(QStringLiteral("f.txt"), 1, kOld, kNew,
+                                testing::differencePayload("not really a difference", 0x12345678));
+                          return QStringLiteral("f.txt");
+                      },
+                      QStringLiteral("Invalid changes. The Update File may be corrupt."), false},
+        RecordFailure{"DifferenceNotApplicable",
+                      [](Workspace &w, TestPackage &p) {
+                          w.put(QStringLiteral("f.txt"), kOld);
+                          p.raw(QStringLiteral("f.txt"), 1, kOld, kNew,
+                                testing::differencePayload(QByteArray(40, char(7))));
+                          return QStringLiteral("f.txt");
+                      },
+                      QStringLiteral("Error applying changes."), false},
+        RecordFailure{"UpdatedFileWrong",
+                      [](Workspace &w, TestPackage &p) {
+                          w.put(QStringLiteral("f.txt"), kOld);
+                          p.differenceWithIdentities(QStringLiteral("f.txt"), kOld, kNew, kOld, kNew + "more");
+                          return QStringLiteral("f.txt");
+                      },
+                      QStringLiteral("Updated file fails CRC check."), false},
+        RecordFailure{"AddedFileWrong",
+                      [](Workspace &, TestPackage &p) {
+                          p.raw(QStringLiteral("f.txt"), 2, {}, "content", "CONTENT");
+                          return QStringLiteral("f.txt");
+                      },
+                      QStringLiteral("Added file fails CRC check."), false},
+        RecordFailure{"NameLeavesTheFolder",
+                      [](Workspace &, TestPackage &p) {
+                          p.add(QStringLiteral("..\\escaped.txt"), "outside");
+                          return QStringLiteral("../escaped.txt");
+                      },
+                      QStringLiteral("The file name\r\n   ../escaped.txt\r\nleads outside the target folder and is refused."),
+                      false},
+        RecordFailure{"AbsoluteName",
+                      [](Workspace &w, TestPackage &p) {
+                          const QString outside = QFileInfo(w.target).dir().absoluteFilePath(QStringLiteral("abs.txt"));
+                          p.add(outside, "outside");
+                          return outside;
+                      },
+                      QString(), false},
+        RecordFailure{"FolderInTheWay",
+                      [](Workspace &w, TestPackage &p) {
+                          w.put(QStringLiteral("blocker"), "a file where a folder should be");
+                          p.add(QStringLiteral("blocker\\inner.txt"), "x");
+                          return QStringLiteral("blocker/inner.txt");
+                      },
+                      QString(), false},
+        RecordFailure{"DeleteLockedFile",
+                      [](Workspace &w, TestPackage &p) {
+                          w.put(QStringLiteral("locked.txt"), "stays");
+                          if (!w.makeImmutable(QStringLiteral("locked.txt")))
+                              return QString();
+                          p.remove(QStringLiteral("locked.txt"));
+                          return QStringLiteral("locked.txt");
+                      },
+                      QStringLiteral("Cannot delete old file. The file may be read-only. If so, change the attribute and try again."),
+                      false},
+        RecordFailure{"ReplaceLockedFile",
+                      [](Workspace &w, TestPackage &p) {
+                          w.put(QStringLiteral("locked.txt"), kOld);
+                          if (!w.makeImmutable(QStringLiteral("locked.txt")))
+                              return QString();
+                          p.difference(QStringLiteral("locked.txt"), kOld, kNew);
+                          return QStringLiteral("locked.txt");
+                      },
+                      QStringLiteral("Cannot replace file. The file may be read-only. If so, change the attribute and try again."),
+                      false}),
+    [](const ::testing::TestParamInfo<RecordFailure> &info) { return std::string(info.param.title); });
+
+TEST_F(ApplyUpdTest, RefusedNamesWriteNothingOutsideTheTargetFolder)
+{
+    TestPackage package;
+    package.add(QStringLiteral("..\\escaped.txt"), "x")
+        .add(QStringLiteral("sub\\..\\..\\escaped2.txt"), "x")
+        .add(m_root.filePath(QStringLiteral("abs.txt")), "x")
+        .remove(QStringLiteral("..\\pkg.upd"));
+    ASSERT_TRUE(package.writeTo(m_package));
+    const auto outsideBefore = snapshotTree(m_root.path());
+    m_engine.ApplyUpdFile(m_package);
+    auto outsideAfter = snapshotTree(m_root.path());
+    EXPECT_EQ(outsideAfter, outsideBefore);
+    EXPECT_TRUE(m_state.errorFlag);
+}
+
+TEST_F(ApplyUpdTest, AnUpdatedFileThatCannotTakeItsNameIsLeftAsNewWhenThePackageAllowsIt)
+{
+    put(QStringLiteral("busy.txt"), kOld);
+    if (!makeImmutable(path(QStringLiteral("busy.txt"))))
+        GTEST_SKIP() << "the file system cannot mark files immutable";
+    apply(TestPackage().section("1", "2").difference(QStringLiteral("busy.txt"), kOld, kNew), false, true);
+
+    EXPECT_EQ(readFile(path(QStringLiteral("busy.txt"))), kOld);
+    EXPECT_EQ(readFile(path(QStringLiteral("New_busy.txt"))), kNew);
+    const QStringList expectedLog{QStringLiteral("Gave updated file"),
+                                  QStringLiteral("   ") + path(QStringLiteral("busy.txt")),
+                                  QStringLiteral("a new, temporary name because it appears to be in use:"),
+                                  QStringLiteral("   ") + path(QStringLiteral("New_busy.txt")),
+                                  QString(),
+                                  QStringLiteral("Updated file to version \"2\":"),
+                                  QStringLiteral("   ") + path(QStringLiteral("busy.txt")),
+                                  QString()};
+    EXPECT_EQ(logLines(), expectedLog);
+    EXPECT_FALSE(m_state.errorFlag);
+    EXPECT_TRUE(temporaryFiles().isEmpty());
+}
+
+// All or nothing: whichever record fails, everything before it is undone and the folder is
+// exactly as it was.
+class AllOrNothingTest : public ApplyUpdTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AllOrNothingTest, AFailingRecordUndoesEveryChangeBeforeIt)
+{
+    put(QStringLiteral("a.txt"), kOld);
+    put(QStringLiteral("b.txt"), "replace me");
+    put(QStringLiteral("c.txt"), "delete me");
+    put(QStringLiteral("readonly.txt"), kOld);
+    QFile::setPermissions(path(QStringLiteral("readonly.txt")), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    put(QStringLiteral("d.txt"), "not the version the package expects");
+    const auto before = snapshotTree(m_target);
+
+    std::vector<std::function<void(TestPackage &)>> records{
+        [](TestPackage &p) { p.difference(QStringLiteral("a.txt"), kOld, kNew); },
+        [](TestPackage &p) { p.add(QStringLiteral("new\\deep\\n.txt"), "new file in new folders"); },
+        [](TestPackage &p) { p.replace(QStringLiteral("b.txt"), "replaced"); },
+        [](TestPackage &p) { p.remove(QStringLiteral("c.txt")); },
+        [](TestPackage &p) { p.difference(QStringLiteral("readonly.txt"), kOld, kNew); },
+    };
+    const auto failing = [](TestPackage &p) { p.difference(QStringLiteral("d.txt"), kOld, kNew); };
+    records.insert(records.begin() + GetParam(), failing);
+    TestPackage package;
+    package.section("1.0", "2.0");
+    for (const auto &record : records)
+        record(package);
+    apply(package, true);
+
+    EXPECT_EQ(snapshotTree(m_target), before);
+    EXPECT_TRUE(m_state.errorFlag);
+    const QStringList log = logLines();
+    const QStringList tail{QStringLiteral("Skipping file: ") + path(QStringLiteral("d.txt")),
+                           QStringLiteral("   File is not expected version \"1.0\""), QString(),
+                           QStringLiteral("Undoing changes because this update must be \"all or nothing.\""),
+                           QStringLiteral("Updates not applied."), QString()};
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(log.mid(log.size() - tail.size()), tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailingRecord, AllOrNothingTest, ::testing::Values(0, 1, 2, 3, 5));
+
+TEST_F(ApplyUpdTest, AllOrNothingSuccessLeavesNoSavedFileEvenAReadOnlyOne)
+{
+    put(QStringLiteral("ro.txt"), kOld);
+    put(QStringLiteral("ro-delete.txt"), "gone");
+    for (const char *name : {"ro.txt", "ro-delete.txt"})
+        QFile::setPermissions(path(QString::fromLatin1(name)), QFileDevice::ReadOwner);
+    apply(TestPackage()
+              .difference(QStringLiteral("ro.txt"), kOld, kNew)
+              .remove(QStringLiteral("ro-delete.txt"))
+              .add(QStringLiteral("x\\y.txt"), "y"),
+          true);
+    const QMap<QString, QByteArray> expected{{QStringLiteral("ro.txt"), kNew},
+                                             {QStringLiteral("x"), "<dir>"},
+                                             {QStringLiteral("x/y.txt"), "y"}};
+    EXPECT_EQ(snapshotTree(m_target), expected);
+    EXPECT_FALSE(m_state.errorFlag);
+}
+
+TEST_F(ApplyUpdTest, UndoKeepsACreatedFolderThatIsNoLongerEmptyAndSaysSo)
+{
+    put(QStringLiteral("d.txt"), "unexpected version");
+    m_view.onFile = [this](const QString &file) {
+        if (file.endsWith(QStringLiteral("d.txt")))
+            writeFile(path(QStringLiteral("made/stray.txt")), "someone else's");
+    };
+    apply(TestPackage()
+              .add(QStringLiteral("made\\n.txt"), "n")
+              .difference(QStringLiteral("d.txt"), kOld, kNew),
+          true);
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("made/stray.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("made/n.txt"))));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Cannot remove created directory")));
+    EXPECT_TRUE(logLines().contains(QStringLiteral("   ") + path(QStringLiteral("made"))));
+}
+
+TEST_F(ApplyUpdTest, TheErrorFlagOutlivesAPackageAndCoversTheNext)
+{
+    apply(TestPackage().difference(QStringLiteral("missing.txt"), kOld, kNew));
+    ASSERT_TRUE(m_state.errorFlag);
+    apply(TestPackage().add(QStringLiteral("fine.txt"), "fine"));
+    EXPECT_EQ(readFile(path(QStringLiteral("fine.txt"))), QByteArray("fine"));
+    EXPECT_TRUE(m_state.errorFlag);
+    EXPECT_EQ(m_finished.size(), 2);
+}
+
+TEST_F(ApplyUpdTest, ATargetFolderThatCannotBeWrittenFailsThePackage)
+{
+    put(QStringLiteral("a.txt"), kOld);
+    const auto before = snapshotTree(m_target);
+    if (!makeImmutable(m_target))
+        GTEST_SKIP() << "the file system cannot mark folders immutable";
+    apply(TestPackage().difference(QStringLiteral("a.txt"), kOld, kNew).add(QStringLiteral("b.txt"), "b"));
+    EXPECT_EQ(snapshotTree(m_target), before);
+    EXPECT_TRUE(m_state.errorFlag);
+    ASSERT_FALSE(logLines().isEmpty());
+    EXPECT_EQ(logLines().first(), QStringLiteral("Updates not applied."));
+}
+
+TEST_F(ApplyUpdTest, APackageCheckThatRefusesKeepsThePackageFromBeingApplied)
+{
+    m_engine.setPackageCheck([](const QString &) { return std::optional<QString>(QStringLiteral("no signature")); });
+    apply(TestPackage().add(QStringLiteral("b.txt"), "b"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("b.txt"))));
+    EXPECT_EQ(logLines(), (QStringList{QStringLiteral("Updates not applied."), QStringLiteral("no signature")}));
+}
+
+} // namespace
+} // namespace tavrin
