@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,7 @@ void UpdateForm::buildWindow()
     setObjectName(QStringLiteral("UpdateForm"));
     setWindowTitle(QStringLiteral("Update Assistent 1.2"));
     setFixedSize(525, 300);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setStyleSheet(kButtonStyle);
     addBackground(this, size());
 
@@ -108,7 +110,7 @@ void UpdateForm::buildWindow()
     makeLabel(page1, "Label3",
               QStringLiteral("Dieser Assistent überprüft die auf Ihrem System installierte Version von\r\n"
                              "Tavrin Desktop und lädt bei Bedarf automatisch Updates aus dem Internet."),
-              {16, 16, 417, 48});
+              {16, 16, 393, 56});
     auto *line = new QFrame(page1);
     line->setObjectName(QStringLiteral("Bevel1"));
     line->setFrameShape(QFrame::HLine);

@@ -7,6 +7,7 @@
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 #include "desk/window/splashform.h"
+#include "updater/support/standaloneupdateform.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -41,6 +42,7 @@ const WindowFactory kWindows[] = {
     {"Formmain", [] { return std::make_unique<Formmain>(deskApplication()); }},
     {"SplashForm", [] { return std::make_unique<SplashForm>(deskApplication()); }},
     {"SplashForm1", [] { return std::make_unique<SplashForm1>(); }},
+    {"UpdateForm", [] { return std::make_unique<testing::StandaloneUpdateForm>(); }},
 };
 
 const QStringList kFiles = {u"German.ini"_qs, u"English.ini"_qs, u"Spanish.ini"_qs};
