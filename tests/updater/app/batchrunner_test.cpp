@@ -1,6 +1,7 @@
 #include "updater/app/batchrunner.h"
 
 #include "foldertree.h"
+#include "testapplication.h"
 #include "testpackage.h"
 
 #include "common/platform/registrystore.h"
@@ -25,15 +26,6 @@ using namespace std::chrono_literals;
 using testing::TestPackage;
 using testing::readFile;
 using testing::writeFile;
-
-QCoreApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "updater_batch_test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 // Records what the batch run shows instead of showing it.
 struct FakeUi : BatchUi {
@@ -63,7 +55,7 @@ class BatchRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application();
+        testing::testApplication();
         ASSERT_TRUE(m_root.isValid());
         m_savedCurrent = QDir::currentPath();
         QDir root(m_root.path());

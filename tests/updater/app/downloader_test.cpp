@@ -1,6 +1,7 @@
 #include "updater/app/downloader.h"
 
 #include "foldertree.h"
+#include "testapplication.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -11,15 +12,6 @@
 
 namespace tavrin {
 namespace {
-
-QCoreApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "downloader_test";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 // A loopback HTTP server in this thread: "/whole" answers completely, "/half" announces the
 // whole length but closes after half of it, "/missing" answers 404.
@@ -71,7 +63,7 @@ protected:
     }
     // The application object exists before the server and the downloader are made.
     struct ApplicationFirst {
-        ApplicationFirst() { application(); }
+        ApplicationFirst() { testing::testApplication(); }
     } m_application;
     QTemporaryDir m_dir;
     QString m_local;

@@ -135,6 +135,15 @@ private:
     QProcess m_openbox;
 };
 
+const QMap<QString, QByteArray> kVersion1{
+    {QStringLiteral("readme.txt"), QByteArray("Tavrin Desktop 2.4\n").repeated(50)},
+    {QStringLiteral("lib/core.bin"), QByteArray("\x01\x02\x03 core library bytes ", 24).repeated(400)},
+    {QStringLiteral("data/old.cfg"), "obsolete=1\n"}};
+const QMap<QString, QByteArray> kVersion2{
+    {QStringLiteral("readme.txt"), QByteArray("Tavrin Desktop 2.5\n").repeated(50)},
+    {QStringLiteral("lib/core.bin"), QByteArray("\x01\x02\x03 core library bytes ", 24).repeated(400) + "patched"},
+    {QStringLiteral("help/new.html"), "<p>new</p>\n"}};
+
 class UpdaterE2E : public ::testing::Test {
 protected:
     void SetUp() override
@@ -238,6 +247,27 @@ protected:
         return tree;
     }
 
+    // Version 2.4 and 2.5 of a program folder, the package between them in "packages", and an
+    // installed copy of 2.4 in "installed".
+    struct Versions {
+        QString v1, v2, packages, package, target;
+    };
+    Versions prepareVersions(const QStringList &packOptions = {})
+    {
+        Versions made;
+        made.v1 = makeTree(QStringLiteral("v1"), kVersion1);
+        made.v2 = makeTree(QStringLiteral("v2"), kVersion2);
+        made.packages = m_root.filePath(QStringLiteral("packages"));
+        QDir().mkpath(made.packages);
+        made.package = made.packages + QStringLiteral("/pkg.upd");
+        updpack(QStringList{made.v1, made.v2, made.package, QStringLiteral("--from"), QStringLiteral("2.4"),
+                            QStringLiteral("--to"), QStringLiteral("2.5")}
+                + packOptions);
+        made.target = m_root.filePath(QStringLiteral("installed"));
+        copyTree(made.v1, made.target);
+        return made;
+    }
+
     QTemporaryDir m_root;
     QString m_config;
     QString m_program;
@@ -245,53 +275,28 @@ protected:
     QStringList m_immutable;
 };
 
-const QMap<QString, QByteArray> kVersion1{
-    {QStringLiteral("readme.txt"), QByteArray("Tavrin Desktop 2.4\n").repeated(50)},
-    {QStringLiteral("lib/core.bin"), QByteArray("\x01\x02\x03 core library bytes ", 24).repeated(400)},
-    {QStringLiteral("data/old.cfg"), "obsolete=1\n"}};
-const QMap<QString, QByteArray> kVersion2{
-    {QStringLiteral("readme.txt"), QByteArray("Tavrin Desktop 2.5\n").repeated(50)},
-    {QStringLiteral("lib/core.bin"), QByteArray("\x01\x02\x03 core library bytes ", 24).repeated(400) + "patched"},
-    {QStringLiteral("help/new.html"), "<p>new</p>\n"}};
-
 TEST_F(UpdaterE2E, BatchSingleModeAppliesAPackageAndWritesItsLog)
 {
-    const QString v1 = makeTree(QStringLiteral("v1"), kVersion1);
-    const QString v2 = makeTree(QStringLiteral("v2"), kVersion2);
-    const QString packages = m_root.filePath(QStringLiteral("packages"));
-    QDir().mkpath(packages);
-    updpack({v1, v2, packages + QStringLiteral("/pkg.upd"), QStringLiteral("--from"), QStringLiteral("2.4"),
-             QStringLiteral("--to"), QStringLiteral("2.5")});
-    const QString target = m_root.filePath(QStringLiteral("installed"));
-    copyTree(v1, target);
-
+    const auto [v1, v2, packages, package, target] = prepareVersions();
     EXPECT_EQ(runUpdate({QStringLiteral("pkg.upd"), target}, packages), 0);
     const auto installed = snapshotTree(target);
     EXPECT_EQ(filesOf(withoutNames(installed, {QStringLiteral("pkg.log")})), filesOf(snapshotTree(v2)));
     const QByteArray log = readFile(target + QStringLiteral("/pkg.log"));
     const QByteArray updatedLine = "Updated file to version \"2.5\":\r\n   " + (target + QStringLiteral("/lib/core.bin")).toUtf8();
-    EXPECT_TRUE(log.contains(updatedLine))
-        << log.toStdString();
+    EXPECT_TRUE(log.contains(updatedLine)) << log.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_program + QStringLiteral("/desk-started"))) << "no program was named";
 }
 
 TEST_F(UpdaterE2E, BatchSingleModeFailureLeavesTheFolderAsItWasWritesTheErrorLogAndStartsTheProgram)
 {
-    const QString v1 = makeTree(QStringLiteral("v1"), kVersion1);
-    const QString v2 = makeTree(QStringLiteral("v2"), kVersion2);
-    const QString packages = m_root.filePath(QStringLiteral("packages"));
-    QDir().mkpath(packages);
-    updpack({v1, v2, packages + QStringLiteral("/pkg.upd"), QStringLiteral("--from"), QStringLiteral("2.4"),
-             QStringLiteral("--to"), QStringLiteral("2.5"), QStringLiteral("--all-or-nothing")});
-    const QString target = m_root.filePath(QStringLiteral("installed"));
-    copyTree(v1, target);
+    const auto [v1, v2, packages, package, target] = prepareVersions({QStringLiteral("--all-or-nothing")});
     // The records come in name order: delete data/old.cfg, add help/new.html, then the update by
     // difference of lib/core.bin fails as the third record, because that file is not the version
     // the package expects.
     ASSERT_TRUE(writeFile(target + QStringLiteral("/lib/core.bin"), "a core library the user swapped\n"));
     const auto before = snapshotTree(target);
 
-    EXPECT_EQ(runUpdate({packages + QStringLiteral("/pkg.upd"), target, m_desk}, m_root.path(),
+    EXPECT_EQ(runUpdate({package, target, m_desk}, m_root.path(),
                         {QStringLiteral("^Error in Update !$")}),
               0);
     EXPECT_EQ(withoutNames(snapshotTree(target), {QStringLiteral("pkg.err")}), before) << "byte by byte as before";
@@ -305,20 +310,14 @@ TEST_F(UpdaterE2E, BatchSingleModeFailureLeavesTheFolderAsItWasWritesTheErrorLog
 
 TEST_F(UpdaterE2E, ATargetFolderThatCannotBeWrittenEndsInMessagesAndNoChange)
 {
-    const QString v1 = makeTree(QStringLiteral("v1"), kVersion1);
-    const QString v2 = makeTree(QStringLiteral("v2"), kVersion2);
-    const QString packages = m_root.filePath(QStringLiteral("packages"));
-    QDir().mkpath(packages);
-    updpack({v1, v2, packages + QStringLiteral("/pkg.upd")});
-    const QString target = m_root.filePath(QStringLiteral("installed"));
-    copyTree(v1, target);
+    const auto [v1, v2, packages, package, target] = prepareVersions();
     const auto before = snapshotTree(target);
     if (!testing::setImmutable(target, true))
         GTEST_SKIP() << "the file system cannot mark folders immutable";
     m_immutable.append(target);
 
     // First the log file cannot be written, then the error window shows the log.
-    EXPECT_EQ(runUpdate({packages + QStringLiteral("/pkg.upd"), target}, m_root.path(),
+    EXPECT_EQ(runUpdate({package, target}, m_root.path(),
                         {QStringLiteral("^Update$"), QStringLiteral("^Error in Update !$")}),
               0);
     EXPECT_EQ(snapshotTree(target), before);
@@ -401,11 +400,7 @@ class CallerWindowE2E : public UpdaterE2E, public ::testing::WithParamInterface<
 TEST_P(CallerWindowE2E, TheUpdateWaitsUntilTheCallerWindowHasClosed)
 {
     const bool byHandle = GetParam();
-    const QString v1 = makeTree(QStringLiteral("v1"), kVersion1);
-    const QString v2 = makeTree(QStringLiteral("v2"), kVersion2);
-    updpack({v1, v2, m_root.filePath(QStringLiteral("pkg.upd"))});
-    const QString target = m_root.filePath(QStringLiteral("installed"));
-    copyTree(v1, target);
+    const auto [v1, v2, packages, package, target] = prepareVersions();
 
     QProcess caller;
     caller.start(kCallerWindow, {QStringLiteral("TavrinCaller"), QStringLiteral("2000")});
@@ -413,7 +408,7 @@ TEST_P(CallerWindowE2E, TheUpdateWaitsUntilTheCallerWindowHasClosed)
     const QString windowId = QString::fromLatin1(caller.readLine()).trimmed();
     QElapsedTimer clock;
     clock.start();
-    QStringList arguments{m_root.filePath(QStringLiteral("pkg.upd")), target, m_desk, QStringLiteral("unused"),
+    QStringList arguments{package, target, m_desk, QStringLiteral("unused"),
                           byHandle ? windowId : QStringLiteral("TavrinCaller")};
     if (byHandle)
         arguments << QStringLiteral("handle");
