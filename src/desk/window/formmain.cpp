@@ -263,6 +263,14 @@ void Formmain::placeDeskNameLabelLeft()
     DBText1->move(screenSize().width() - DBText1->width() - kLabelMarginRight, DBText1->y());
 }
 
+void Formmain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The splash stays in front also where no window manager keeps it on top.
+    if (splash_)
+        splash_->raise();
+}
+
 void Formmain::resizeEvent(QResizeEvent *event)
 {
     Imageback->setGeometry(rect());

@@ -56,7 +56,12 @@ LogoPicture *addSplashContents(QWidget *area, QPoint creditAt)
     name->setObjectName(QStringLiteral("Label1"));
     name->setFont(pixelFont(QStringLiteral("Comic Sans MS"), 24, true, false));
     name->setAlignment(Qt::AlignCenter);
-    name->setGeometry(168, 40, 132, 35);
+    // Centred in its 132 x 35 box at 168,40; a name wider than the box grows it about its centre
+    // rather than being cut.
+    QRect box(168, 40, 132, 35);
+    const int width = qMax(box.width(), name->sizeHint().width());
+    box.adjust(-(width - box.width()) / 2, 0, (width - box.width() + 1) / 2, 0);
+    name->setGeometry(box);
 
     auto *version = new QLabel(QStringLiteral("Version 2.5"), area);
     version->setObjectName(QStringLiteral("Label2"));
