@@ -15,8 +15,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 
@@ -36,11 +38,16 @@ constexpr int kTaskbarHeight = 36;
 const QString kTitleCaption = QStringLiteral("Tavrin Desktop 2.0");
 const QString kFalse = QStringLiteral("false");
 
+// Sorted as a list box sorts: by the user's language rules, without regard to letter case
+// (so "Äpfel" comes before "Birnen"). Without a language set (the C locale) the German rules of
+// the built-in interface apply.
 void insertSorted(QStringList &list, const QString &name)
 {
-    const auto at = std::upper_bound(list.begin(), list.end(), name, [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::German, QLocale::Germany) : QLocale();
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto at = std::upper_bound(list.begin(), list.end(), name,
+                                     [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     list.insert(at, name);
 }
 

@@ -58,6 +58,22 @@ TEST_F(DeskMenus, ListTheDesksSortedWithoutRegardToCaseAndEndOnTheLastDesk)
     EXPECT_EQ(captions(window->wechseln1), sorted);
 }
 
+TEST(DeskNameOrder, FollowsTheLanguageRulesWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    DeskApplication app(dir.path());
+    app.setErrorBox([](const QString &) {});
+    app.table().open(app.dataFolder());
+    for (const QString &name : {QStringLiteral("birnen"), QStringLiteral("Zebra"), QStringLiteral("Äpfel"), QStringLiteral("apfel")}) {
+        app.table().insert();
+        app.table().setField(QStringLiteral("desktop"), name);
+        app.table().post();
+    }
+    Formmain window(app);
+    window.RebuildDeskMenus();
+    EXPECT_EQ(window.ListBox1, (QStringList{"apfel", "Äpfel", "birnen", "Zebra"}));
+}
+
 TEST_F(DeskMenus, ChoosingADeskStoresThePositionsSwitchesAndKeepsTheDefaultDeskFile)
 {
     window->Image(1)->move(421, 333); // moved on screen, not yet stored
