@@ -12,6 +12,10 @@
 
 namespace tavrin {
 
+namespace {
+constexpr int kTransferTimeoutMs = 30000;
+}
+
 Downloader::Downloader(QObject *parent) : QObject(parent)
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
@@ -31,6 +35,8 @@ bool Downloader::DownloadFile(const QUrl &url, const QString &localName)
     }
 
     QNetworkRequest request(url);
+    // A server that stops sending ends the transfer instead of blocking the window for good.
+    request.setTransferTimeout(kTransferTimeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     // Every redirect target has to pass the same address rules as the first address.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);

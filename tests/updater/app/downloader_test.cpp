@@ -2,56 +2,15 @@
 
 #include "foldertree.h"
 #include "testapplication.h"
+#include "testserver.h"
 
 #include <QCoreApplication>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace tavrin {
 namespace {
-
-// A loopback HTTP server in this thread: "/whole" answers completely, "/half" announces the
-// whole length but closes after half of it, "/missing" answers 404.
-class TinyServer : public QObject {
-public:
-    explicit TinyServer(QByteArray body) : m_body(std::move(body))
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-        });
-    }
-    QUrl url(const char *path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QString::fromLatin1(path)));
-    }
-
-private:
-    void answer(QTcpSocket *socket)
-    {
-        m_request += socket->readAll();
-        if (!m_request.contains("\r\n\r\n"))
-            return;
-        const QByteArray path = m_request.split(' ').value(1);
-        m_request.clear();
-        if (path == "/missing") {
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        } else {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_body.size())
-                          + "\r\nConnection: close\r\n\r\n");
-            socket->write(path == "/half" ? m_body.left(m_body.size() / 2) : m_body);
-        }
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QByteArray m_body;
-    QByteArray m_request;
-};
 
 class DownloaderTest : public ::testing::Test {
 protected:
@@ -68,7 +27,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_local;
     const QByteArray m_body = QByteArray("0123456789abcdef").repeated(20000);
-    TinyServer m_server{m_body};
+    testing::TinyServer m_server{{{"/whole", m_body}, {"/half", m_body}}, {"/half"}};
     Downloader m_downloader;
 };
 

@@ -1,0 +1,69 @@
+#include "updater/app/callerwaiter.h"
+#include "updater/app/progressdlg.h"
+#include "updater/app/waitmessage.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+
+#include <gtest/gtest.h>
+
+namespace tavrin {
+namespace {
+
+TEST(MinimizeName, ReplacesFoldersAfterTheFirstWithAnEllipsisUntilThePathFits)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = QStringLiteral("/opt/tavrin/program/lib/plugins/imageformats/libqjpeg.so");
+    EXPECT_EQ(minimizeName(path, metrics, 10000), path);
+    const int width = metrics.horizontalAdvance(QStringLiteral("/opt/.../imageformats/libqjpeg.so"));
+    EXPECT_EQ(minimizeName(path, metrics, width), QStringLiteral("/opt/.../imageformats/libqjpeg.so"));
+    const QString tight = minimizeName(path, metrics, 40);
+    EXPECT_LE(metrics.horizontalAdvance(tight), 40);
+    EXPECT_TRUE(tight.startsWith(QStringLiteral("..."))) << tight.toStdString();
+}
+
+TEST(ProgressDlg, ShowsGaugesAndTheShortenedFileName)
+{
+    ProgressDlg dialog;
+    Progress progress;
+    progress.setView(&dialog);
+    progress.setTotal(400);
+    progress.setCurrentTotal(100);
+    progress.setCurrentCompleted(50);
+    progress.setCompleted(300);
+    EXPECT_EQ(dialog.currentPercent(), 50);
+    EXPECT_EQ(dialog.overallPercent(), 75);
+    const QString longPath = QStringLiteral("/home/user/") + QString(QStringLiteral("folder/")).repeated(30) + QStringLiteral("file.txt");
+    progress.setCurrentFileName(longPath);
+    EXPECT_TRUE(dialog.shownFileName().endsWith(QStringLiteral("file.txt")));
+    EXPECT_LT(dialog.shownFileName().size(), longPath.size());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Update Verlauf"));
+}
+
+TEST(WaitMessage, CancelAndClosingEndTheWait)
+{
+    for (const bool byClosing : {false, true}) {
+        CallerWaiter waiter({false, 0, QStringLiteral("Stays")},
+                            [] { return std::optional<std::vector<TopLevelWindow>>({{1, QStringLiteral("Stays")}}); },
+                            std::chrono::milliseconds(20));
+        WaitMessage window;
+        window.follow(waiter);
+        window.show();
+        QTimer::singleShot(60, &window, [&] {
+            if (byClosing)
+                window.close();
+            else
+                QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Cancel")), Qt::LeftButton);
+        });
+        EXPECT_FALSE(waiter.wait());
+        EXPECT_EQ(window.countdownText(), QStringLiteral("0"));
+    }
+}
+
+} // namespace
+} // namespace tavrin
