@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -48,7 +49,7 @@ protected:
         QDir::setCurrent(m_savedCurrent);
     }
 
-    void open(const QByteArray &localVersionFile)
+    void open(const QByteArray &localVersionFile, const QString &firstParameter = QString())
     {
         if (!localVersionFile.isNull())
             ASSERT_TRUE(writeFile(QStringLiteral("versdesk.dat"), localVersionFile));
@@ -58,7 +59,7 @@ protected:
             UpdateForm::Services{m_services.state, m_services.engine, m_services.log, m_services.downloader,
                                  m_services.language, server, m_dir.path(),
                                  [this](const QString &text) { m_messages.append(text); }},
-            QString());
+            firstParameter);
         m_services.engine.setFinishedHandler([this](const QString &) { m_form->showNextPage(); });
         m_form->show();
     }
@@ -171,6 +172,16 @@ TEST_F(UpdateFormTest, ASuccessfulUpdateInstallsTheServersVersionFile)
     EXPECT_TRUE(child<QLabel>("Label7")->isVisible());
     EXPECT_EQ(readFile(QStringLiteral("new.txt")), QByteArray("new"));
     EXPECT_EQ(readFile(QStringLiteral("versdesk.dat")), QByteArray("2.6\r\nBetter\r\n"));
+}
+
+TEST_F(UpdateFormTest, OneParameterAppliesThatPackageToTheCurrentFolder)
+{
+    ASSERT_TRUE(testing::TestPackage().add(QStringLiteral("given.txt"), "given").writeTo(QStringLiteral("given.upd")));
+    open("2.5\r\n", QStringLiteral("given.upd"));
+    EXPECT_EQ(readFile(QStringLiteral("given.txt")), QByteArray("given"));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("given.log"))) << "no log files outside batch mode";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_form->currentPage(), 2) << "the engine's end moved the pages on, as for any package";
 }
 
 TEST(PackageSignature, OnlyAValidSignatureOfThisPackagePasses)

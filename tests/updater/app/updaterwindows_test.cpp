@@ -1,12 +1,21 @@
 #include "updater/app/callerwaiter.h"
 #include "updater/app/progressdlg.h"
+#include "updater/app/updlogform.h"
 #include "updater/app/waitmessage.h"
+#include "updater/engine/updatelog.h"
+
+#include "foldertree.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 
@@ -63,6 +72,28 @@ TEST(WaitMessage, CancelAndClosingEndTheWait)
         EXPECT_FALSE(waiter.wait());
         EXPECT_EQ(window.countdownText(), QStringLiteral("0"));
     }
+}
+
+TEST(UpdLogForm, ShowsTheLogAndTestStartenStartsTestFromTheUpdatersFolder)
+{
+    QTemporaryDir programDir;
+    const QString marker = programDir.filePath(QStringLiteral("test-ran"));
+    ASSERT_TRUE(testing::writeFile(programDir.filePath(QStringLiteral("test")), "#!/bin/sh\ntouch test-ran\n"));
+    QFile::setPermissions(programDir.filePath(QStringLiteral("test")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    UpdateLog log;
+    log.add(QStringLiteral("Skipping file: x\r\n   Datei nicht gefunden.\r\n"));
+    UpdLogForm form(log, programDir.path());
+    QTimer::singleShot(0, &form, [&] {
+        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    form.showModalWithCaption(QStringLiteral("Error in Update !"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Error in Update !"));
+    EXPECT_EQ(form.logText(), QStringLiteral("Skipping file: x\n   Datei nicht gefunden.\n"));
+    const QDeadlineTimer deadline(std::chrono::seconds(5));
+    while (!QFileInfo::exists(marker) && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(QFileInfo::exists(marker));
 }
 
 } // namespace

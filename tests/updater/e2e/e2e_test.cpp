@@ -323,6 +323,16 @@ TEST_F(UpdaterE2E, ATargetFolderThatCannotBeWrittenEndsInMessagesAndNoChange)
     EXPECT_EQ(snapshotTree(target), before);
 }
 
+TEST_F(UpdaterE2E, OneParameterOpensTheAssistantAppliesThatPackageAndEnds)
+{
+    const auto [v1, v2, packages, package, target] = prepareVersions();
+    ASSERT_TRUE(writeFile(target + QStringLiteral("/versdesk.dat"), "2.4\r\n"));
+    EXPECT_EQ(runUpdate({package}, target), 0);
+    EXPECT_EQ(filesOf(withoutNames(snapshotTree(target), {QStringLiteral("versdesk.dat")})), filesOf(snapshotTree(v2)))
+        << "applied to the current folder, no log files written";
+    EXPECT_FALSE(QFileInfo::exists(m_program + QStringLiteral("/desk-started")));
+}
+
 // Five versions, each package turning one into the next.
 class ChainE2E : public UpdaterE2E {
 protected:
