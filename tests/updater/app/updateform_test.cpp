@@ -156,8 +156,27 @@ TEST_F(UpdateFormTest, AFailedUpdateSaysSoOnPageFourAndKeepsTheInstalledVersion)
     EXPECT_TRUE(child<QLabel>("Label11")->isVisible());
     EXPECT_FALSE(child<QLabel>("Label7")->isVisible()) << "no success claimed";
     EXPECT_EQ(text("Label8"), QStringLiteral("Installierte Version:  2.6"));
+    EXPECT_TRUE(m_messages.isEmpty()) << "the package arrived; applying it failed";
     EXPECT_EQ(readFile(QStringLiteral("versdesk.dat")), QByteArray("2.5\r\n"));
     EXPECT_TRUE(enabled("btnabort"));
+}
+
+TEST_F(UpdateFormTest, APackageDownloadThatBreaksOffIsReportedAndNothingIsApplied)
+{
+    m_server.setFile(kVersionPath, "2.6\r\nBetter\r\n");
+    const QByteArray package = testing::TestPackage().add(QStringLiteral("new.txt"), QByteArray(5000, 'n')).build();
+    m_server.setFile(kPackagePath, package);
+    m_server.setBroken({kPackagePath}); // sent only half-way
+    open("2.5\r\n");
+    for (int i = 0; i < 3; ++i)
+        click("btnweiter");
+    click("gobtn");
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral("Fehler beim download")});
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("tavrindesk.upd"))) << "no half package is kept";
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("new.txt")));
+    EXPECT_EQ(m_form->currentPage(), 4);
+    EXPECT_TRUE(child<QLabel>("Label11")->isVisible());
+    EXPECT_EQ(readFile(QStringLiteral("versdesk.dat")), QByteArray("2.5\r\n"));
 }
 
 TEST_F(UpdateFormTest, ASuccessfulUpdateInstallsTheServersVersionFile)

@@ -15,6 +15,7 @@ class TinyServer : public QObject {
 public:
     explicit TinyServer(QMap<QByteArray, QByteArray> files, QSet<QByteArray> broken = {});
     void setFile(const QByteArray &path, const QByteArray &body) { m_files.insert(path, body); }
+    void setBroken(QSet<QByteArray> broken) { m_broken = std::move(broken); }
     QUrl url(const char *path = "") const;
 
 private:
