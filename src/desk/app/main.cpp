@@ -51,9 +51,11 @@ int main(int argc, char *argv[])
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
     // A session end or kill closes the window the ordinary way, so the settings are written.
     tavrin::TerminationRequest termination;
-    QObject::connect(&termination, &tavrin::TerminationRequest::requested, &formmain, &QWidget::close);
+    QObject::connect(&termination, &tavrin::TerminationRequest::requested, &formmain, &tavrin::Formmain::endOnRequest);
 
     formmain.FormCreate();
+    if (formmain.hasClosed())
+        return 0; // told to end while an error box of the start-up was open
     formmain.showMaximized();
     return QApplication::exec();
 }

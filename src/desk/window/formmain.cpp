@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCollator>
 #include <QCoreApplication>
@@ -149,16 +150,24 @@ QSize Formmain::screenSize() const
 void Formmain::FormCreate()
 {
     app_.readSettings();
+    // The steps that draw a desk may show an error box; when the program is told to end while one
+    // is open, the start-up stops there instead of drawing (and reporting) again.
     try {
         app_.table().open(app_.dataFolder());
+        if (hasClosed_)
+            return;
         showStartupSplash();
         winId();
         hideFromTaskbar(windowHandle());
         RebuildDeskMenus();
+        if (hasClosed_)
+            return;
         // The calendar panel is placed by the tools when they are built.
         placeDeskNameLabel();
         if (!app_.Editdefaultdesk.isEmpty())
             app_.table().locate(app_.Editdefaultdesk);
+        if (hasClosed_)
+            return;
         app_.applyLanguage(this);
     } catch (const StoreError &error) {
         app_.showError(error.message());
@@ -458,12 +467,24 @@ void Formmain::TavrinSoftDesktop101Click()
 
 // ---- shutdown --------------------------------------------------------------------------------
 
+void Formmain::endOnRequest()
+{
+    // Hiding a modal dialog ends its event loop; the loop over the stack ends when none is left.
+    for (QWidget *modal = QApplication::activeModalWidget(); modal; modal = QApplication::activeModalWidget()) {
+        modal->hide();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    close();
+}
+
 void Formmain::closeEvent(QCloseEvent *event)
 {
     app_.writeDefaultDeskSetting();
     app_.writeLanguageSetting();
     app_.language().release();
     event->accept();
+    hasClosed_ = true;
     Q_EMIT closed();
 }
 

@@ -66,6 +66,12 @@ public:
     void PopupMenu3Popup();
     // The desk-name field changed: save the default desk setting, draw the desk, re-place the label.
     void DBEdit2Change(const QString &name);
+    // Ends the program on a request from outside (session end, SIGTERM): puts away any modal box,
+    // whose own event loop would otherwise keep running, then closes the window as usual.
+    void endOnRequest();
+    // True once the window has been closed (the program is ending), also when that happened
+    // before the main event loop ran, for example during an error box at start-up.
+    bool hasClosed() const { return hasClosed_; }
     // Opens the about window modally.
     void TavrinSoftDesktop101Click();
     // The display settings changed: fit the window to the new screen and re-place the label.
@@ -118,6 +124,7 @@ private:
     DeskMenuStyle *deskMenuStyle_ = nullptr;
     QPointer<SplashForm1> splash_;
     QSize screenSize_;
+    bool hasClosed_ = false;
 };
 
 } // namespace tavrin

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
@@ -134,6 +135,26 @@ TEST_F(StartUp, TheDeskNameKeepsItsRightEdge30PixelsFromTheScreenEdge)
     table().post();
     EXPECT_EQ(window->DBText1->text(), QStringLiteral("a much longer desk name here"));
     EXPECT_EQ(window->DBText1->geometry().right() + 1, right);
+}
+
+TEST_F(StartUp, ARequestToEndClosesModalBoxesAndWritesTheSettingsAlsoWhenHidden)
+{
+    addDesk(QStringLiteral("online"));
+    start();
+    window->show();
+    window->hide(); // the desk window put away, the program still running
+    QFile::remove(programFile(QStringLiteral("tavrindeskdef.DAT")));
+    QFile::remove(programFile(QStringLiteral("tavrinlan.dat")));
+    QTimer::singleShot(0, window.get(), &Formmain::endOnRequest);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavrin Desktop"), QStringLiteral("open"), QMessageBox::Ok, window.get());
+    QTimer::singleShot(5000, &box, [&box] {
+        ADD_FAILURE() << "the request left the box open";
+        box.done(0);
+    });
+    box.exec(); // returns because the request put the box away
+    EXPECT_TRUE(window->hasClosed());
+    EXPECT_EQ(readSettingsStream(programFile(QStringLiteral("tavrindeskdef.DAT"))), QStringLiteral("online"));
+    EXPECT_EQ(readSettingsStream(programFile(QStringLiteral("tavrinlan.dat"))), QStringLiteral("GE"));
 }
 
 TEST_F(StartUp, ADisplayChangeFitsTheWindowAndMovesTheDeskName)

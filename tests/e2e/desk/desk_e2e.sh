@@ -201,6 +201,23 @@ grep -q 'GE' "$app/tavrinlan.dat" 2>/dev/null || fail "tavrinlan.dat has no GE"
 check_eq "tavrindeskdef.DAT holds online" "211" "$(stat -c %s "$app/tavrindeskdef.DAT" 2>/dev/null)"
 grep -q 'online' "$app/tavrindeskdef.DAT" 2>/dev/null || fail "tavrindeskdef.DAT has no online"
 
+# ---- told to end while an error box of the start-up is open (the default desk has a bad colour):
+# the box goes, the settings are written and the program ends.
+sqlite3 "$db" "UPDATE dbdetails SET color = 'nocolour' WHERE desktop = 'online';"
+start_desk
+wait_for 60 'test -n "$(xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null)"' || fail "no error box at start-up"
+sleep 0.5
+rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
+kill -TERM "$desk_pid"
+wait_for 20 '! kill -0 "$desk_pid" 2>/dev/null' || { fail "SIGTERM during the start-up error box did not end the program"; kill -KILL "$desk_pid"; }
+status=0
+wait "$desk_pid" || status=$?
+desk_pid=
+check_eq "ended cleanly from the start-up error box" 0 "$status"
+check_eq "settings files written when ended from the error box" "211 81" \
+  "$(stat -c %s "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat" 2>/dev/null | paste -sd' ')"
+sqlite3 "$db" "UPDATE dbdetails SET color = 'clNavy' WHERE desktop = 'online';"
+
 # ---- under a window manager: the window keeps out of the task bar, and the manager's close
 # request (Alt+F4) writes the settings files too.
 openbox >/dev/null 2>&1 &
@@ -217,7 +234,7 @@ fi
 rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
 xdotool windowfocus --sync "$window" key alt+F4
 status=0
-wait_for 20 '! kill -0 "$desk_pid" 2>/dev/null' || fail "Alt+F4 did not end the program"
+wait_for 20 '! kill -0 "$desk_pid" 2>/dev/null' || { fail "Alt+F4 did not end the program"; kill -KILL "$desk_pid"; }
 wait "$desk_pid" || status=$?
 desk_pid=
 check_eq "the window manager's close ended the program cleanly" 0 "$status"
