@@ -501,6 +501,10 @@ void DeskTable::post() {
       d->bindRecord(d->updateRecord, values);
       d->updateRecord.bindInt(kColumnCount + 1, rowid);
       d->updateRecord.run();
+      // Another program may have removed the record meanwhile: then nothing was stored.
+      if (sqlite3_changes(d->db.handle()) == 0)
+        throw StoreError(QStringLiteral("A desk record of the table dbdetails has disappeared from %1; the changes were not stored.")
+                             .arg(QDir::toNativeSeparators(d->path)));
     });
     d->rows[d->pos] = makeRow(rowid, values[0]);
   }

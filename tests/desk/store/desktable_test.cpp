@@ -612,6 +612,21 @@ TEST_F(DeskTableTest, RefreshReadsChangesOfAnotherProgram) {
   EXPECT_EQ(shown.back(), "b");
 }
 
+TEST_F(DeskTableTest, PostingAnEditOfARecordThatAnotherProgramRemovedIsAnError) {
+  table.open(dataFolder());
+  addDesk("a");
+  addDesk("b");
+  ASSERT_TRUE(table.locate("a"));
+  EXPECT_EQ(table.field("color"), "clteal"); // the record is read, as drawing it does
+  execSql(table.databasePath(), "DELETE FROM dbdetails WHERE desktop = 'a'");
+  table.edit();
+  table.setSlotIntField(SlotFamily::Left, 1, 123);
+  EXPECT_THROW(table.post(), StoreError);
+  EXPECT_EQ(table.state(), DeskTable::State::Edit); // nothing was stored: the edit is still pending
+  EXPECT_EQ(query(table.databasePath(), "SELECT desktop FROM dbdetails"), QStringList({"b"}));
+  table.cancel();
+}
+
 TEST_F(DeskTableTest, ControlsResumeAlsoWhenAnErrorEndsTheWork) {
   table.open(dataFolder());
   addDesk("a");
