@@ -340,11 +340,11 @@ void Formmain::AlignIconsToGrid()
     StoreIconPositions();
 }
 
-void Formmain::StoreIconPositions()
+bool Formmain::StoreIconPositions()
 {
     DeskTable &table = app_.table();
     if (!table.isOpen() || table.state() == DeskTable::State::Insert || table.isEmpty())
-        return;
+        return true;
     try {
         table.edit();
         for (int slot = 1; slot <= kSlotCount; ++slot) {
@@ -354,7 +354,9 @@ void Formmain::StoreIconPositions()
         table.post();
     } catch (const StoreError &error) {
         app_.showError(error.message());
+        return false;
     }
+    return true;
 }
 
 void Formmain::launchSlot(int slot)
@@ -411,11 +413,14 @@ void Formmain::RebuildDeskMenus()
 void Formmain::Button1Click(QAction *item)
 {
     const QString name = item->text();
-    StoreIconPositions();
+    // An error ends the switch where it happened: no move, the window and the flags stay as they are.
+    if (!StoreIconPositions())
+        return;
     try {
         app_.table().locate(name);
     } catch (const StoreError &error) {
         app_.showError(error.message());
+        return;
     }
     show();
     raise();

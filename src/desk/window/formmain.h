@@ -48,8 +48,8 @@ public:
     // text; "Editverk" until the first such move.
     QString Editverk = QStringLiteral("Editverk");
     // Writes the positions of all 48 icons into the current desk record and posts it. Stores
-    // nothing with no desk, or while a blank new record is pending.
-    void StoreIconPositions();
+    // nothing with no desk, or while a blank new record is pending. False when an error was shown.
+    bool StoreIconPositions();
     // Snaps every shown icon to the grid (its caption follows), then stores the positions.
     void AlignIconsToGrid();
     // Opens the target of a slot with its parameters; failures are silent.

@@ -105,6 +105,23 @@ TEST_F(DeskMenus, AStaleItemMovesNothingButStillSetsTheFlags)
     EXPECT_EQ(checkedCaptions(window->PopupMenu3), QStringList{"beta"});
 }
 
+TEST_F(DeskMenus, AnErrorWhileStoringThePositionsEndsTheSwitch)
+{
+    // Another program removes the current desk: its positions cannot be stored.
+    DeskTable other;
+    other.open(app->dataFolder());
+    ASSERT_TRUE(other.locate(QStringLiteral("gamma")));
+    other.deleteRecord();
+    other.close();
+
+    window->hide();
+    findMenuItemByCaption(window->wechseln1, QStringLiteral("Alpha"))->trigger();
+    EXPECT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window->DBEdit2, QStringLiteral("gamma"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(checkedCaptions(window->PopupMenu3), QStringList{"gamma"});
+}
+
 TEST_F(DeskMenus, BeforeTheDeskNameMenuOpensTheCurrentDeskIsChecked)
 {
     findMenuItemByCaption(window->PopupMenu3, QStringLiteral("beta"))->setChecked(true);
