@@ -13,105 +13,115 @@ namespace {
 
 constexpr int kDesks = 1000;
 
-QString deskName(int i) { return QStringLiteral("Desk %1").arg(i); }
-
-// A data folder with 1,000 full desks, made once.
-const QString &dataFolder() {
-  static QTemporaryDir dir;
-  static const QString folder = [] {
-    const QString path = dir.filePath("data");
-    DeskTable table;
-    table.open(path);
-    for (int i = 0; i < kDesks; ++i) {
-      table.insert();
-      table.setField("desktop", deskName(i));
-      table.setField("color", "clteal");
-      table.setField("labelcolor", "clwhite");
-      table.setField("bildstretch", "true");
-      for (int slot = 1; slot <= kSlotCount; ++slot) {
-        table.setSlotField(SlotFamily::Visible, slot, slot <= 24 ? "true" : "false");
-        table.setSlotField(SlotFamily::Path, slot, QStringLiteral("/usr/share/applications/program%1.desktop").arg(slot));
-        table.setSlotIntField(SlotFamily::Left, slot, 40 + 80 * (slot % 12));
-        table.setSlotIntField(SlotFamily::Top, slot, 40 + 90 * (slot / 12));
-        table.setSlotField(SlotFamily::LabelCapt, slot, QStringLiteral("Program %1").arg(slot));
-      }
-      table.post();
-    }
-    return path;
-  }();
-  return folder;
+QString deskName(int i)
+{
+    return QStringLiteral("Desk %1").arg(i);
 }
 
-void BM_Open(benchmark::State &state) {
-  const QString folder = dataFolder();
-  for (auto _ : state) {
-    DeskTable table;
-    table.open(folder);
-    benchmark::DoNotOptimize(table.recordCount());
-  }
+// A data folder with 1,000 full desks, made once.
+const QString &dataFolder()
+{
+    static QTemporaryDir dir;
+    static const QString folder = [] {
+        const QString path = dir.filePath("data");
+        DeskTable table;
+        table.open(path);
+        for (int i = 0; i < kDesks; ++i) {
+            table.insert();
+            table.setField("desktop", deskName(i));
+            table.setField("color", "clteal");
+            table.setField("labelcolor", "clwhite");
+            table.setField("bildstretch", "true");
+            for (int slot = 1; slot <= kSlotCount; ++slot) {
+                table.setSlotField(SlotFamily::Visible, slot, slot <= 24 ? "true" : "false");
+                table.setSlotField(SlotFamily::Path, slot,
+                                   QStringLiteral("/usr/share/applications/program%1.desktop").arg(slot));
+                table.setSlotIntField(SlotFamily::Left, slot, 40 + 80 * (slot % 12));
+                table.setSlotIntField(SlotFamily::Top, slot, 40 + 90 * (slot / 12));
+                table.setSlotField(SlotFamily::LabelCapt, slot, QStringLiteral("Program %1").arg(slot));
+            }
+            table.post();
+        }
+        return path;
+    }();
+    return folder;
+}
+
+void BM_Open(benchmark::State &state)
+{
+    const QString folder = dataFolder();
+    for (auto _ : state) {
+        DeskTable table;
+        table.open(folder);
+        benchmark::DoNotOptimize(table.recordCount());
+    }
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 
-void BM_FirstNextAllDesks(benchmark::State &state) {
-  DeskTable table;
-  table.open(dataFolder());
-  for (auto _ : state) {
-    ControlsDisabled quiet(table);
-    int count = 0;
-    for (table.first(); !table.eof(); table.next()) {
-      benchmark::DoNotOptimize(table.field("desktop"));
-      ++count;
+void BM_FirstNextAllDesks(benchmark::State &state)
+{
+    DeskTable table;
+    table.open(dataFolder());
+    for (auto _ : state) {
+        ControlsDisabled quiet(table);
+        int count = 0;
+        for (table.first(); !table.eof(); table.next()) {
+            benchmark::DoNotOptimize(table.field("desktop"));
+            ++count;
+        }
+        if (count != kDesks)
+            state.SkipWithError("wrong desk count");
     }
-    if (count != kDesks)
-      state.SkipWithError("wrong desk count");
-  }
-  state.SetItemsProcessed(state.iterations() * kDesks);
+    state.SetItemsProcessed(state.iterations() * kDesks);
 }
 BENCHMARK(BM_FirstNextAllDesks)->Unit(benchmark::kMillisecond);
 
-void BM_Locate(benchmark::State &state) {
-  DeskTable table;
-  table.open(dataFolder());
-  int i = 0;
-  for (auto _ : state) {
-    // Names in other letter case, spread over the whole table.
-    if (!table.locate(deskName((i += 337) % kDesks).toUpper()))
-      state.SkipWithError("not found");
-  }
+void BM_Locate(benchmark::State &state)
+{
+    DeskTable table;
+    table.open(dataFolder());
+    int i = 0;
+    for (auto _ : state) {
+        // Names in other letter case, spread over the whole table.
+        if (!table.locate(deskName((i += 337) % kDesks).toUpper()))
+            state.SkipWithError("not found");
+    }
 }
 BENCHMARK(BM_Locate)->Unit(benchmark::kMicrosecond);
 
 // The icon-release path: write all 96 positions and post (one durable transaction).
-void BM_PostPositions(benchmark::State &state) {
-  DeskTable table;
-  table.open(dataFolder());
-  table.locate(deskName(500));
-  int shift = 0;
-  for (auto _ : state) {
-    ++shift;
-    table.edit();
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-      table.setSlotIntField(SlotFamily::Left, slot, 40 + 80 * (slot % 12) + shift % 2);
-      table.setSlotIntField(SlotFamily::Top, slot, 40 + 90 * (slot / 12));
+void BM_PostPositions(benchmark::State &state)
+{
+    DeskTable table;
+    table.open(dataFolder());
+    table.locate(deskName(500));
+    int shift = 0;
+    for (auto _ : state) {
+        ++shift;
+        table.edit();
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            table.setSlotIntField(SlotFamily::Left, slot, 40 + 80 * (slot % 12) + shift % 2);
+            table.setSlotIntField(SlotFamily::Top, slot, 40 + 90 * (slot / 12));
+        }
+        table.post();
     }
-    table.post();
-  }
 }
 BENCHMARK(BM_PostPositions)->Unit(benchmark::kMicrosecond);
 
 // The same when no icon moved: nothing changed, nothing is written.
-void BM_PostUnchangedPositions(benchmark::State &state) {
-  DeskTable table;
-  table.open(dataFolder());
-  table.locate(deskName(500));
-  for (auto _ : state) {
-    table.edit();
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-      table.setSlotIntField(SlotFamily::Left, slot, table.slotIntField(SlotFamily::Left, slot));
-      table.setSlotIntField(SlotFamily::Top, slot, table.slotIntField(SlotFamily::Top, slot));
+void BM_PostUnchangedPositions(benchmark::State &state)
+{
+    DeskTable table;
+    table.open(dataFolder());
+    table.locate(deskName(500));
+    for (auto _ : state) {
+        table.edit();
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            table.setSlotIntField(SlotFamily::Left, slot, table.slotIntField(SlotFamily::Left, slot));
+            table.setSlotIntField(SlotFamily::Top, slot, table.slotIntField(SlotFamily::Top, slot));
+        }
+        table.post();
     }
-    table.post();
-  }
 }
 BENCHMARK(BM_PostUnchangedPositions)->Unit(benchmark::kMicrosecond);
 

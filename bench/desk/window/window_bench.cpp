@@ -29,8 +29,8 @@ const QString &programFolder()
 {
     static QTemporaryDir dir;
     static const QString folder = [] {
-        const QString targets[] = {QStringLiteral("letter.txt"), QStringLiteral("photo.jpg"), QStringLiteral("sheet.csv"),
-                                   QStringLiteral("page.html")};
+        const QString targets[] = {QStringLiteral("letter.txt"), QStringLiteral("photo.jpg"),
+                                   QStringLiteral("sheet.csv"), QStringLiteral("page.html")};
         for (const QString &name : targets) {
             QFile file(dir.filePath(name));
             file.open(QIODevice::WriteOnly);
@@ -42,7 +42,8 @@ const QString &programFolder()
 
         DeskTable table;
         table.open(dir.filePath(QStringLiteral("data")));
-        for (const QString &name : {QStringLiteral("Arbeit"), QStringLiteral("Spiele"), QStringLiteral("Büro"), QStringLiteral("online")}) {
+        for (const QString &name : {QStringLiteral("Arbeit"), QStringLiteral("Spiele"),
+                                    QStringLiteral("Büro"), QStringLiteral("online")}) {
             table.insert();
             table.setField(QStringLiteral("desktop"), name);
             table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
@@ -50,7 +51,9 @@ const QString &programFolder()
             table.setField(QStringLiteral("bildstretch"), QStringLiteral("true"));
             table.setField(QStringLiteral("image"), dir.filePath(QStringLiteral("back.jpg")));
             for (int slot = 1; slot <= kSlotCount; ++slot) {
-                const QString target = slot % 6 == 0 ? dir.path() : slot % 6 == 5 ? QStringLiteral("/bin/sh") : dir.filePath(targets[slot % 4]);
+                const QString target = slot % 6 == 0   ? dir.path()
+                                       : slot % 6 == 5 ? QStringLiteral("/bin/sh")
+                                                       : dir.filePath(targets[slot % 4]);
                 table.setSlotField(SlotFamily::Visible, slot, QStringLiteral("true"));
                 table.setSlotField(SlotFamily::Path, slot, target);
                 table.setSlotIntField(SlotFamily::Left, slot, 100 + 80 * ((slot - 1) % 12));

@@ -35,8 +35,7 @@ QByteArray readAll(const QString &path)
 }
 
 // Writes into a preallocated buffer, so that neither decoder pays for a growing output.
-class MemoryOutput : public QIODevice
-{
+class MemoryOutput : public QIODevice {
 public:
     explicit MemoryOutput(qint64 capacity) : m_buffer(capacity, Qt::Uninitialized) { open(WriteOnly); }
     void rewind() { m_used = 0; }
@@ -83,8 +82,7 @@ QByteArray jlhaStream(const QString &name, const QByteArray &data)
     return member && member->method == "-lh5-" ? member->compressed : QByteArray();
 }
 
-struct Corpus
-{
+struct Corpus {
     const char *name;
     QByteArray data;
     QByteArray ours; // our encoder's stream
@@ -126,8 +124,7 @@ void decodeOurs(const QByteArray &stream, MemoryOutput &out, qint64 size)
     DecodeLh5(source, out, size);
 }
 
-struct MemorySource
-{
+struct MemorySource {
     const QByteArray *data;
     size_t pos;
 };
@@ -144,12 +141,13 @@ size_t lhasaRead(void *buf, size_t len, void *user)
 QByteArray decodeLhasa(const QByteArray &stream, QByteArray &out)
 {
     MemorySource source{&stream, 0};
-    LHADecoder *decoder = lha_decoder_new(lha_decoder_for_name(const_cast<char *>("-lh5-")), lhasaRead, &source,
-                                          size_t(out.size()));
+    LHADecoder *decoder = lha_decoder_new(lha_decoder_for_name(const_cast<char *>("-lh5-")), lhasaRead,
+                                          &source, size_t(out.size()));
     size_t total = 0;
     auto *bytes = reinterpret_cast<uint8_t *>(out.data());
     while (total < size_t(out.size())) {
-        const size_t n = lha_decoder_read(decoder, bytes + total, std::min<size_t>(65536, out.size() - total));
+        const size_t n =
+            lha_decoder_read(decoder, bytes + total, std::min<size_t>(65536, out.size() - total));
         if (n == 0)
             break;
         total += n;
@@ -210,7 +208,8 @@ void BM_Crc32_Zlib(benchmark::State &state)
     const QByteArray data = testutil::randomBytes(state.range(0), 5);
     uLong crc = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(crc = crc32(crc, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+        benchmark::DoNotOptimize(
+            crc = crc32(crc, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 BENCHMARK(BM_Crc32_Ours)->Arg(256)->Arg(65520)->Arg(1 << 20);
@@ -218,8 +217,7 @@ BENCHMARK(BM_Crc32_Zlib)->Arg(256)->Arg(65520)->Arg(1 << 20);
 
 // The 50 MB pair: an old program-like file and a new version with edits, insertions and
 // removals; our difference stream and bsdiff's patch of the same pair, made once and kept.
-struct RebuildFiles
-{
+struct RebuildFiles {
     QString oldPath, newPath, ourDiff, bsdiffPatch, outPath;
     qint64 newSize = 0;
 };
@@ -243,7 +241,8 @@ const RebuildFiles &rebuildFiles()
         save(f.newPath, newData);
         save(f.ourDiff, MakeDifferences(oldData, newData));
         f.newSize = newData.size();
-        if (!QFileInfo::exists(f.bsdiffPatch) || QFileInfo(f.bsdiffPatch).lastModified() < QFileInfo(f.oldPath).lastModified()) {
+        if (!QFileInfo::exists(f.bsdiffPatch) ||
+            QFileInfo(f.bsdiffPatch).lastModified() < QFileInfo(f.oldPath).lastModified()) {
             QProcess bsdiff;
             bsdiff.start(QStringLiteral("bsdiff"), {f.oldPath, f.newPath, f.bsdiffPatch});
             if (!bsdiff.waitForFinished(-1) || bsdiff.exitCode() != 0)

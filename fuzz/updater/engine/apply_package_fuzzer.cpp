@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (log.isEmpty())
         std::abort(); // every run ends with at least one log line
-    const QStringList besideTarget = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList besideTarget =
+        QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     if (besideTarget != QStringList{QStringLiteral("pkg.upd"), QStringLiteral("target")})
         std::abort(); // something was written outside the target folder
     return 0;

@@ -9,8 +9,7 @@
 namespace {
 
 // Counts what is written without keeping it, so large sizes cost no memory.
-class CountingDevice : public QIODevice
-{
+class CountingDevice : public QIODevice {
 public:
     qint64 written = 0;
 

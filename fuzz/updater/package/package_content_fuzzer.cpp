@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     if (const auto entries = tavrin::ListPackageContent(buffer)) {
         for (const tavrin::PackageEntry &entry : *entries) {
-            if (entry.payloadOffset < 0 || entry.payloadSize < 0 || entry.payloadOffset + entry.payloadSize > bytes.size())
+            if (entry.payloadOffset < 0 || entry.payloadSize < 0 ||
+                entry.payloadOffset + entry.payloadSize > bytes.size())
                 __builtin_trap(); // a listed payload always lies inside the content
             (void)entry.record.relativePath();
         }

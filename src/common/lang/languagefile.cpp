@@ -13,141 +13,153 @@ namespace {
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes Windows-1252 leaves
 // undefined keep their C1 control code points, as the Windows converter does.
 constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString decodeWindows1252(const QByteArray &bytes) {
-  QString text;
-  text.reserve(bytes.size());
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    text.append(byte >= 0x80 && byte <= 0x9F ? QChar(kWindows1252High[byte - 0x80]) : QChar(byte));
-  }
-  return text;
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text.append(byte >= 0x80 && byte <= 0x9F ? QChar(kWindows1252High[byte - 0x80]) : QChar(byte));
+    }
+    return text;
 }
 
 // Splits at CR LF, LF and CR, the line ends a text file may carry.
-QStringList splitLines(const QString &text) {
-  QStringList lines;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c != u'\r' && c != u'\n')
-      continue;
-    lines.append(text.mid(start, i - start));
-    if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-      ++i;
-    start = i + 1;
-  }
-  if (start < text.size())
-    lines.append(text.mid(start));
-  return lines;
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
 }
 
 } // namespace
 
-QString decodeLanguageText(const QByteArray &bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError())
-    return decodeWindows1252(bytes);
-  if (text.startsWith(QChar(0xFEFF)))
-    text.remove(0, 1);
-  return text;
+QString decodeLanguageText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return decodeWindows1252(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
-LanguageFile LanguageFile::fromBytes(const QByteArray &bytes) {
-  LanguageFile file;
-  Section *current = nullptr;
-  for (const QString &line : splitLines(decodeLanguageText(bytes))) {
-    if (line.isEmpty() || line.startsWith(u';'))
-      continue;
-    if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
-      file.m_sections.push_back(Section{line.mid(1, line.size() - 2), {}});
-      current = &file.m_sections.back();
-      continue;
+LanguageFile LanguageFile::fromBytes(const QByteArray &bytes)
+{
+    LanguageFile file;
+    Section *current = nullptr;
+    for (const QString &line : splitLines(decodeLanguageText(bytes))) {
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
+            file.m_sections.push_back(Section{line.mid(1, line.size() - 2), {}});
+            current = &file.m_sections.back();
+            continue;
+        }
+        if (!current)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue; // no key can name it
+        current->entries.push_back(Entry{line.left(equals), line.mid(equals + 1)});
     }
-    if (!current)
-      continue;
-    const qsizetype equals = line.indexOf(u'=');
-    if (equals < 0)
-      continue; // no key can name it
-    current->entries.push_back(Entry{line.left(equals), line.mid(equals + 1)});
-  }
-  return file;
+    return file;
 }
 
-std::shared_ptr<const LanguageFile> LanguageFile::load(const QString &path) {
-  QFile input(path);
-  if (!QFileInfo(path).isFile() || !input.open(QIODevice::ReadOnly))
-    return nullptr;
-  return std::make_shared<const LanguageFile>(fromBytes(input.readAll()));
+std::shared_ptr<const LanguageFile> LanguageFile::load(const QString &path)
+{
+    QFile input(path);
+    if (!QFileInfo(path).isFile() || !input.open(QIODevice::ReadOnly))
+        return nullptr;
+    return std::make_shared<const LanguageFile>(fromBytes(input.readAll()));
 }
 
-std::optional<QString> LanguageFile::find(const QString &section, const QString &key) const {
-  for (const Section &s : m_sections) {
-    if (s.name.compare(section, Qt::CaseInsensitive) != 0)
-      continue;
-    for (const Entry &entry : s.entries) {
-      if (entry.key.compare(key, Qt::CaseInsensitive) == 0)
-        return entry.value;
+std::optional<QString> LanguageFile::find(const QString &section, const QString &key) const
+{
+    for (const Section &s : m_sections) {
+        if (s.name.compare(section, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const Entry &entry : s.entries) {
+            if (entry.key.compare(key, Qt::CaseInsensitive) == 0)
+                return entry.value;
+        }
+        return std::nullopt; // only the first section of a name is searched
     }
-    return std::nullopt; // only the first section of a name is searched
-  }
-  return std::nullopt;
+    return std::nullopt;
 }
 
-QString LanguageFile::readString(const QString &section, const QString &key, const QString &def) const {
-  return find(section, key).value_or(def);
+QString LanguageFile::readString(const QString &section, const QString &key, const QString &def) const
+{
+    return find(section, key).value_or(def);
 }
 
-std::shared_ptr<const LanguageFile> LoadLanguageFile(const QString &programDir, const QString &fileName) {
-  QString folder = programDir;
-  while (folder.size() > 1 && folder.endsWith(u'/'))
-    folder.chop(1);
-  return LanguageFile::load(folder + u'/' + fileName);
+std::shared_ptr<const LanguageFile> LoadLanguageFile(const QString &programDir, const QString &fileName)
+{
+    QString folder = programDir;
+    while (folder.size() > 1 && folder.endsWith(u'/'))
+        folder.chop(1);
+    return LanguageFile::load(folder + u'/' + fileName);
 }
 
-std::optional<QString> languageFileName(const QString &code) {
-  if (code == u"GE")
-    return QStringLiteral("German.ini");
-  if (code == u"EN")
-    return QStringLiteral("English.ini");
-  if (code == u"SP")
-    return QStringLiteral("Spanish.ini");
-  return std::nullopt;
+std::optional<QString> languageFileName(const QString &code)
+{
+    if (code == u"GE")
+        return QStringLiteral("German.ini");
+    if (code == u"EN")
+        return QStringLiteral("English.ini");
+    if (code == u"SP")
+        return QStringLiteral("Spanish.ini");
+    return std::nullopt;
 }
 
-QStringList languageCodes() {
-  return {QStringLiteral("GE"), QStringLiteral("EN"), QStringLiteral("SP")};
+QStringList languageCodes()
+{
+    return {QStringLiteral("GE"), QStringLiteral("EN"), QStringLiteral("SP")};
 }
 
-QString expandLineMarkers(const QString &value) {
-  static const QString marker = QStringLiteral("*|*");
-  static const QString lineBreak = QStringLiteral("\r\n");
-  if (!value.contains(marker))
-    return value;
-  const QStringList pieces = value.split(marker);
-  QString result;
-  for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-    result = result.isEmpty() ? pieces.at(i) : result + lineBreak + pieces.at(i);
-  return result + lineBreak + pieces.last();
+QString expandLineMarkers(const QString &value)
+{
+    static const QString marker = QStringLiteral("*|*");
+    static const QString lineBreak = QStringLiteral("\r\n");
+    if (!value.contains(marker))
+        return value;
+    const QStringList pieces = value.split(marker);
+    QString result;
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+        result = result.isEmpty() ? pieces.at(i) : result + lineBreak + pieces.at(i);
+    return result + lineBreak + pieces.last();
 }
 
-bool CurrentLanguage::select(const QString &code, const QString &programDir) {
-  const std::optional<QString> fileName = languageFileName(code);
-  if (!fileName)
-    return false;
-  replace(LoadLanguageFile(programDir, *fileName));
-  return true;
+bool CurrentLanguage::select(const QString &code, const QString &programDir)
+{
+    const std::optional<QString> fileName = languageFileName(code);
+    if (!fileName)
+        return false;
+    replace(LoadLanguageFile(programDir, *fileName));
+    return true;
 }
 
-QString CurrentLanguage::GetMessageText(const QString &def, const QString &key) const {
-  if (!m_file)
-    return def;
-  return expandLineMarkers(m_file->readString(QStringLiteral("Misc"), key, QString()));
+QString CurrentLanguage::GetMessageText(const QString &def, const QString &key) const
+{
+    if (!m_file)
+        return def;
+    return expandLineMarkers(m_file->readString(QStringLiteral("Misc"), key, QString()));
 }
 
 } // namespace tavrin

@@ -29,30 +29,30 @@ namespace tavrin {
 //   A leading UTF-8 byte order mark is dropped.
 class LanguageFile {
 public:
-  struct Entry {
-    QString key;
-    QString value;
-  };
-  struct Section {
-    QString name;
-    std::vector<Entry> entries;
-  };
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        std::vector<Entry> entries;
+    };
 
-  // Reads the file at path; no file (or a file that cannot be read) gives nullptr.
-  static std::shared_ptr<const LanguageFile> load(const QString &path);
-  // Parses bytes as they would be read from a language file.
-  static LanguageFile fromBytes(const QByteArray &bytes);
+    // Reads the file at path; no file (or a file that cannot be read) gives nullptr.
+    static std::shared_ptr<const LanguageFile> load(const QString &path);
+    // Parses bytes as they would be read from a language file.
+    static LanguageFile fromBytes(const QByteArray &bytes);
 
-  // The value of key in section, or def when the section or the key is absent.
-  QString readString(const QString &section, const QString &key, const QString &def) const;
-  // The value, or nothing when absent (so that an empty value can be told from no entry).
-  std::optional<QString> find(const QString &section, const QString &key) const;
+    // The value of key in section, or def when the section or the key is absent.
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    // The value, or nothing when absent (so that an empty value can be told from no entry).
+    std::optional<QString> find(const QString &section, const QString &key) const;
 
-  // The sections in file order, duplicates included, for checks over whole files.
-  const std::vector<Section> &sections() const { return m_sections; }
+    // The sections in file order, duplicates included, for checks over whole files.
+    const std::vector<Section> &sections() const { return m_sections; }
 
 private:
-  std::vector<Section> m_sections;
+    std::vector<Section> m_sections;
 };
 
 // Decodes the text of a language file: UTF-8 when valid, otherwise Windows-1252.
@@ -77,24 +77,24 @@ QString expandLineMarkers(const QString &value);
 // texts always come from whatever file is current at that moment.
 class CurrentLanguage {
 public:
-  const std::shared_ptr<const LanguageFile> &file() const { return m_file; }
-  void replace(std::shared_ptr<const LanguageFile> file) { m_file = std::move(file); }
-  void release() { m_file.reset(); }
+    const std::shared_ptr<const LanguageFile> &file() const { return m_file; }
+    void replace(std::shared_ptr<const LanguageFile> file) { m_file = std::move(file); }
+    void release() { m_file.reset(); }
 
-  // For "GE", "EN" or "SP": loads that code's file from programDir and makes it current
-  // (none when the file is missing) and returns true. Any other code changes nothing and
-  // returns false.
-  bool select(const QString &code, const QString &programDir);
+    // For "GE", "EN" or "SP": loads that code's file from programDir and makes it current
+    // (none when the file is missing) and returns true. Any other code changes nothing and
+    // returns false.
+    bool select(const QString &code, const QString &programDir);
 
-  // The message text of key in section "Misc": def when no file is current; the empty text
-  // when the current file lacks the key; otherwise the value with its line markers expanded.
-  // Callers pass the German text as def.
-  QString GetMessageText(const QString &def, const QString &key) const;
-  // The same with the key's German text as the default.
-  QString GetMessageText(const MessageKey &key) const { return GetMessageText(key.german(), key.name()); }
+    // The message text of key in section "Misc": def when no file is current; the empty text
+    // when the current file lacks the key; otherwise the value with its line markers expanded.
+    // Callers pass the German text as def.
+    QString GetMessageText(const QString &def, const QString &key) const;
+    // The same with the key's German text as the default.
+    QString GetMessageText(const MessageKey &key) const { return GetMessageText(key.german(), key.name()); }
 
 private:
-  std::shared_ptr<const LanguageFile> m_file;
+    std::shared_ptr<const LanguageFile> m_file;
 };
 
 } // namespace tavrin

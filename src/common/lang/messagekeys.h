@@ -11,11 +11,11 @@ namespace tavrin {
 // GetMessageText so that a missing language file still gives German messages. The German text
 // equals the one German.ini holds (its line markers as CR LF); a test keeps them equal.
 struct MessageKey {
-  const char *key;
-  const char16_t *germanText;
+    const char *key;
+    const char16_t *germanText;
 
-  QString name() const { return QString::fromLatin1(key); }
-  QString german() const { return QStringView(germanText).toString(); }
+    QString name() const { return QString::fromLatin1(key); }
+    QString german() const { return QStringView(germanText).toString(); }
 };
 
 namespace msg {
@@ -28,13 +28,13 @@ inline constexpr MessageKey M02{"M02", u"Der Desktop "};
 inline constexpr MessageKey M01{"M01", u"wurde erfolgreich erstellt."};
 inline constexpr MessageKey mssrename{"mssrename", u"wurde erfolgreich umbenannt."};
 // Delete desk.
-inline constexpr MessageKey mssstan{"mssstan",
-                                    u"Der Standard Desktop wurde gelöscht.\r\nBitte wählen Sie einen neuen Standard Desktop."};
+inline constexpr MessageKey mssstan{
+    "mssstan", u"Der Standard Desktop wurde gelöscht.\r\nBitte wählen Sie einen neuen Standard Desktop."};
 inline constexpr MessageKey mssdesk{"mssdesk", u"Der Desktop wurde gelöscht."};
 inline constexpr MessageKey mssmin{"mssmin", u"Der letzte Desktop kann nicht gelöscht werden."};
 // Shortcuts: wizards, copy and move.
-inline constexpr MessageKey mssverk{"mssverk",
-                                    u"Auf dem Desktop ist kein Platz mehr frei:\r\ner fasst höchstens 48 Verknüpfungen."};
+inline constexpr MessageKey mssverk{
+    "mssverk", u"Auf dem Desktop ist kein Platz mehr frei:\r\ner fasst höchstens 48 Verknüpfungen."};
 inline constexpr MessageKey mssort{"mssort", u"Bitte geben Sie den Speicherort des Elements ein."};
 inline constexpr MessageKey mssname2{"mssname2", u"Bitte geben Sie einen Namen für die Verknüpfung ein."};
 inline constexpr MessageKey mssverk1{"mssverk1", u"Die Verknüpfung"};
@@ -57,10 +57,10 @@ inline constexpr MessageKey mssupdate9{"mssupdate9", u"Installierte Version:"};
 
 // Every message key, for checks over the language files.
 inline constexpr std::array kAllMessageKeys = {
-    msg::mssname,    msg::mssname1,   msg::M02,        msg::M01,        msg::mssrename,  msg::mssstan,
-    msg::mssdesk,    msg::mssmin,     msg::mssverk,    msg::mssort,     msg::mssname2,   msg::mssverk1,
-    msg::msscopy,    msg::mssverschi, msg::mssverk3,   msg::mssverkx,   msg::mssupdate1, msg::mssupdate2,
-    msg::mssupdate3, msg::mssupdate4, msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8,
-    msg::mssupdate9};
+    msg::mssname,    msg::mssname1,   msg::M02,        msg::M01,        msg::mssrename,
+    msg::mssstan,    msg::mssdesk,    msg::mssmin,     msg::mssverk,    msg::mssort,
+    msg::mssname2,   msg::mssverk1,   msg::msscopy,    msg::mssverschi, msg::mssverk3,
+    msg::mssverkx,   msg::mssupdate1, msg::mssupdate2, msg::mssupdate3, msg::mssupdate4,
+    msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9};
 
 } // namespace tavrin

@@ -48,6 +48,7 @@ void excludeItemsFromTranslation(QObject *comboBox);
 // programDir, makes it the current language file (none when the file is missing) and, when
 // there is a file, translates window. Any other code changes nothing. Returns true when the
 // window was translated.
-bool ApplyLanguage(QWidget *window, const QString &code, const QString &programDir, CurrentLanguage &language);
+bool ApplyLanguage(QWidget *window, const QString &code, const QString &programDir,
+                   CurrentLanguage &language);
 
 } // namespace tavrin

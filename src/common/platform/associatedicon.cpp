@@ -61,7 +61,8 @@ QIcon associatedIcon(const QString &path)
     }
 
     const QMimeDatabase mimes;
-    const QMimeType type = info.isFile() ? mimes.mimeTypeForFile(info) : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    const QMimeType type = info.isFile() ? mimes.mimeTypeForFile(info)
+                                         : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
     QStringList names{type.iconName(), type.genericIconName()};
     if (info.isFile() && info.isExecutable())
         names << QStringLiteral("application-x-executable");
@@ -77,8 +78,8 @@ void ensureIconTheme()
     // Platforms without a desktop theme (offscreen, bare X) search only Qt's resources: add the
     // icon folders of the system's data folders.
     QStringList searchPaths = QIcon::themeSearchPaths();
-    for (const QString &folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                            QStandardPaths::LocateDirectory))
+    for (const QString &folder : QStandardPaths::locateAll(
+             QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory))
         if (!searchPaths.contains(folder))
             searchPaths << folder;
     QIcon::setThemeSearchPaths(searchPaths);

@@ -21,7 +21,12 @@ QStringList splitArguments(const QString &text)
     QStringList words;
     QString word;
     bool inWord = false;
-    enum class Quote { None, Single, Double } quote = Quote::None;
+    enum class Quote
+    {
+        None,
+        Single,
+        Double
+    } quote = Quote::None;
 
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -35,8 +40,8 @@ QStringList splitArguments(const QString &text)
         case Quote::Double:
             if (c == QLatin1Char('"')) {
                 quote = Quote::None;
-            } else if (c == QLatin1Char('\\') && i + 1 < text.size()
-                       && QStringLiteral("\"\\$`").contains(text.at(i + 1))) {
+            } else if (c == QLatin1Char('\\') && i + 1 < text.size() &&
+                       QStringLiteral("\"\\$`").contains(text.at(i + 1))) {
                 word += text.at(++i);
             } else {
                 word += c;
@@ -104,8 +109,9 @@ bool launch(const LaunchPlan &plan)
         return QProcess::startDetached(plan.program, plan.arguments, plan.workingFolder);
     if (plan.program.isEmpty())
         return false;
-    const QUrl url = looksLikeUrl(plan.program) ? QUrl(plan.program)
-                                                : QUrl::fromLocalFile(QFileInfo(plan.program).absoluteFilePath());
+    const QUrl url = looksLikeUrl(plan.program)
+                         ? QUrl(plan.program)
+                         : QUrl::fromLocalFile(QFileInfo(plan.program).absoluteFilePath());
     return QDesktopServices::openUrl(url);
 }
 

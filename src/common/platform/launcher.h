@@ -17,9 +17,10 @@ QString startFolderOf(const QString &path);
 QStringList splitArguments(const QString &text);
 
 // How a target is opened.
-enum class LaunchKind {
-    Execute,         // an executable file: started directly with the split arguments
-    OpenWithDefault  // documents, folders, URLs: handed to the desktop's default handler
+enum class LaunchKind
+{
+    Execute,        // an executable file: started directly with the split arguments
+    OpenWithDefault // documents, folders, URLs: handed to the desktop's default handler
 };
 
 struct LaunchPlan {

@@ -25,8 +25,7 @@ public:
     bool ok() const { return ok_; }
 
 private:
-    template <typename T>
-    T take()
+    template <typename T> T take()
     {
         if (at_ + qsizetype(sizeof(T)) > end_) {
             ok_ = false;
@@ -161,22 +160,31 @@ private:
 GdiObject emfStockObject(quint32 index)
 {
     switch (index) {
-    case 0: return QBrush(Qt::white);
-    case 1: return QBrush(QColor(192, 192, 192));
-    case 2: return QBrush(QColor(128, 128, 128));
-    case 3: return QBrush(QColor(64, 64, 64));
-    case 4: return QBrush(Qt::black);
-    case 5: return QBrush(Qt::NoBrush);
-    case 6: return QPen(Qt::white);
-    case 7: return QPen(Qt::black);
-    case 8: return QPen(Qt::NoPen);
-    default: return std::monostate{};
+    case 0:
+        return QBrush(Qt::white);
+    case 1:
+        return QBrush(QColor(192, 192, 192));
+    case 2:
+        return QBrush(QColor(128, 128, 128));
+    case 3:
+        return QBrush(QColor(64, 64, 64));
+    case 4:
+        return QBrush(Qt::black);
+    case 5:
+        return QBrush(Qt::NoBrush);
+    case 6:
+        return QPen(Qt::white);
+    case 7:
+        return QPen(Qt::black);
+    case 8:
+        return QPen(Qt::NoPen);
+    default:
+        return std::monostate{};
     }
 }
 
 // Calls visit(function, parameters) for each WMF record from `at` up to the end record.
-template <typename Visit>
-void forEachWmfRecord(const QByteArray &data, qsizetype at, Visit visit)
+template <typename Visit> void forEachWmfRecord(const QByteArray &data, qsizetype at, Visit visit)
 {
     for (qsizetype r = at; r + 6 <= data.size();) {
         Reader rec(data, r, data.size());
@@ -211,8 +219,8 @@ QImage renderWindowsMetafile(const QByteArray &data)
     Reader header(data, at, data.size());
     const quint16 type = header.u16();
     const quint16 headerWords = header.u16();
-    header.u16();                       // version
-    header.u32();                       // size in words
+    header.u16(); // version
+    header.u32(); // size in words
     const quint16 objectCount = header.u16();
     if (!header.ok() || (type != 1 && type != 2) || headerWords != 9)
         return {};
@@ -223,8 +231,14 @@ QImage renderWindowsMetafile(const QByteArray &data)
     QPoint windowOrigin;
     QSize windowExtent;
     forEachWmfRecord(data, at, [&](quint16 function, Reader &p) {
-        if (function == 0x020B) { const int y = p.i16(); windowOrigin = QPoint(p.i16(), y); }
-        if (function == 0x020C) { const int y = p.i16(); windowExtent = QSize(p.i16(), y); }
+        if (function == 0x020B) {
+            const int y = p.i16();
+            windowOrigin = QPoint(p.i16(), y);
+        }
+        if (function == 0x020C) {
+            const int y = p.i16();
+            windowExtent = QSize(p.i16(), y);
+        }
     });
 
     QSize size;
@@ -252,18 +266,49 @@ QImage renderWindowsMetafile(const QByteArray &data)
 
     forEachWmfRecord(data, at, [&](quint16 function, Reader &p) {
         switch (function) {
-        case 0x020B: { const int y = p.i16(); if (!placeableBox) canvas.setWindowOrigin(QPoint(p.i16(), y)); break; }
-        case 0x02FA: { const quint16 style = p.u16(); const int w = p.i16(); p.i16(); const quint32 ref = p.u32();
-                       canvas.addObject(makePen(style, w * size.width() / qMax(1, frame.width()), ref)); break; }
-        case 0x02FC: { const quint16 style = p.u16(); const quint32 ref = p.u32(); canvas.addObject(makeBrush(style, ref)); break; }
-        case 0x012D: canvas.selectObject(p.u16()); break;
-        case 0x01F0: canvas.deleteObject(p.u16()); break;
-        case 0x0214: { const int y = p.i16(); canvas.moveTo(p.i16(), y); break; }
-        case 0x0213: { const int y = p.i16(); canvas.lineTo(p.i16(), y); break; }
+        case 0x020B: {
+            const int y = p.i16();
+            if (!placeableBox)
+                canvas.setWindowOrigin(QPoint(p.i16(), y));
+            break;
+        }
+        case 0x02FA: {
+            const quint16 style = p.u16();
+            const int w = p.i16();
+            p.i16();
+            const quint32 ref = p.u32();
+            canvas.addObject(makePen(style, w * size.width() / qMax(1, frame.width()), ref));
+            break;
+        }
+        case 0x02FC: {
+            const quint16 style = p.u16();
+            const quint32 ref = p.u32();
+            canvas.addObject(makeBrush(style, ref));
+            break;
+        }
+        case 0x012D:
+            canvas.selectObject(p.u16());
+            break;
+        case 0x01F0:
+            canvas.deleteObject(p.u16());
+            break;
+        case 0x0214: {
+            const int y = p.i16();
+            canvas.moveTo(p.i16(), y);
+            break;
+        }
+        case 0x0213: {
+            const int y = p.i16();
+            canvas.lineTo(p.i16(), y);
+            break;
+        }
         case 0x041B:
         case 0x0418: {
             const int b = p.i16(), rr = p.i16(), t = p.i16(), l = p.i16();
-            if (function == 0x041B) canvas.rectangle(l, t, rr, b); else canvas.ellipse(l, t, rr, b);
+            if (function == 0x041B)
+                canvas.rectangle(l, t, rr, b);
+            else
+                canvas.ellipse(l, t, rr, b);
             break;
         }
         case 0x061C: {
@@ -280,11 +325,15 @@ QImage renderWindowsMetafile(const QByteArray &data)
                 points << canvas.map(x, y);
             }
             if (p.ok()) {
-                if (function == 0x0324) canvas.polygon(points); else canvas.polyline(points);
+                if (function == 0x0324)
+                    canvas.polygon(points);
+                else
+                    canvas.polyline(points);
             }
             break;
         }
-        default: break; // records this renderer does not draw
+        default:
+            break; // records this renderer does not draw
         }
     });
     return image;
@@ -314,16 +363,43 @@ QImage renderEnhancedMetafile(const QByteArray &data)
             break;
         Reader p(data, r + 8, r + length);
         switch (kind) {
-        case 9: { const int x = p.i32(); canvas.setWindowExtent(QSize(x, p.i32())); break; }
-        case 10: { const int x = p.i32(); canvas.setWindowOrigin(QPoint(x, p.i32())); break; }
-        case 11: { const int x = p.i32(); canvas.setViewportExtent(QSize(x, p.i32())); break; }
-        case 12: { const int x = p.i32(); canvas.setViewportOrigin(QPoint(x, p.i32())); break; }
-        case 27: { const int x = p.i32(); canvas.moveTo(x, p.i32()); break; }
-        case 54: { const int x = p.i32(); canvas.lineTo(x, p.i32()); break; }
+        case 9: {
+            const int x = p.i32();
+            canvas.setWindowExtent(QSize(x, p.i32()));
+            break;
+        }
+        case 10: {
+            const int x = p.i32();
+            canvas.setWindowOrigin(QPoint(x, p.i32()));
+            break;
+        }
+        case 11: {
+            const int x = p.i32();
+            canvas.setViewportExtent(QSize(x, p.i32()));
+            break;
+        }
+        case 12: {
+            const int x = p.i32();
+            canvas.setViewportOrigin(QPoint(x, p.i32()));
+            break;
+        }
+        case 27: {
+            const int x = p.i32();
+            canvas.moveTo(x, p.i32());
+            break;
+        }
+        case 54: {
+            const int x = p.i32();
+            canvas.lineTo(x, p.i32());
+            break;
+        }
         case 42:
         case 43: {
             const int l = p.i32(), t = p.i32(), rr = p.i32(), b = p.i32();
-            if (kind == 43) canvas.rectangle(l, t, rr + 1, b + 1); else canvas.ellipse(l, t, rr + 1, b + 1);
+            if (kind == 43)
+                canvas.rectangle(l, t, rr + 1, b + 1);
+            else
+                canvas.ellipse(l, t, rr + 1, b + 1);
             break;
         }
         case 44: {
@@ -331,8 +407,12 @@ QImage renderEnhancedMetafile(const QByteArray &data)
             canvas.roundRect(l, t, rr + 1, b + 1, w, h);
             break;
         }
-        case 3: case 4: case 86: case 87: {
-            for (int i = 0; i < 4; ++i) p.i32(); // bounds
+        case 3:
+        case 4:
+        case 86:
+        case 87: {
+            for (int i = 0; i < 4; ++i)
+                p.i32(); // bounds
             const quint32 count = p.u32();
             const bool shortPoints = (kind == 86 || kind == 87);
             QPolygon points;
@@ -342,19 +422,40 @@ QImage renderEnhancedMetafile(const QByteArray &data)
                 points << canvas.map(x, y);
             }
             if (p.ok()) {
-                if (kind == 3 || kind == 86) canvas.polygon(points); else canvas.polyline(points);
+                if (kind == 3 || kind == 86)
+                    canvas.polygon(points);
+                else
+                    canvas.polyline(points);
             }
             break;
         }
-        case 38: { const quint32 index = p.u32(); const quint32 style = p.u32(); const int w = p.i32(); p.i32();
-                   canvas.putObject(index, makePen(style, w, p.u32())); break; }
-        case 39: { const quint32 index = p.u32(); const quint32 style = p.u32();
-                   canvas.putObject(index, makeBrush(style, p.u32())); break; }
-        case 37: { const quint32 index = p.u32();
-                   if (index & 0x80000000u) canvas.select(emfStockObject(index & 0x7FFFFFFFu)); else canvas.selectObject(index);
-                   break; }
-        case 40: canvas.deleteObject(p.u32()); break;
-        default: break; // records this renderer does not draw
+        case 38: {
+            const quint32 index = p.u32();
+            const quint32 style = p.u32();
+            const int w = p.i32();
+            p.i32();
+            canvas.putObject(index, makePen(style, w, p.u32()));
+            break;
+        }
+        case 39: {
+            const quint32 index = p.u32();
+            const quint32 style = p.u32();
+            canvas.putObject(index, makeBrush(style, p.u32()));
+            break;
+        }
+        case 37: {
+            const quint32 index = p.u32();
+            if (index & 0x80000000u)
+                canvas.select(emfStockObject(index & 0x7FFFFFFFu));
+            else
+                canvas.selectObject(index);
+            break;
+        }
+        case 40:
+            canvas.deleteObject(p.u32());
+            break;
+        default:
+            break; // records this renderer does not draw
         }
         r += length;
     }

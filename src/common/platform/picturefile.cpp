@@ -64,14 +64,16 @@ QImage firstAniFrame(const QByteArray &data)
 QImage loadPictureFile(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
-    static const QStringList known{QStringLiteral("bmp"), QStringLiteral("ico"), QStringLiteral("gif"), QStringLiteral("jpg"),
-                                   QStringLiteral("jpeg"), QStringLiteral("ani"), QStringLiteral("wmf"), QStringLiteral("emf")};
+    static const QStringList known{QStringLiteral("bmp"), QStringLiteral("ico"),  QStringLiteral("gif"),
+                                   QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("ani"),
+                                   QStringLiteral("wmf"), QStringLiteral("emf")};
     if (!known.contains(extension))
         throw PictureError(QStringLiteral("Unbekannte Bilddateierweiterung (.%1)").arg(extension));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PictureError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, file.errorString()));
+        throw PictureError(
+            QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, file.errorString()));
     const QByteArray data = file.readAll();
 
     QImage image;

@@ -11,7 +11,9 @@ namespace tavrin {
 // A picture that could not be loaded; the message names the file or the extension.
 class PictureError : public std::runtime_error {
 public:
-    explicit PictureError(const QString &message) : std::runtime_error(message.toStdString()), text_(message) {}
+    explicit PictureError(const QString &message) : std::runtime_error(message.toStdString()), text_(message)
+    {
+    }
     QString text() const { return text_; }
 
 private:

@@ -21,8 +21,14 @@ struct StoredValue {
 
 // Each value is one line "key<TAB>name<TAB>value" with every part percent-encoded, so any
 // character of a key, name or value survives the round trip and a line never splits.
-QByteArray encodePart(const QString &text) { return QUrl::toPercentEncoding(text); }
-QString decodePart(const QByteArray &bytes) { return QUrl::fromPercentEncoding(bytes); }
+QByteArray encodePart(const QString &text)
+{
+    return QUrl::toPercentEncoding(text);
+}
+QString decodePart(const QByteArray &bytes)
+{
+    return QUrl::fromPercentEncoding(bytes);
+}
 
 std::vector<StoredValue> loadValues(const QString &filePath)
 {
@@ -44,7 +50,10 @@ std::pair<QString, QString> splitPath(const QString &path)
     return {path.left(slash + 1), path.mid(slash + 1)};
 }
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -52,8 +61,8 @@ RegistryStore::RegistryStore(QString filePath) : m_filePath(std::move(filePath))
 
 QString RegistryStore::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/tavrin/update-registry.txt");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/tavrin/update-registry.txt");
 }
 
 QString RegistryStore::readString(const QString &path) const
@@ -86,8 +95,8 @@ bool RegistryStore::writeString(const QString &path, const QString &value)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     for (const StoredValue &stored : values)
-        file.write(encodePart(stored.key) + '\t' + encodePart(stored.name) + '\t'
-                   + encodePart(stored.value) + '\n');
+        file.write(encodePart(stored.key) + '\t' + encodePart(stored.name) + '\t' + encodePart(stored.value) +
+                   '\n');
     return file.commit();
 }
 

@@ -20,8 +20,7 @@ struct ConnectionCloser {
 // WM_CLASS holds two NUL-terminated strings: the instance name, then the class name.
 std::optional<QString> windowClassName(xcb_connection_t *connection, xcb_window_t window)
 {
-    const auto cookie = xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS,
-                                         XCB_ATOM_STRING, 0, 256);
+    const auto cookie = xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
     XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, cookie, nullptr));
     if (!reply || reply->type != XCB_ATOM_STRING || reply->format != 8)
         return std::nullopt;

@@ -16,9 +16,10 @@ inline constexpr char kLanguageFileName[] = "tavrinlan.dat";        // Editlan
 inline constexpr char kBuiltInDefaultDesk[] = "online";
 inline constexpr char kBuiltInLanguage[] = "GE";
 
-enum class SettingsEdit {
-  DefaultDesk, // Editdefaultdesk: tavrindeskdef.DAT, 211 bytes with the text "online"
-  Language     // Editlan: tavrinlan.dat, 81 bytes with the text "GE"
+enum class SettingsEdit
+{
+    DefaultDesk, // Editdefaultdesk: tavrindeskdef.DAT, 211 bytes with the text "online"
+    Language     // Editlan: tavrinlan.dat, 81 bytes with the text "GE"
 };
 
 // The stream of the edit with the given text, with the edit's fixed entries. An empty text has no

@@ -10,36 +10,39 @@ constexpr char16_t kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-std::optional<char> encode(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-    return char(c);
-  for (int i = 0; i < 32; ++i)
-    if (kHighControls[i] == c)
-      return char(0x80 + i);
-  return std::nullopt;
+std::optional<char> encode(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] == c)
+            return char(0x80 + i);
+    return std::nullopt;
 }
 
 } // namespace
 
-QString fromWindows1252(QByteArrayView bytes) {
-  QString text(bytes.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    text[i] = QChar(b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b));
-  }
-  return text;
+QString fromWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        text[i] = QChar(b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b));
+    }
+    return text;
 }
 
-std::optional<QByteArray> toWindows1252(const QString &text) {
-  QByteArray bytes;
-  bytes.reserve(text.size());
-  for (QChar c : text) {
-    const auto b = encode(c.unicode());
-    if (!b)
-      return std::nullopt;
-    bytes.append(*b);
-  }
-  return bytes;
+std::optional<QByteArray> toWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) {
+        const auto b = encode(c.unicode());
+        if (!b)
+            return std::nullopt;
+        bytes.append(*b);
+    }
+    return bytes;
 }
 
 } // namespace tavrin

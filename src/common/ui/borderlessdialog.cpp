@@ -15,78 +15,87 @@ namespace tavrin {
 BorderlessDialog::BorderlessDialog(QWidget *parent, QSize clientSize, int borderWidth,
                                    const QString &backgroundPicture, HelpService *help)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      m_clientArea(new PictureArea(this, backgroundPicture.isEmpty() ? QPixmap() : QPixmap(backgroundPicture))),
-      m_borderWidth(borderWidth), m_help(help) {
-  setFixedSize(clientSize + QSize(2 * borderWidth, 2 * borderWidth));
-  m_clientArea->setGeometry(borderWidth, borderWidth, clientSize.width(), clientSize.height());
-  m_clientArea->installEventFilter(this);
-  setFont(QFont(QStringLiteral("Verdana"), 8));
-  centreOnScreen();
+      m_clientArea(
+          new PictureArea(this, backgroundPicture.isEmpty() ? QPixmap() : QPixmap(backgroundPicture))),
+      m_borderWidth(borderWidth), m_help(help)
+{
+    setFixedSize(clientSize + QSize(2 * borderWidth, 2 * borderWidth));
+    m_clientArea->setGeometry(borderWidth, borderWidth, clientSize.width(), clientSize.height());
+    m_clientArea->installEventFilter(this);
+    setFont(QFont(QStringLiteral("Verdana"), 8));
+    centreOnScreen();
 }
 
-HelpButton *BorderlessDialog::addHelpButton(QWidget *parent, const QString &objectName, QPoint pos, int context) {
-  auto *button = new HelpButton(parent, m_help, context);
-  button->setObjectName(objectName);
-  button->move(pos);
-  return button;
+HelpButton *BorderlessDialog::addHelpButton(QWidget *parent, const QString &objectName, QPoint pos,
+                                            int context)
+{
+    auto *button = new HelpButton(parent, m_help, context);
+    button->setObjectName(objectName);
+    button->move(pos);
+    return button;
 }
 
-void BorderlessDialog::centreOnScreen() {
-  const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen)
-    return;
-  QRect frame(QPoint(), size());
-  frame.moveCenter(screen->availableGeometry().center());
-  move(frame.topLeft());
+void BorderlessDialog::centreOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
 }
 
-void BorderlessDialog::paintEvent(QPaintEvent *) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
+void BorderlessDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
 }
 
-void BorderlessDialog::showEvent(QShowEvent *event) {
-  // Buttons added by the windows after construction get the hand cursor too.
-  for (QAbstractButton *button : findChildren<QAbstractButton *>())
-    button->setCursor(Qt::PointingHandCursor);
-  QDialog::showEvent(event);
+void BorderlessDialog::showEvent(QShowEvent *event)
+{
+    // Buttons added by the windows after construction get the hand cursor too.
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        button->setCursor(Qt::PointingHandCursor);
+    QDialog::showEvent(event);
 }
 
-bool BorderlessDialog::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == m_clientArea && dragFromClientArea(event))
-    return true;
-  return QDialog::eventFilter(watched, event);
+bool BorderlessDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_clientArea && dragFromClientArea(event))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 // Presses that no control took arrive here, also from controls lying in the strip.
-bool BorderlessDialog::dragFromClientArea(QEvent *event) {
-  switch (event->type()) {
-  case QEvent::MouseButtonPress: {
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton || mouse->position().y() >= kDragStripHeight)
-      return false;
-    // The window manager moves the window when it can; otherwise we follow the mouse.
-    QWindow *handle = windowHandle();
-    if (handle && handle->startSystemMove())
-      return true;
-    m_dragging = true;
-    m_dragOffset = mouse->globalPosition().toPoint() - pos();
-    return true;
-  }
-  case QEvent::MouseMove: {
-    if (!m_dragging)
-      return false;
-    move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_dragOffset);
-    return true;
-  }
-  case QEvent::MouseButtonRelease:
-    if (!m_dragging)
-      return false;
-    m_dragging = false;
-    return true;
-  default:
-    return false;
-  }
+bool BorderlessDialog::dragFromClientArea(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton || mouse->position().y() >= kDragStripHeight)
+            return false;
+        // The window manager moves the window when it can; otherwise we follow the mouse.
+        QWindow *handle = windowHandle();
+        if (handle && handle->startSystemMove())
+            return true;
+        m_dragging = true;
+        m_dragOffset = mouse->globalPosition().toPoint() - pos();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!m_dragging)
+            return false;
+        move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_dragOffset);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (!m_dragging)
+            return false;
+        m_dragging = false;
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace tavrin

@@ -19,38 +19,38 @@ class HelpService;
 // Controls go on clientArea(), at the client coordinates of the window's layout. The dialog's
 // own size is the client size plus the border on every side.
 class BorderlessDialog : public QDialog {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  // backgroundPicture: a picture path (e.g. picturePath(pictures::kDialogBackground)); empty
-  // for none. help: where the help buttons send their requests; may be null.
-  BorderlessDialog(QWidget *parent, QSize clientSize, int borderWidth, const QString &backgroundPicture,
-                   HelpService *help = nullptr);
+    // backgroundPicture: a picture path (e.g. picturePath(pictures::kDialogBackground)); empty
+    // for none. help: where the help buttons send their requests; may be null.
+    BorderlessDialog(QWidget *parent, QSize clientSize, int borderWidth, const QString &backgroundPicture,
+                     HelpService *help = nullptr);
 
-  PictureArea *clientArea() const { return m_clientArea; }
-  int borderWidth() const { return m_borderWidth; }
-  HelpService *helpService() const { return m_help; }
+    PictureArea *clientArea() const { return m_clientArea; }
+    int borderWidth() const { return m_borderWidth; }
+    HelpService *helpService() const { return m_help; }
 
-  // A flat help button at pos on parent (the client area or a page on it), asking for context.
-  HelpButton *addHelpButton(QWidget *parent, const QString &objectName, QPoint pos, int context);
+    // A flat help button at pos on parent (the client area or a page on it), asking for context.
+    HelpButton *addHelpButton(QWidget *parent, const QString &objectName, QPoint pos, int context);
 
-  void centreOnScreen();
+    void centreOnScreen();
 
-  // The height of the strip at the top of the client area that drags the window.
-  static constexpr int kDragStripHeight = 30;
+    // The height of the strip at the top of the client area that drags the window.
+    static constexpr int kDragStripHeight = 30;
 
 protected:
-  void paintEvent(QPaintEvent *event) override;
-  void showEvent(QShowEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  bool dragFromClientArea(QEvent *event);
+    bool dragFromClientArea(QEvent *event);
 
-  PictureArea *m_clientArea;
-  int m_borderWidth;
-  HelpService *m_help;
-  QPoint m_dragOffset;
-  bool m_dragging = false;
+    PictureArea *m_clientArea;
+    int m_borderWidth;
+    HelpService *m_help;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
 };
 
 } // namespace tavrin

@@ -4,20 +4,18 @@
 
 namespace tavrin {
 
-void installFontSubstitutions() {
-  struct Substitution {
-    const char *asked;
-    const char *installed;
-  };
-  static constexpr Substitution substitutions[] = {
-      {"Verdana", "DejaVu Sans"},
-      {"Tahoma", "DejaVu Sans"},
-      {"MS Sans Serif", "Liberation Sans"},
-      {"Arial", "Liberation Sans"},
-      {"Comic Sans MS", "Comic Neue"},
-  };
-  for (const Substitution &s : substitutions)
-    QFont::insertSubstitution(QString::fromLatin1(s.asked), QString::fromLatin1(s.installed));
+void installFontSubstitutions()
+{
+    struct Substitution {
+        const char *asked;
+        const char *installed;
+    };
+    static constexpr Substitution substitutions[] = {
+        {"Verdana", "DejaVu Sans"},   {"Tahoma", "DejaVu Sans"},       {"MS Sans Serif", "Liberation Sans"},
+        {"Arial", "Liberation Sans"}, {"Comic Sans MS", "Comic Neue"},
+    };
+    for (const Substitution &s : substitutions)
+        QFont::insertSubstitution(QString::fromLatin1(s.asked), QString::fromLatin1(s.installed));
 }
 
 } // namespace tavrin

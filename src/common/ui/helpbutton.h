@@ -10,17 +10,17 @@ class HelpService;
 // and a click asks the help service for the button's context number. Give it the object name
 // the window declares (e.g. "SpeedButton1") so that the language files can reach its hint.
 class HelpButton : public QToolButton {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  HelpButton(QWidget *parent, HelpService *help, int context);
+    HelpButton(QWidget *parent, HelpService *help, int context);
 
-  int context() const { return m_context; }
+    int context() const { return m_context; }
 
 private:
-  void requestHelp();
+    void requestHelp();
 
-  HelpService *m_help;
-  int m_context;
+    HelpService *m_help;
+    int m_context;
 };
 
 } // namespace tavrin

@@ -12,24 +12,24 @@ namespace tavrin {
 // declare. The language files replace its title ("Caption") and its items ("items[i]"); the
 // radio buttons inside carry no object names of their own.
 class RadioGroup : public QGroupBox {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit RadioGroup(QWidget *parent = nullptr);
+    explicit RadioGroup(QWidget *parent = nullptr);
 
-  void setItems(const QStringList &items);
-  int count() const;
-  QString itemText(int index) const;
-  void setItemText(int index, const QString &text);
+    void setItems(const QStringList &items);
+    int count() const;
+    QString itemText(int index) const;
+    void setItemText(int index, const QString &text);
 
-  // The checked item, or -1 when none is checked.
-  int itemIndex() const;
-  void setItemIndex(int index);
+    // The checked item, or -1 when none is checked.
+    int itemIndex() const;
+    void setItemIndex(int index);
 
 Q_SIGNALS:
-  void itemIndexChanged(int index);
+    void itemIndexChanged(int index);
 
 private:
-  QButtonGroup *m_buttons;
+    QButtonGroup *m_buttons;
 };
 
 } // namespace tavrin

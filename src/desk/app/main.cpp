@@ -16,8 +16,8 @@ namespace {
 
 bool hasGraphicalSession()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 } // namespace
@@ -51,7 +51,8 @@ int main(int argc, char *argv[])
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
     // A session end or kill closes the window the ordinary way, so the settings are written.
     tavrin::TerminationRequest termination;
-    QObject::connect(&termination, &tavrin::TerminationRequest::requested, &formmain, &tavrin::Formmain::endOnRequest);
+    QObject::connect(&termination, &tavrin::TerminationRequest::requested, &formmain,
+                     &tavrin::Formmain::endOnRequest);
 
     formmain.FormCreate();
     if (formmain.hasClosed())

@@ -12,7 +12,15 @@ namespace tavrin {
 constexpr int kSlotCount = 48;
 constexpr int kColumnCount = 294;
 
-enum class SlotFamily { Visible, Path, Left, Top, LabelCapt, Param };
+enum class SlotFamily
+{
+    Visible,
+    Path,
+    Left,
+    Top,
+    LabelCapt,
+    Param
+};
 
 // Name of the column of `family` for slot `slot` (1..48): "visible", "visible12", "left", "param1".
 // The suffix is empty for slot 1, except for `param`, which always carries the number.
@@ -20,9 +28,9 @@ enum class SlotFamily { Visible, Path, Left, Top, LabelCapt, Param };
 QString slotColumn(SlotFamily family, int slot);
 
 struct DeskColumn {
-  QString name;   // lower case, as stored
-  bool integer;   // the 96 positions (`left<n>`, `top<n>`) are integers, everything else text
-  int width;      // largest number of characters a text column stores; 0 for integers
+    QString name; // lower case, as stored
+    bool integer; // the 96 positions (`left<n>`, `top<n>`) are integers, everything else text
+    int width;    // largest number of characters a text column stores; 0 for integers
 };
 
 // All 294 columns in table order.

@@ -16,617 +16,740 @@ namespace {
 constexpr char kFileName[] = "dbdetails.db";
 
 struct Row {
-  qint64 rowid;
-  QString name;   // `desktop`, so that moves need not read the record
-  QString folded; // case-folded name, for locate()
+    qint64 rowid;
+    QString name;   // `desktop`, so that moves need not read the record
+    QString folded; // case-folded name, for locate()
 };
 
-Row makeRow(qint64 rowid, const QString &name) { return {rowid, name, name.toCaseFolded()}; }
-
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
-QString createTableSql() {
-  QStringList lines;
-  for (const DeskColumn &c : deskColumns())
-    lines << QStringLiteral("  ") + quoted(c.name) + (c.integer ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
-  return QStringLiteral("CREATE TABLE dbdetails (\n") + lines.join(QStringLiteral(",\n")) + QStringLiteral("\n)");
+Row makeRow(qint64 rowid, const QString &name)
+{
+    return {rowid, name, name.toCaseFolded()};
 }
 
-QString columnList() {
-  QStringList names;
-  for (const DeskColumn &c : deskColumns())
-    names << quoted(c.name);
-  return names.join(QLatin1Char(','));
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-QString placeholders(int first, int count) {
-  QStringList list;
-  for (int i = 0; i < count; ++i)
-    list << QLatin1Char('?') + QString::number(first + i);
-  return list.join(QLatin1Char(','));
+QString createTableSql()
+{
+    QStringList lines;
+    for (const DeskColumn &c : deskColumns())
+        lines << QStringLiteral("  ") + quoted(c.name) +
+                     (c.integer ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
+    return QStringLiteral("CREATE TABLE dbdetails (\n") + lines.join(QStringLiteral(",\n")) +
+           QStringLiteral("\n)");
+}
+
+QString columnList()
+{
+    QStringList names;
+    for (const DeskColumn &c : deskColumns())
+        names << quoted(c.name);
+    return names.join(QLatin1Char(','));
+}
+
+QString placeholders(int first, int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QLatin1Char('?') + QString::number(first + i);
+    return list.join(QLatin1Char(','));
 }
 
 // A 32-bit integer written as decimal text with an optional sign; nothing else.
-std::optional<qint32> parseInteger(const QString &text) {
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-    negative = text[i] == QLatin1Char('-');
-    ++i;
-  }
-  if (i == text.size())
-    return std::nullopt;
-  qint64 value = 0;
-  for (; i < text.size(); ++i) {
-    const char16_t u = text[i].unicode();
-    if (u < '0' || u > '9')
-      return std::nullopt;
-    value = value * 10 + (u - '0');
-    if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
-      return std::nullopt;
-  }
-  if (negative)
-    value = -value;
-  if (value > std::numeric_limits<qint32>::max())
-    return std::nullopt;
-  return qint32(value);
+std::optional<qint32> parseInteger(const QString &text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < '0' || u > '9')
+            return std::nullopt;
+        value = value * 10 + (u - '0');
+        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(value);
 }
 
 // The text cut to `width` characters (code points, so that no surrogate pair is split).
-QString cutToWidth(const QString &text, int width) {
-  if (text.size() <= width)
-    return text;
-  qsizetype units = 0;
-  for (int chars = 0; chars < width && units < text.size(); ++chars)
-    units += (text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate()) ? 2 : 1;
-  return text.left(units);
+QString cutToWidth(const QString &text, int width)
+{
+    if (text.size() <= width)
+        return text;
+    qsizetype units = 0;
+    for (int chars = 0; chars < width && units < text.size(); ++chars)
+        units +=
+            (text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate())
+                ? 2
+                : 1;
+    return text.left(units);
 }
 
-bool hasTextAffinity(const QString &type) {
-  const QString t = type.toUpper();
-  return !t.contains(QLatin1String("INT")) &&
-         (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")));
+bool hasTextAffinity(const QString &type)
+{
+    const QString t = type.toUpper();
+    return !t.contains(QLatin1String("INT")) &&
+           (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+            t.contains(QLatin1String("TEXT")));
 }
 
-bool hasIntegerAffinity(const QString &type) { return type.toUpper().contains(QLatin1String("INT")); }
+bool hasIntegerAffinity(const QString &type)
+{
+    return type.toUpper().contains(QLatin1String("INT"));
+}
 
 } // namespace
 
 struct DeskTable::Impl {
-  // The database outlives its statements: members are destroyed in reverse order.
-  sqlite::Database db;
-  sqlite::Statement selectRecord, selectNames, updateRecord, insertRecord, deleteRecord;
-  sqlite::Statement begin, commit, rollback;
-  QString path;
+    // The database outlives its statements: members are destroyed in reverse order.
+    sqlite::Database db;
+    sqlite::Statement selectRecord, selectNames, updateRecord, insertRecord, deleteRecord;
+    sqlite::Statement begin, commit, rollback;
+    QString path;
 
-  std::vector<Row> rows; // table order
-  int pos = -1;          // index into rows; -1 for an empty table
-  bool eof = true;
-  bool bof = true;
-  State state = State::Browse;
-  bool modified = false;
-  // The record under the cursor, or the pending buffer. Read from the database on first use after a
-  // move (`loaded`), so that walking over the desks and locating one read names only.
-  std::vector<QString> current = std::vector<QString>(kColumnCount);
-  bool loaded = true;
-  std::vector<QString> saved; // the record as stored, while an edit or insert is pending
-  int disableCount = 0;
-  QString shownName;
+    std::vector<Row> rows; // table order
+    int pos = -1;          // index into rows; -1 for an empty table
+    bool eof = true;
+    bool bof = true;
+    State state = State::Browse;
+    bool modified = false;
+    // The record under the cursor, or the pending buffer. Read from the database on first use after a
+    // move (`loaded`), so that walking over the desks and locating one read names only.
+    std::vector<QString> current = std::vector<QString>(kColumnCount);
+    bool loaded = true;
+    std::vector<QString> saved; // the record as stored, while an edit or insert is pending
+    int disableCount = 0;
+    QString shownName;
 
-  void requireOpen() const {
-    if (!db.isOpen())
-      throw StoreError(QStringLiteral("The table dbdetails is not open."));
-  }
-
-  int columnIndex(const QString &column) const {
-    const int index = deskColumnIndex(column);
-    if (index < 0)
-      throw StoreError(QStringLiteral("The table dbdetails has no field \"%1\".").arg(column));
-    return index;
-  }
-
-  StoreError databaseError(const QString &what, const sqlite::Error &e) const {
-    return StoreError(QStringLiteral("%1 (table dbdetails in %2): %3").arg(what, QDir::toNativeSeparators(path), e.message));
-  }
-
-  void readNames() {
-    rows.clear();
-    try {
-      while (selectNames.step())
-        rows.push_back(makeRow(selectNames.columnInt(0), selectNames.columnText(1)));
-      selectNames.reset();
-    } catch (const sqlite::Error &e) {
-      rows.clear();
-      pos = -1;
-      blank();
-      throw databaseError(QStringLiteral("Cannot read the desks"), e);
+    void requireOpen() const
+    {
+        if (!db.isOpen())
+            throw StoreError(QStringLiteral("The table dbdetails is not open."));
     }
-  }
 
-  void blank() {
-    current.assign(kColumnCount, QString());
-    loaded = true;
-  }
-
-  // Puts the cursor on `index` (-1: no record); the record is read when first needed.
-  void moveTo(int index) {
-    if (index < 0) {
-      pos = -1;
-      blank();
-    } else if (index != pos) {
-      pos = index;
-      loaded = false;
+    int columnIndex(const QString &column) const
+    {
+        const int index = deskColumnIndex(column);
+        if (index < 0)
+            throw StoreError(QStringLiteral("The table dbdetails has no field \"%1\".").arg(column));
+        return index;
     }
-  }
 
-  const std::vector<QString> &record() {
-    if (!loaded)
-      load();
-    return current;
-  }
-
-  QString name() const { return loaded || pos < 0 ? current[0] : rows[pos].name; }
-
-  void load() {
-    try {
-      selectRecord.bindInt(1, rows[pos].rowid);
-      if (!selectRecord.step()) {
-        selectRecord.reset();
-        throw StoreError(QStringLiteral("A desk record of the table dbdetails has disappeared from %1.")
-                             .arg(QDir::toNativeSeparators(path)));
-      }
-      for (int i = 0; i < kColumnCount; ++i) {
-        switch (selectRecord.columnType(i)) {
-        case SQLITE_NULL:
-          current[i] = QString();
-          break;
-        case SQLITE_INTEGER:
-          current[i] = QString::number(selectRecord.columnInt(i));
-          break;
-        default:
-          current[i] = selectRecord.columnText(i);
-        }
-      }
-      selectRecord.reset();
-      loaded = true;
-    } catch (const sqlite::Error &e) {
-      throw databaseError(QStringLiteral("Cannot read a desk record"), e);
+    StoreError databaseError(const QString &what, const sqlite::Error &e) const
+    {
+        return StoreError(QStringLiteral("%1 (table dbdetails in %2): %3")
+                              .arg(what, QDir::toNativeSeparators(path), e.message));
     }
-  }
 
-  void bindRecord(sqlite::Statement &stmt, const std::vector<QString> &values) {
-    const auto &columns = deskColumns();
-    for (int i = 0; i < kColumnCount; ++i) {
-      const QString &v = values[i];
-      if (columns[i].integer) {
-        if (v.isEmpty())
-          stmt.bindNull(i + 1);
-        else if (auto number = parseInteger(v))
-          stmt.bindInt(i + 1, *number);
-        else // a value read from a foreign table that holds a non-number here: keep it as it is
-          stmt.bindText(i + 1, v);
-      } else if (v.isNull()) {
-        stmt.bindNull(i + 1);
-      } else {
-        stmt.bindText(i + 1, v);
-      }
-    }
-  }
-
-  // Runs `work` in one transaction with a durable commit.
-  template <typename Work> void transaction(const QString &what, Work work) {
-    try {
-      begin.run();
-      try {
-        work();
-        commit.run();
-      } catch (...) {
+    void readNames()
+    {
+        rows.clear();
         try {
-          rollback.run();
-        } catch (const sqlite::Error &) {
+            while (selectNames.step())
+                rows.push_back(makeRow(selectNames.columnInt(0), selectNames.columnText(1)));
+            selectNames.reset();
+        } catch (const sqlite::Error &e) {
+            rows.clear();
+            pos = -1;
+            blank();
+            throw databaseError(QStringLiteral("Cannot read the desks"), e);
         }
-        throw;
-      }
-    } catch (const sqlite::Error &e) {
-      throw databaseError(what, e);
     }
-  }
+
+    void blank()
+    {
+        current.assign(kColumnCount, QString());
+        loaded = true;
+    }
+
+    // Puts the cursor on `index` (-1: no record); the record is read when first needed.
+    void moveTo(int index)
+    {
+        if (index < 0) {
+            pos = -1;
+            blank();
+        } else if (index != pos) {
+            pos = index;
+            loaded = false;
+        }
+    }
+
+    const std::vector<QString> &record()
+    {
+        if (!loaded)
+            load();
+        return current;
+    }
+
+    QString name() const { return loaded || pos < 0 ? current[0] : rows[pos].name; }
+
+    void load()
+    {
+        try {
+            selectRecord.bindInt(1, rows[pos].rowid);
+            if (!selectRecord.step()) {
+                selectRecord.reset();
+                throw StoreError(
+                    QStringLiteral("A desk record of the table dbdetails has disappeared from %1.")
+                        .arg(QDir::toNativeSeparators(path)));
+            }
+            for (int i = 0; i < kColumnCount; ++i) {
+                switch (selectRecord.columnType(i)) {
+                case SQLITE_NULL:
+                    current[i] = QString();
+                    break;
+                case SQLITE_INTEGER:
+                    current[i] = QString::number(selectRecord.columnInt(i));
+                    break;
+                default:
+                    current[i] = selectRecord.columnText(i);
+                }
+            }
+            selectRecord.reset();
+            loaded = true;
+        } catch (const sqlite::Error &e) {
+            throw databaseError(QStringLiteral("Cannot read a desk record"), e);
+        }
+    }
+
+    void bindRecord(sqlite::Statement &stmt, const std::vector<QString> &values)
+    {
+        const auto &columns = deskColumns();
+        for (int i = 0; i < kColumnCount; ++i) {
+            const QString &v = values[i];
+            if (columns[i].integer) {
+                if (v.isEmpty())
+                    stmt.bindNull(i + 1);
+                else if (auto number = parseInteger(v))
+                    stmt.bindInt(i + 1, *number);
+                else // a value read from a foreign table that holds a non-number here: keep it as it is
+                    stmt.bindText(i + 1, v);
+            } else if (v.isNull()) {
+                stmt.bindNull(i + 1);
+            } else {
+                stmt.bindText(i + 1, v);
+            }
+        }
+    }
+
+    // Runs `work` in one transaction with a durable commit.
+    template <typename Work> void transaction(const QString &what, Work work)
+    {
+        try {
+            begin.run();
+            try {
+                work();
+                commit.run();
+            } catch (...) {
+                try {
+                    rollback.run();
+                } catch (const sqlite::Error &) {
+                }
+                throw;
+            }
+        } catch (const sqlite::Error &e) {
+            throw databaseError(what, e);
+        }
+    }
 };
 
 DeskTable::DeskTable(QObject *parent) : QObject(parent), d(std::make_unique<Impl>()) {}
 
-DeskTable::~DeskTable() {
-  // Closing without signals: the receivers may be gone already.
-  d->state = State::Browse;
-  d->db.close();
+DeskTable::~DeskTable()
+{
+    // Closing without signals: the receivers may be gone already.
+    d->state = State::Browse;
+    d->db.close();
 }
 
-void DeskTable::open(const QString &dataFolder) {
-  close();
-  if (!QDir().mkpath(dataFolder))
-    throw StoreError(QStringLiteral("Cannot create the folder %1 for the table dbdetails.")
-                         .arg(QDir::toNativeSeparators(dataFolder)));
-  d->path = QDir(dataFolder).filePath(QLatin1String(kFileName));
-  const QString where = QDir::toNativeSeparators(d->path);
-  try {
-    d->db.open(d->path);
-    sqlite3_busy_timeout(d->db.handle(), 5000);
+void DeskTable::open(const QString &dataFolder)
+{
+    close();
+    if (!QDir().mkpath(dataFolder))
+        throw StoreError(QStringLiteral("Cannot create the folder %1 for the table dbdetails.")
+                             .arg(QDir::toNativeSeparators(dataFolder)));
+    d->path = QDir(dataFolder).filePath(QLatin1String(kFileName));
+    const QString where = QDir::toNativeSeparators(d->path);
+    try {
+        d->db.open(d->path);
+        sqlite3_busy_timeout(d->db.handle(), 5000);
 
-    // Check what is there before anything is written to the file.
-    auto find = d->db.prepare(QStringLiteral("SELECT type FROM sqlite_master WHERE name = 'dbdetails' COLLATE NOCASE"));
-    if (!find.step()) {
-      find.reset();
-      d->db.exec(createTableSql());
-    } else {
-      const QString type = find.columnText(0);
-      find.reset();
-      if (type != QLatin1String("table"))
-        throw StoreError(QStringLiteral("The table dbdetails in %1 cannot be opened: dbdetails is a %2, not a table.")
-                             .arg(where, type));
-      const auto &columns = deskColumns();
-      auto info = d->db.prepare(QStringLiteral("PRAGMA table_info(\"dbdetails\")"));
-      int count = 0;
-      QString problem;
-      while (info.step()) {
-        const QString name = info.columnText(1);
-        const QString type = info.columnText(2);
-        if (problem.isEmpty() && count < kColumnCount) {
-          const DeskColumn &want = columns[count];
-          if (name.compare(want.name, Qt::CaseInsensitive) != 0)
-            problem = QStringLiteral("column %1 is \"%2\" where \"%3\" is expected").arg(count + 1).arg(name, want.name);
-          else if (want.integer ? !hasIntegerAffinity(type) : !hasTextAffinity(type))
-            problem = QStringLiteral("column \"%1\" has the type \"%2\" where %3 is expected")
-                          .arg(name, type, want.integer ? QStringLiteral("INTEGER") : QStringLiteral("TEXT"));
+        // Check what is there before anything is written to the file.
+        auto find = d->db.prepare(
+            QStringLiteral("SELECT type FROM sqlite_master WHERE name = 'dbdetails' COLLATE NOCASE"));
+        if (!find.step()) {
+            find.reset();
+            d->db.exec(createTableSql());
+        } else {
+            const QString type = find.columnText(0);
+            find.reset();
+            if (type != QLatin1String("table"))
+                throw StoreError(
+                    QStringLiteral(
+                        "The table dbdetails in %1 cannot be opened: dbdetails is a %2, not a table.")
+                        .arg(where, type));
+            const auto &columns = deskColumns();
+            auto info = d->db.prepare(QStringLiteral("PRAGMA table_info(\"dbdetails\")"));
+            int count = 0;
+            QString problem;
+            while (info.step()) {
+                const QString name = info.columnText(1);
+                const QString type = info.columnText(2);
+                if (problem.isEmpty() && count < kColumnCount) {
+                    const DeskColumn &want = columns[count];
+                    if (name.compare(want.name, Qt::CaseInsensitive) != 0)
+                        problem = QStringLiteral("column %1 is \"%2\" where \"%3\" is expected")
+                                      .arg(count + 1)
+                                      .arg(name, want.name);
+                    else if (want.integer ? !hasIntegerAffinity(type) : !hasTextAffinity(type))
+                        problem = QStringLiteral("column \"%1\" has the type \"%2\" where %3 is expected")
+                                      .arg(name, type,
+                                           want.integer ? QStringLiteral("INTEGER") : QStringLiteral("TEXT"));
+                }
+                ++count;
+            }
+            if (count != kColumnCount) {
+                const QString counted =
+                    count == 1 ? QStringLiteral("it has 1 column where %1 are expected").arg(kColumnCount)
+                               : QStringLiteral("it has %1 columns where %2 are expected")
+                                     .arg(count)
+                                     .arg(kColumnCount);
+                problem = problem.isEmpty() ? counted : counted + QStringLiteral(", and ") + problem;
+            }
+            if (!problem.isEmpty())
+                throw StoreError(
+                    QStringLiteral(
+                        "The table dbdetails in %1 has the wrong columns: %2. Nothing was changed.")
+                        .arg(where, problem));
+            try {
+                d->db.prepare(QStringLiteral("SELECT rowid FROM dbdetails LIMIT 0"));
+            } catch (const sqlite::Error &) {
+                throw StoreError(
+                    QStringLiteral("The table dbdetails in %1 cannot be opened: it has no row ids.")
+                        .arg(where));
+            }
         }
-        ++count;
-      }
-      if (count != kColumnCount) {
-        const QString counted = count == 1 ? QStringLiteral("it has 1 column where %1 are expected").arg(kColumnCount)
-                                           : QStringLiteral("it has %1 columns where %2 are expected").arg(count).arg(kColumnCount);
-        problem = problem.isEmpty() ? counted : counted + QStringLiteral(", and ") + problem;
-      }
-      if (!problem.isEmpty())
-        throw StoreError(QStringLiteral("The table dbdetails in %1 has the wrong columns: %2. Nothing was changed.")
-                             .arg(where, problem));
-      try {
-        d->db.prepare(QStringLiteral("SELECT rowid FROM dbdetails LIMIT 0"));
-      } catch (const sqlite::Error &) {
-        throw StoreError(QStringLiteral("The table dbdetails in %1 cannot be opened: it has no row ids.").arg(where));
-      }
+
+        d->db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        d->db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+
+        d->selectRecord = d->db.prepare(QStringLiteral("SELECT ") + columnList() +
+                                        QStringLiteral(" FROM dbdetails WHERE rowid = ?1"));
+        QStringList sets;
+        const auto &columns = deskColumns();
+        for (int i = 0; i < kColumnCount; ++i)
+            sets << quoted(columns[i].name) + QStringLiteral("=?") + QString::number(i + 1);
+        d->updateRecord =
+            d->db.prepare(QStringLiteral("UPDATE dbdetails SET ") + sets.join(QLatin1Char(',')) +
+                          QStringLiteral(" WHERE rowid = ?") + QString::number(kColumnCount + 1));
+        d->insertRecord =
+            d->db.prepare(QStringLiteral("INSERT INTO dbdetails (") + columnList() +
+                          QStringLiteral(") VALUES (") + placeholders(1, kColumnCount) + QLatin1Char(')'));
+        d->deleteRecord = d->db.prepare(QStringLiteral("DELETE FROM dbdetails WHERE rowid = ?1"));
+        d->begin = d->db.prepare(QStringLiteral("BEGIN IMMEDIATE"));
+        d->commit = d->db.prepare(QStringLiteral("COMMIT"));
+        d->rollback = d->db.prepare(QStringLiteral("ROLLBACK"));
+
+        d->selectNames =
+            d->db.prepare(QStringLiteral("SELECT rowid, \"desktop\" FROM dbdetails ORDER BY rowid"));
+        d->readNames();
+    } catch (const sqlite::Error &e) {
+        const StoreError error = d->databaseError(QStringLiteral("Cannot open the table dbdetails"), e);
+        close();
+        throw error;
+    } catch (...) {
+        close();
+        throw;
     }
 
-    d->db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    d->db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-
-    d->selectRecord = d->db.prepare(QStringLiteral("SELECT ") + columnList() + QStringLiteral(" FROM dbdetails WHERE rowid = ?1"));
-    QStringList sets;
-    const auto &columns = deskColumns();
-    for (int i = 0; i < kColumnCount; ++i)
-      sets << quoted(columns[i].name) + QStringLiteral("=?") + QString::number(i + 1);
-    d->updateRecord = d->db.prepare(QStringLiteral("UPDATE dbdetails SET ") + sets.join(QLatin1Char(',')) +
-                                    QStringLiteral(" WHERE rowid = ?") + QString::number(kColumnCount + 1));
-    d->insertRecord = d->db.prepare(QStringLiteral("INSERT INTO dbdetails (") + columnList() + QStringLiteral(") VALUES (") +
-                                    placeholders(1, kColumnCount) + QLatin1Char(')'));
-    d->deleteRecord = d->db.prepare(QStringLiteral("DELETE FROM dbdetails WHERE rowid = ?1"));
-    d->begin = d->db.prepare(QStringLiteral("BEGIN IMMEDIATE"));
-    d->commit = d->db.prepare(QStringLiteral("COMMIT"));
-    d->rollback = d->db.prepare(QStringLiteral("ROLLBACK"));
-
-    d->selectNames = d->db.prepare(QStringLiteral("SELECT rowid, \"desktop\" FROM dbdetails ORDER BY rowid"));
-    d->readNames();
-  } catch (const sqlite::Error &e) {
-    const StoreError error = d->databaseError(QStringLiteral("Cannot open the table dbdetails"), e);
-    close();
-    throw error;
-  } catch (...) {
-    close();
-    throw;
-  }
-
-  d->pos = -1;
-  d->moveTo(d->rows.empty() ? -1 : 0);
-  d->eof = d->rows.empty();
-  d->bof = true;
-  notifyName();
-}
-
-void DeskTable::close() {
-  d->state = State::Browse;
-  d->modified = false;
-  d->saved.clear();
-  d->selectRecord = {};
-  d->selectNames = {};
-  d->updateRecord = {};
-  d->insertRecord = {};
-  d->deleteRecord = {};
-  d->begin = {};
-  d->commit = {};
-  d->rollback = {};
-  d->db.close();
-  d->rows.clear();
-  d->pos = -1;
-  d->blank();
-  d->eof = d->bof = true;
-  notifyName();
-}
-
-bool DeskTable::isOpen() const { return d->db.isOpen(); }
-
-QString DeskTable::databasePath() const { return d->path; }
-
-void DeskTable::endPending() {
-  if (d->state == State::Browse)
-    return;
-  if (d->modified)
-    post();
-  else
-    dropPending();
-}
-
-void DeskTable::dropPending() {
-  d->current = std::move(d->saved);
-  d->loaded = true;
-  d->saved.clear();
-  d->state = State::Browse;
-  d->modified = false;
-}
-
-void DeskTable::first() {
-  d->requireOpen();
-  endPending();
-  d->bof = true;
-  d->eof = d->rows.empty();
-  if (!d->rows.empty())
-    d->moveTo(0);
-  notifyName();
-}
-
-void DeskTable::next() {
-  d->requireOpen();
-  endPending();
-  d->bof = d->rows.empty();
-  if (d->pos + 1 < int(d->rows.size())) {
-    d->moveTo(d->pos + 1);
-    d->eof = false;
-  } else {
-    d->eof = true;
-  }
-  notifyName();
-}
-
-void DeskTable::prior() {
-  d->requireOpen();
-  endPending();
-  d->eof = d->rows.empty();
-  if (d->pos > 0) {
-    d->moveTo(d->pos - 1);
-    d->bof = false;
-  } else {
+    d->pos = -1;
+    d->moveTo(d->rows.empty() ? -1 : 0);
+    d->eof = d->rows.empty();
     d->bof = true;
-  }
-  notifyName();
+    notifyName();
 }
 
-void DeskTable::last() {
-  d->requireOpen();
-  endPending();
-  d->eof = true;
-  d->bof = d->rows.empty();
-  if (!d->rows.empty())
-    d->moveTo(int(d->rows.size()) - 1);
-  notifyName();
+void DeskTable::close()
+{
+    d->state = State::Browse;
+    d->modified = false;
+    d->saved.clear();
+    d->selectRecord = {};
+    d->selectNames = {};
+    d->updateRecord = {};
+    d->insertRecord = {};
+    d->deleteRecord = {};
+    d->begin = {};
+    d->commit = {};
+    d->rollback = {};
+    d->db.close();
+    d->rows.clear();
+    d->pos = -1;
+    d->blank();
+    d->eof = d->bof = true;
+    notifyName();
 }
 
-void DeskTable::refresh() {
-  d->requireOpen();
-  endPending();
-  const qint64 rowid = d->pos >= 0 ? d->rows[d->pos].rowid : -1;
-  const int before = d->pos;
-  d->readNames();
-  int index = std::min(before, int(d->rows.size()) - 1);
-  for (int i = 0; i < int(d->rows.size()); ++i)
-    if (d->rows[i].rowid == rowid)
-      index = i;
-  d->pos = -1;
-  d->moveTo(index);
-  d->eof = d->bof = d->rows.empty();
-  notifyName();
+bool DeskTable::isOpen() const
+{
+    return d->db.isOpen();
 }
 
-bool DeskTable::eof() const { return d->eof; }
+QString DeskTable::databasePath() const
+{
+    return d->path;
+}
 
-bool DeskTable::bof() const { return d->bof; }
+void DeskTable::endPending()
+{
+    if (d->state == State::Browse)
+        return;
+    if (d->modified)
+        post();
+    else
+        dropPending();
+}
 
-bool DeskTable::locate(const QString &deskName) {
-  d->requireOpen();
-  endPending();
-  const QString folded = deskName.toCaseFolded();
-  for (int i = 0; i < int(d->rows.size()); ++i) {
-    if (d->rows[i].folded == folded) {
-      d->moveTo(i);
-      d->eof = d->bof = false;
-      notifyName();
-      return true;
+void DeskTable::dropPending()
+{
+    d->current = std::move(d->saved);
+    d->loaded = true;
+    d->saved.clear();
+    d->state = State::Browse;
+    d->modified = false;
+}
+
+void DeskTable::first()
+{
+    d->requireOpen();
+    endPending();
+    d->bof = true;
+    d->eof = d->rows.empty();
+    if (!d->rows.empty())
+        d->moveTo(0);
+    notifyName();
+}
+
+void DeskTable::next()
+{
+    d->requireOpen();
+    endPending();
+    d->bof = d->rows.empty();
+    if (d->pos + 1 < int(d->rows.size())) {
+        d->moveTo(d->pos + 1);
+        d->eof = false;
+    } else {
+        d->eof = true;
     }
-  }
-  notifyName();
-  return false;
+    notifyName();
 }
 
-void DeskTable::insert() {
-  d->requireOpen();
-  endPending();
-  d->saved = d->record();
-  d->blank();
-  d->state = State::Insert;
-  d->modified = false;
-  notifyName();
+void DeskTable::prior()
+{
+    d->requireOpen();
+    endPending();
+    d->eof = d->rows.empty();
+    if (d->pos > 0) {
+        d->moveTo(d->pos - 1);
+        d->bof = false;
+    } else {
+        d->bof = true;
+    }
+    notifyName();
 }
 
-void DeskTable::edit() {
-  d->requireOpen();
-  if (d->state != State::Browse)
-    return;
-  if (d->rows.empty()) {
-    insert();
-    return;
-  }
-  d->saved = d->record();
-  d->state = State::Edit;
-  d->modified = false;
+void DeskTable::last()
+{
+    d->requireOpen();
+    endPending();
+    d->eof = true;
+    d->bof = d->rows.empty();
+    if (!d->rows.empty())
+        d->moveTo(int(d->rows.size()) - 1);
+    notifyName();
 }
 
-void DeskTable::post() {
-  d->requireOpen();
-  if (d->state == State::Browse)
-    return;
-  const auto &columns = deskColumns();
-  std::vector<QString> values = d->current;
-  for (int i = 0; i < kColumnCount; ++i)
-    if (!columns[i].integer)
-      values[i] = cutToWidth(values[i], columns[i].width);
-
-  if (d->state == State::Insert) {
-    qint64 rowid = 0;
-    d->transaction(QStringLiteral("Cannot store the new desk"), [&] {
-      d->bindRecord(d->insertRecord, values);
-      d->insertRecord.run();
-      rowid = sqlite3_last_insert_rowid(d->db.handle());
-    });
-    d->rows.push_back(makeRow(rowid, values[0]));
-    d->pos = int(d->rows.size()) - 1;
-  } else if (values != d->saved) {
-    const qint64 rowid = d->rows[d->pos].rowid;
-    d->transaction(QStringLiteral("Cannot store the desk"), [&] {
-      d->bindRecord(d->updateRecord, values);
-      d->updateRecord.bindInt(kColumnCount + 1, rowid);
-      d->updateRecord.run();
-      // Another program may have removed the record meanwhile: then nothing was stored.
-      if (sqlite3_changes(d->db.handle()) == 0)
-        throw StoreError(QStringLiteral("A desk record of the table dbdetails has disappeared from %1; the changes were not stored.")
-                             .arg(QDir::toNativeSeparators(d->path)));
-    });
-    d->rows[d->pos] = makeRow(rowid, values[0]);
-  }
-  d->current = std::move(values);
-  d->saved.clear();
-  d->state = State::Browse;
-  d->modified = false;
-  d->eof = d->bof = false;
-  notifyName();
+void DeskTable::refresh()
+{
+    d->requireOpen();
+    endPending();
+    const qint64 rowid = d->pos >= 0 ? d->rows[d->pos].rowid : -1;
+    const int before = d->pos;
+    d->readNames();
+    int index = std::min(before, int(d->rows.size()) - 1);
+    for (int i = 0; i < int(d->rows.size()); ++i)
+        if (d->rows[i].rowid == rowid)
+            index = i;
+    d->pos = -1;
+    d->moveTo(index);
+    d->eof = d->bof = d->rows.empty();
+    notifyName();
 }
 
-void DeskTable::cancel() {
-  if (d->state == State::Browse)
-    return;
-  dropPending();
-  notifyName();
+bool DeskTable::eof() const
+{
+    return d->eof;
 }
 
-void DeskTable::deleteRecord() {
-  d->requireOpen();
-  if (d->state == State::Insert) {
-    cancel();
-    return;
-  }
-  if (d->rows.empty())
-    throw StoreError(QStringLiteral("The table dbdetails holds no desk to delete."));
-  if (d->state == State::Edit)
+bool DeskTable::bof() const
+{
+    return d->bof;
+}
+
+bool DeskTable::locate(const QString &deskName)
+{
+    d->requireOpen();
+    endPending();
+    const QString folded = deskName.toCaseFolded();
+    for (int i = 0; i < int(d->rows.size()); ++i) {
+        if (d->rows[i].folded == folded) {
+            d->moveTo(i);
+            d->eof = d->bof = false;
+            notifyName();
+            return true;
+        }
+    }
+    notifyName();
+    return false;
+}
+
+void DeskTable::insert()
+{
+    d->requireOpen();
+    endPending();
+    d->saved = d->record();
+    d->blank();
+    d->state = State::Insert;
+    d->modified = false;
+    notifyName();
+}
+
+void DeskTable::edit()
+{
+    d->requireOpen();
+    if (d->state != State::Browse)
+        return;
+    if (d->rows.empty()) {
+        insert();
+        return;
+    }
+    d->saved = d->record();
+    d->state = State::Edit;
+    d->modified = false;
+}
+
+void DeskTable::post()
+{
+    d->requireOpen();
+    if (d->state == State::Browse)
+        return;
+    const auto &columns = deskColumns();
+    std::vector<QString> values = d->current;
+    for (int i = 0; i < kColumnCount; ++i)
+        if (!columns[i].integer)
+            values[i] = cutToWidth(values[i], columns[i].width);
+
+    if (d->state == State::Insert) {
+        qint64 rowid = 0;
+        d->transaction(QStringLiteral("Cannot store the new desk"), [&] {
+            d->bindRecord(d->insertRecord, values);
+            d->insertRecord.run();
+            rowid = sqlite3_last_insert_rowid(d->db.handle());
+        });
+        d->rows.push_back(makeRow(rowid, values[0]));
+        d->pos = int(d->rows.size()) - 1;
+    } else if (values != d->saved) {
+        const qint64 rowid = d->rows[d->pos].rowid;
+        d->transaction(QStringLiteral("Cannot store the desk"), [&] {
+            d->bindRecord(d->updateRecord, values);
+            d->updateRecord.bindInt(kColumnCount + 1, rowid);
+            d->updateRecord.run();
+            // Another program may have removed the record meanwhile: then nothing was stored.
+            if (sqlite3_changes(d->db.handle()) == 0)
+                throw StoreError(QStringLiteral("A desk record of the table dbdetails has disappeared from "
+                                                "%1; the changes were not stored.")
+                                     .arg(QDir::toNativeSeparators(d->path)));
+        });
+        d->rows[d->pos] = makeRow(rowid, values[0]);
+    }
+    d->current = std::move(values);
+    d->saved.clear();
+    d->state = State::Browse;
+    d->modified = false;
+    d->eof = d->bof = false;
+    notifyName();
+}
+
+void DeskTable::cancel()
+{
+    if (d->state == State::Browse)
+        return;
     dropPending();
-  const qint64 rowid = d->rows[d->pos].rowid;
-  d->transaction(QStringLiteral("Cannot delete the desk"), [&] {
-    d->deleteRecord.bindInt(1, rowid);
-    d->deleteRecord.run();
-  });
-  d->rows.erase(d->rows.begin() + d->pos);
-  const int following = std::min(d->pos, int(d->rows.size()) - 1);
-  d->pos = -1;
-  d->moveTo(following);
-  d->eof = d->bof = d->rows.empty();
-  notifyName();
-}
-
-DeskTable::State DeskTable::state() const { return d->state; }
-
-bool DeskTable::modified() const { return d->modified; }
-
-QString DeskTable::field(const QString &column) const {
-  const int index = d->columnIndex(column);
-  return index == 0 ? d->name() : d->record()[index];
-}
-
-int DeskTable::intField(const QString &column) const { return intFieldAt(d->columnIndex(column)); }
-
-int DeskTable::intFieldAt(int index) const {
-  const QString &text = d->record()[index];
-  if (auto number = parseInteger(text))
-    return *number;
-  if (text.isEmpty())
-    throw StoreError(QStringLiteral("The field %1 is empty and is not a valid integer value.").arg(deskColumns()[index].name));
-  throw StoreError(QStringLiteral("\"%1\" is not a valid integer value (field %2).").arg(text, deskColumns()[index].name));
-}
-
-void DeskTable::setField(const QString &column, const QString &text) {
-  d->requireOpen();
-  setFieldAt(d->columnIndex(column), text);
-}
-
-void DeskTable::setFieldAt(int index, const QString &text) {
-  d->requireOpen();
-  if (d->state == State::Browse)
-    throw StoreError(QStringLiteral("The table dbdetails is not in edit or insert mode."));
-  if (deskColumns()[index].integer && !text.isEmpty()) {
-    const auto number = parseInteger(text);
-    if (!number)
-      throw StoreError(QStringLiteral("\"%1\" is not a valid integer value (field %2).").arg(text, deskColumns()[index].name));
-    d->current[index] = QString::number(*number);
-  } else {
-    d->current[index] = text;
-  }
-  d->modified = true;
-  if (index == 0)
     notifyName();
 }
 
-void DeskTable::setIntField(const QString &column, int value) { setField(column, QString::number(value)); }
-
-QString DeskTable::slotField(SlotFamily family, int slot) const { return d->record()[slotColumnIndex(family, slot)]; }
-
-int DeskTable::slotIntField(SlotFamily family, int slot) const { return intFieldAt(slotColumnIndex(family, slot)); }
-
-void DeskTable::setSlotField(SlotFamily family, int slot, const QString &text) {
-  setFieldAt(slotColumnIndex(family, slot), text);
-}
-
-void DeskTable::setSlotIntField(SlotFamily family, int slot, int value) {
-  setFieldAt(slotColumnIndex(family, slot), QString::number(value));
-}
-
-int DeskTable::recordCount() const { return int(d->rows.size()); }
-
-bool DeskTable::isEmpty() const { return d->rows.empty(); }
-
-void DeskTable::disableControls() { ++d->disableCount; }
-
-void DeskTable::enableControls() {
-  if (d->disableCount == 0)
-    return;
-  if (--d->disableCount == 0)
+void DeskTable::deleteRecord()
+{
+    d->requireOpen();
+    if (d->state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (d->rows.empty())
+        throw StoreError(QStringLiteral("The table dbdetails holds no desk to delete."));
+    if (d->state == State::Edit)
+        dropPending();
+    const qint64 rowid = d->rows[d->pos].rowid;
+    d->transaction(QStringLiteral("Cannot delete the desk"), [&] {
+        d->deleteRecord.bindInt(1, rowid);
+        d->deleteRecord.run();
+    });
+    d->rows.erase(d->rows.begin() + d->pos);
+    const int following = std::min(d->pos, int(d->rows.size()) - 1);
+    d->pos = -1;
+    d->moveTo(following);
+    d->eof = d->bof = d->rows.empty();
     notifyName();
 }
 
-bool DeskTable::controlsDisabled() const { return d->disableCount > 0; }
+DeskTable::State DeskTable::state() const
+{
+    return d->state;
+}
 
-QString DeskTable::currentDeskName() const { return d->name(); }
+bool DeskTable::modified() const
+{
+    return d->modified;
+}
 
-void DeskTable::notifyName() {
-  if (d->disableCount > 0)
-    return;
-  QString name = d->name();
-  if (name == d->shownName)
-    return;
-  d->shownName = std::move(name);
-  Q_EMIT currentDeskNameChanged(d->shownName);
+QString DeskTable::field(const QString &column) const
+{
+    const int index = d->columnIndex(column);
+    return index == 0 ? d->name() : d->record()[index];
+}
+
+int DeskTable::intField(const QString &column) const
+{
+    return intFieldAt(d->columnIndex(column));
+}
+
+int DeskTable::intFieldAt(int index) const
+{
+    const QString &text = d->record()[index];
+    if (auto number = parseInteger(text))
+        return *number;
+    if (text.isEmpty())
+        throw StoreError(QStringLiteral("The field %1 is empty and is not a valid integer value.")
+                             .arg(deskColumns()[index].name));
+    throw StoreError(QStringLiteral("\"%1\" is not a valid integer value (field %2).")
+                         .arg(text, deskColumns()[index].name));
+}
+
+void DeskTable::setField(const QString &column, const QString &text)
+{
+    d->requireOpen();
+    setFieldAt(d->columnIndex(column), text);
+}
+
+void DeskTable::setFieldAt(int index, const QString &text)
+{
+    d->requireOpen();
+    if (d->state == State::Browse)
+        throw StoreError(QStringLiteral("The table dbdetails is not in edit or insert mode."));
+    if (deskColumns()[index].integer && !text.isEmpty()) {
+        const auto number = parseInteger(text);
+        if (!number)
+            throw StoreError(QStringLiteral("\"%1\" is not a valid integer value (field %2).")
+                                 .arg(text, deskColumns()[index].name));
+        d->current[index] = QString::number(*number);
+    } else {
+        d->current[index] = text;
+    }
+    d->modified = true;
+    if (index == 0)
+        notifyName();
+}
+
+void DeskTable::setIntField(const QString &column, int value)
+{
+    setField(column, QString::number(value));
+}
+
+QString DeskTable::slotField(SlotFamily family, int slot) const
+{
+    return d->record()[slotColumnIndex(family, slot)];
+}
+
+int DeskTable::slotIntField(SlotFamily family, int slot) const
+{
+    return intFieldAt(slotColumnIndex(family, slot));
+}
+
+void DeskTable::setSlotField(SlotFamily family, int slot, const QString &text)
+{
+    setFieldAt(slotColumnIndex(family, slot), text);
+}
+
+void DeskTable::setSlotIntField(SlotFamily family, int slot, int value)
+{
+    setFieldAt(slotColumnIndex(family, slot), QString::number(value));
+}
+
+int DeskTable::recordCount() const
+{
+    return int(d->rows.size());
+}
+
+bool DeskTable::isEmpty() const
+{
+    return d->rows.empty();
+}
+
+void DeskTable::disableControls()
+{
+    ++d->disableCount;
+}
+
+void DeskTable::enableControls()
+{
+    if (d->disableCount == 0)
+        return;
+    if (--d->disableCount == 0)
+        notifyName();
+}
+
+bool DeskTable::controlsDisabled() const
+{
+    return d->disableCount > 0;
+}
+
+QString DeskTable::currentDeskName() const
+{
+    return d->name();
+}
+
+void DeskTable::notifyName()
+{
+    if (d->disableCount > 0)
+        return;
+    QString name = d->name();
+    if (name == d->shownName)
+        return;
+    d->shownName = std::move(name);
+    Q_EMIT currentDeskNameChanged(d->shownName);
 }
 
 } // namespace tavrin

@@ -3,104 +3,126 @@
 namespace tavrin::sqlite {
 namespace {
 
-[[noreturn]] void fail(sqlite3 *db, int rc) {
-  const char *text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  throw Error{rc, QString::fromUtf8(text)};
+[[noreturn]] void fail(sqlite3 *db, int rc)
+{
+    const char *text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw Error{rc, QString::fromUtf8(text)};
 }
 
 } // namespace
 
-Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db) {
-  const QByteArray utf8 = sql.toUtf8();
-  const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &m_stmt, nullptr);
-  if (rc != SQLITE_OK)
-    fail(db, rc);
+Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(db, rc);
 }
 
-Statement::~Statement() { sqlite3_finalize(m_stmt); }
-
-Statement &Statement::operator=(Statement &&other) noexcept {
-  if (this != &other) {
+Statement::~Statement()
+{
     sqlite3_finalize(m_stmt);
-    m_db = other.m_db;
-    m_stmt = std::exchange(other.m_stmt, nullptr);
-  }
-  return *this;
 }
 
-void Statement::check(int rc) const {
-  if (rc != SQLITE_OK)
-    fail(m_db, rc);
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_stmt);
+        m_db = other.m_db;
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+    }
+    return *this;
 }
 
-void Statement::bindNull(int index) { check(sqlite3_bind_null(m_stmt, index)); }
-
-void Statement::bindInt(int index, qint64 value) { check(sqlite3_bind_int64(m_stmt, index, value)); }
-
-void Statement::bindText(int index, const QString &text) {
-  const QByteArray utf8 = text.toUtf8();
-  check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                            SQLITE_UTF8));
+void Statement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        fail(m_db, rc);
 }
 
-bool Statement::step() {
-  const int rc = sqlite3_step(m_stmt);
-  if (rc == SQLITE_ROW)
-    return true;
-  if (rc == SQLITE_DONE)
-    return false;
-  const Error error{rc, QString::fromUtf8(sqlite3_errmsg(m_db))};
-  sqlite3_reset(m_stmt);
-  throw error;
+void Statement::bindNull(int index)
+{
+    check(sqlite3_bind_null(m_stmt, index));
 }
 
-void Statement::run() {
-  while (step()) {
-  }
-  reset();
+void Statement::bindInt(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(m_stmt, index, value));
 }
 
-void Statement::reset() {
-  sqlite3_reset(m_stmt);
-  sqlite3_clear_bindings(m_stmt);
+void Statement::bindText(int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    check(sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                              SQLITE_UTF8));
 }
 
-QString Statement::columnText(int column) const {
-  const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-  const int bytes = sqlite3_column_bytes(m_stmt, column);
-  return text ? QString::fromUtf8(text, bytes) : QString();
-}
-
-void Database::open(const QString &path) {
-  close();
-  const QByteArray utf8 = path.toUtf8();
-  sqlite3 *db = nullptr;
-  const int rc = sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    const Error error{rc, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
-    sqlite3_close(db);
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const Error error{rc, QString::fromUtf8(sqlite3_errmsg(m_db))};
+    sqlite3_reset(m_stmt);
     throw error;
-  }
-  m_db = db;
-  sqlite3_extended_result_codes(m_db, 0);
 }
 
-void Database::close() {
-  if (m_db) {
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
-  }
+void Statement::run()
+{
+    while (step()) {
+    }
+    reset();
 }
 
-void Database::exec(const QString &sql) {
-  char *message = nullptr;
-  const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
-  if (rc != SQLITE_OK) {
-    const Error error{rc, QString::fromUtf8(message ? message : sqlite3_errstr(rc))};
-    sqlite3_free(message);
-    throw error;
-  }
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+QString Statement::columnText(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    const int bytes = sqlite3_column_bytes(m_stmt, column);
+    return text ? QString::fromUtf8(text, bytes) : QString();
+}
+
+void Database::open(const QString &path)
+{
+    close();
+    const QByteArray utf8 = path.toUtf8();
+    sqlite3 *db = nullptr;
+    const int rc =
+        sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const Error error{rc, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
+        sqlite3_close(db);
+        throw error;
+    }
+    m_db = db;
+    sqlite3_extended_result_codes(m_db, 0);
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void Database::exec(const QString &sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const Error error{rc, QString::fromUtf8(message ? message : sqlite3_errstr(rc))};
+        sqlite3_free(message);
+        throw error;
+    }
 }
 
 } // namespace tavrin::sqlite

@@ -4,6 +4,9 @@ namespace tavrin {
 
 StoreError::StoreError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
-QString StoreError::message() const { return QString::fromUtf8(what()); }
+QString StoreError::message() const
+{
+    return QString::fromUtf8(what());
+}
 
 } // namespace tavrin

@@ -11,8 +11,8 @@ namespace tavrin {
 // wrong state. what() is the user-facing text in UTF-8; message() gives it as a QString.
 class StoreError : public std::runtime_error {
 public:
-  explicit StoreError(const QString &message);
-  QString message() const;
+    explicit StoreError(const QString &message);
+    QString message() const;
 };
 
 } // namespace tavrin

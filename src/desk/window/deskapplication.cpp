@@ -11,10 +11,8 @@
 namespace tavrin {
 
 DeskApplication::DeskApplication(const QString &programDir, QObject *parent)
-    : QObject(parent),
-      Editdefaultdesk(QString::fromLatin1(kBuiltInDefaultDesk)),
-      Editlan(QString::fromLatin1(kBuiltInLanguage)),
-      programDir_(programDir)
+    : QObject(parent), Editdefaultdesk(QString::fromLatin1(kBuiltInDefaultDesk)),
+      Editlan(QString::fromLatin1(kBuiltInLanguage)), programDir_(programDir)
 {
 }
 
@@ -57,7 +55,8 @@ void DeskApplication::readSettings()
 
 void DeskApplication::writeDefaultDeskSetting() const
 {
-    writeSettingsStream(programFile(QString::fromLatin1(kDefaultDeskFileName)), SettingsEdit::DefaultDesk, Editdefaultdesk);
+    writeSettingsStream(programFile(QString::fromLatin1(kDefaultDeskFileName)), SettingsEdit::DefaultDesk,
+                        Editdefaultdesk);
 }
 
 void DeskApplication::writeLanguageSetting() const

@@ -47,7 +47,8 @@ void DeskMenuStyle::drawControl(ControlElement element, const QStyleOption *opti
 {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
     const auto *menu = qobject_cast<const QMenu *>(widget);
-    const QAction *action = (element == CE_MenuItem && item && menu) ? menu->actionAt(item->rect.center()) : nullptr;
+    const QAction *action =
+        (element == CE_MenuItem && item && menu) ? menu->actionAt(item->rect.center()) : nullptr;
     const DeskMenuRole role = deskMenuRole(action);
     if (role == DeskMenuRole::Other) {
         QProxyStyle::drawControl(element, option, painter, widget);
@@ -57,7 +58,8 @@ void DeskMenuStyle::drawControl(ControlElement element, const QStyleOption *opti
     const bool selected = item->state & State_Selected;
     const QPalette &palette = item->palette;
     QColor background = selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Window);
-    const QColor text = selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::WindowText);
+    const QColor text =
+        selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::WindowText);
     if (role == DeskMenuRole::TitleItem)
         background = QColor(0, 128, 0);
     else if (action->text() == currentDeskName_())
@@ -68,7 +70,8 @@ void DeskMenuStyle::drawControl(ControlElement element, const QStyleOption *opti
     painter->setPen(text);
     painter->setFont(item->font);
     const QRect textRect = item->rect.adjusted(5, 0, 0, 0);
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, action->text());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
+                      action->text());
     painter->restore();
 }
 

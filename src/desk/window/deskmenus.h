@@ -11,7 +11,12 @@ class QMenu;
 namespace tavrin {
 
 // What an item of the desk menus is; kept on the action so the painting code can tell them apart.
-enum class DeskMenuRole { Other, DeskItem, TitleItem };
+enum class DeskMenuRole
+{
+    Other,
+    DeskItem,
+    TitleItem
+};
 void setDeskMenuRole(QAction *action, DeskMenuRole role);
 DeskMenuRole deskMenuRole(const QAction *action);
 

@@ -44,11 +44,13 @@ const QString kFalse = QStringLiteral("false");
 // the built-in interface apply.
 void insertSorted(QStringList &list, const QString &name)
 {
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::German, QLocale::Germany) : QLocale();
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::German, QLocale::Germany) : QLocale();
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const auto at = std::upper_bound(list.begin(), list.end(), name,
-                                     [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    const auto at = std::upper_bound(list.begin(), list.end(), name, [&](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    });
     list.insert(at, name);
 }
 
@@ -270,7 +272,8 @@ void Formmain::drawBackgroundPicture(const QColor &windowColour)
 void Formmain::placeDeskNameLabel()
 {
     DBText1->adjustSize();
-    DBText1->move(screenSize().width() - DBText1->width() - kLabelMarginRight, screenSize().height() - kLabelMarginBottom);
+    DBText1->move(screenSize().width() - DBText1->width() - kLabelMarginRight,
+                  screenSize().height() - kLabelMarginBottom);
 }
 
 void Formmain::placeDeskNameLabelLeft()
@@ -475,7 +478,8 @@ void Formmain::TavrinSoftDesktop101Click()
 void Formmain::endOnRequest()
 {
     // Hiding a modal dialog ends its event loop; the loop over the stack ends when none is left.
-    for (QWidget *modal = QApplication::activeModalWidget(); modal; modal = QApplication::activeModalWidget()) {
+    for (QWidget *modal = QApplication::activeModalWidget(); modal;
+         modal = QApplication::activeModalWidget()) {
         modal->hide();
         if (QApplication::activeModalWidget() == modal)
             break;

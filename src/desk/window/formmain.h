@@ -86,8 +86,8 @@ public:
     DeskIcon *Image(int slot) const { return icons_.at(std::size_t(slot - 1)); }
     DeskCaption *Label(int slot) const { return captions_.at(std::size_t(slot - 1)); }
     QLabel *DBText1 = nullptr;
-    QMenu *wechseln1 = nullptr;   // "Meine Desktops"
-    QMenu *PopupMenu3 = nullptr;  // the desk-name menu
+    QMenu *wechseln1 = nullptr;  // "Meine Desktops"
+    QMenu *PopupMenu3 = nullptr; // the desk-name menu
     SplashForm1 *startupSplash() const;
 
 Q_SIGNALS:

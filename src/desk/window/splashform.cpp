@@ -126,7 +126,8 @@ QString SplashForm::webSite()
 }
 
 SplashForm::SplashForm(DeskApplication &app, QWidget *parent)
-    : BorderlessDialog(parent, QSize(358, 263), 2, picturePath(pictures::kSplashBackground), app.helpService()),
+    : BorderlessDialog(parent, QSize(358, 263), 2, picturePath(pictures::kSplashBackground),
+                       app.helpService()),
       app_(app)
 {
     setObjectName(QStringLiteral("SplashForm"));

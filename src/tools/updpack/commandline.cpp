@@ -72,8 +72,7 @@ void listPackage(const QString &path, QTextStream &out)
         out << "No files.\n";
 }
 
-struct BuildRequest
-{
+struct BuildRequest {
     std::vector<PackageStep> steps;
     QString output;
     bool allOrNothing = false;
@@ -94,15 +93,15 @@ void build(const BuildRequest &request, QTextStream &out, QTextStream &err, bool
         const SectionSummary summary = builder.addSection(step, progress);
         if (interactive)
             err << "\r\x1b[K" << Qt::flush;
-        out << "Section " << DecodePackageText(step.fromVersion) << " -> " << DecodePackageText(step.toVersion)
-            << ": " << summary.differences << " by difference, " << summary.replaced << " replaced, "
-            << summary.added << " added, " << summary.removed << " removed, " << summary.unchanged
-            << " unchanged\n";
+        out << "Section " << DecodePackageText(step.fromVersion) << " -> "
+            << DecodePackageText(step.toVersion) << ": " << summary.differences << " by difference, "
+            << summary.replaced << " replaced, " << summary.added << " added, " << summary.removed
+            << " removed, " << summary.unchanged << " unchanged\n";
     }
     const QByteArray package = builder.build(request.allOrNothing, request.newName);
     writeFile(request.output, package);
-    out << "Wrote " << request.output << ": " << package.size() << " bytes (content " << builder.content().size()
-        << " bytes)\n";
+    out << "Wrote " << request.output << ": " << package.size() << " bytes (content "
+        << builder.content().size() << " bytes)\n";
     if (!request.signingKey.isEmpty()) {
         const QByteArray signature = SignPackage(package, readFile(request.signingKey));
         writeFile(request.output + QStringLiteral(".sig"), signature);
@@ -127,11 +126,14 @@ QByteArray versionLabel(const QString &text)
 int RunUpdpack(const QStringList &arguments, QTextStream &out, QTextStream &err, bool interactive)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Builds an update package (Upd file) that turns OLD_FOLDER into NEW_FOLDER, or shows what a package holds."));
+    parser.setApplicationDescription(
+        QStringLiteral("Builds an update package (Upd file) that turns OLD_FOLDER into NEW_FOLDER, or shows "
+                       "what a package holds."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("OLD_FOLDER"), QStringLiteral("The installed program folder."));
-    parser.addPositionalArgument(QStringLiteral("NEW_FOLDER"), QStringLiteral("The program folder of the new version."));
+    parser.addPositionalArgument(QStringLiteral("OLD_FOLDER"),
+                                 QStringLiteral("The installed program folder."));
+    parser.addPositionalArgument(QStringLiteral("NEW_FOLDER"),
+                                 QStringLiteral("The program folder of the new version."));
     parser.addPositionalArgument(QStringLiteral("OUT.upd"), QStringLiteral("The package to write."));
     const QCommandLineOption from({QStringLiteral("from")}, QStringLiteral("Version label of OLD_FOLDER."),
                                   QStringLiteral("VERSION"));
@@ -160,14 +162,15 @@ int RunUpdpack(const QStringList &arguments, QTextStream &out, QTextStream &err,
                                   QStringLiteral("KEY.pem"));
     const QCommandLineOption list({QStringLiteral("list")}, QStringLiteral("Show what PACKAGE holds."),
                                   QStringLiteral("PACKAGE"));
-    const QCommandLineOption generateKey({QStringLiteral("genkey")},
-                                         QStringLiteral("Write a new Ed25519 private key and show its public key."),
-                                         QStringLiteral("KEY.pem"));
+    const QCommandLineOption generateKey(
+        {QStringLiteral("genkey")},
+        QStringLiteral("Write a new Ed25519 private key and show its public key."),
+        QStringLiteral("KEY.pem"));
     const QCommandLineOption publicKey({QStringLiteral("public-key")},
                                        QStringLiteral("Show the public key (base64) of a private key."),
                                        QStringLiteral("KEY.pem"));
-    parser.addOptions({from, to, step, allOrNothing, newName, versionFile, improvement, improvements, sign, list,
-                       generateKey, publicKey});
+    parser.addOptions({from, to, step, allOrNothing, newName, versionFile, improvement, improvements, sign,
+                       list, generateKey, publicKey});
 
     if (!parser.parse(QStringList{QStringLiteral("updpack")} + arguments)) {
         err << parser.errorText() << "\n";
@@ -208,8 +211,8 @@ int RunUpdpack(const QStringList &arguments, QTextStream &out, QTextStream &err,
                 return ExitUsage;
             }
             const PackageStep &previous = request.steps.back();
-            request.steps.push_back(
-                {previous.newFolder, value.mid(split + 1), previous.toVersion, versionLabel(value.left(split))});
+            request.steps.push_back({previous.newFolder, value.mid(split + 1), previous.toVersion,
+                                     versionLabel(value.left(split))});
         }
         request.allOrNothing = parser.isSet(allOrNothing);
         request.newName = parser.isSet(newName);

@@ -11,14 +11,13 @@ namespace tavrin {
 
 namespace {
 
-constexpr int SeedLength = 8;   // bytes hashed to find candidate matches
-constexpr int MinCopy = 16;     // a copy command costs 10 bytes; shorter copies do not pay
+constexpr int SeedLength = 8; // bytes hashed to find candidate matches
+constexpr int MinCopy = 16;   // a copy command costs 10 bytes; shorter copies do not pay
 constexpr qint64 MaxCopyCommand = 0xFFFF;
-constexpr qint64 FarCopy = 64;      // a match away from the current alignment must be this long
+constexpr qint64 FarCopy = 64;        // a match away from the current alignment must be this long
 constexpr qint64 JumpEvidence = 4096; // matched bytes that justify moving the old block ahead
 
-struct Copy
-{
+struct Copy {
     qint64 newStart; // offsets inside the block
     qint64 oldStart;
     qint64 length;
@@ -39,8 +38,7 @@ quint64 seedAt(const quint8 *p)
 }
 
 // Index of the old file: for each hash of 8 bytes, the last position where they start.
-class OldIndex
-{
+class OldIndex {
 public:
     OldIndex(const quint8 *old, qint64 size) : m_old(old)
     {
@@ -99,7 +97,8 @@ std::vector<Copy> findCopies(const quint8 *old, qint64 oldSize, const quint8 *ne
     while (j + SeedLength <= newSize) {
         Copy best{0, 0, 0};
         const qint64 aligned = j + delta;
-        if (aligned >= 0 && aligned + SeedLength <= oldSize && std::memcmp(old + aligned, neu + j, SeedLength) == 0)
+        if (aligned >= 0 && aligned + SeedLength <= oldSize &&
+            std::memcmp(old + aligned, neu + j, SeedLength) == 0)
             best = extend(old, oldSize, neu, newSize, j, aligned, covered);
         if (best.length < FarCopy) {
             const qint64 o = index.find(neu + j);

@@ -21,13 +21,12 @@ using namespace lh5;
 constexpr int BlockSymbols = 32768;
 constexpr int MinBlockSymbols = 4096;
 constexpr int HashBits = 15;
-constexpr int MaxChain = 256;     // candidates tried per position
-constexpr int GoodEnough = 64;    // a match this long is taken without looking further
+constexpr int MaxChain = 256;       // candidates tried per position
+constexpr int GoodEnough = 64;      // a match this long is taken without looking further
 constexpr int FarShortMatch = 4096; // a 3-byte match farther than this costs more than literals
 
 // Writes bits most significant first; without an output it only counts them.
-class BitWriter
-{
+class BitWriter {
 public:
     explicit BitWriter(QByteArray *out) : m_out(out) {}
 
@@ -145,14 +144,12 @@ int positionCode(int p)
     return p == 0 ? 0 : 32 - __builtin_clz(unsigned(p));
 }
 
-struct Symbol
-{
+struct Symbol {
     quint16 c;        // literal byte or 256 + length - 3
     quint16 position; // distance - 1, for matches
 };
 
-class BlockWriter
-{
+class BlockWriter {
 public:
     explicit BlockWriter(BitWriter &bits) : m_bits(bits) {}
 
@@ -206,8 +203,7 @@ public:
 private:
     // The character lengths as symbols of the code-length code: 0 one zero, 1 a run of 3..18
     // zeros, 2 a run of 20..531 zeros, t >= 3 the length t - 2.
-    struct LengthToken
-    {
+    struct LengthToken {
         quint8 symbol;
         quint16 extra;
     };
@@ -336,12 +332,11 @@ void writeBlocks(BlockWriter &blocks, std::span<const Symbol> symbols)
     }
 }
 
-class MatchFinder
-{
+class MatchFinder {
 public:
     explicit MatchFinder(QByteArrayView data)
-        : m_data(reinterpret_cast<const quint8 *>(data.data())), m_size(data.size()), m_head(1 << HashBits, -1),
-          m_prev(WindowSize, -1)
+        : m_data(reinterpret_cast<const quint8 *>(data.data())), m_size(data.size()),
+          m_head(1 << HashBits, -1), m_prev(WindowSize, -1)
     {
     }
 

@@ -78,11 +78,11 @@ void collectFiles(const QDir &root, const QString &folder, QStringList &files)
     const QFileInfo info(path);
     if (!info.isDir() || !info.isReadable() || !info.isExecutable())
         throw PackError(QStringLiteral("Cannot read the folder %1").arg(QDir::toNativeSeparators(path)));
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                          QDir::Name);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &entry : entries) {
-        const QString relative = folder.isEmpty() ? entry.fileName() : folder + QLatin1Char('/') + entry.fileName();
+        const QString relative =
+            folder.isEmpty() ? entry.fileName() : folder + QLatin1Char('/') + entry.fileName();
         if (entry.isDir() && entry.isSymLink())
             throw PackError(QStringLiteral("%1 links to a folder; links to folders are not packaged")
                                 .arg(QDir::toNativeSeparators(entry.filePath())));
@@ -93,15 +93,15 @@ void collectFiles(const QDir &root, const QString &folder, QStringList &files)
     }
 }
 
-struct KeyDeleter
-{
+struct KeyDeleter {
     void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
 };
 using KeyPointer = std::unique_ptr<EVP_PKEY, KeyDeleter>;
 
 KeyPointer readPrivateKey(const QByteArray &pem)
 {
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), &BIO_free);
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())),
+                                                  &BIO_free);
     KeyPointer key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr);
     if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
         throw PackError(QStringLiteral("The signing key is not an Ed25519 private key in PEM form"));
@@ -218,7 +218,8 @@ DecodedPackage ReadPackage(const QByteArray &updFile)
     try {
         DecodeLh5(in, content);
     } catch (const Lh5Error &error) {
-        throw PackError(QStringLiteral("The package content cannot be decoded: %1").arg(QString::fromUtf8(error.what())));
+        throw PackError(
+            QStringLiteral("The package content cannot be decoded: %1").arg(QString::fromUtf8(error.what())));
     }
     content.close();
     QBuffer reader(&package.content);
@@ -246,7 +247,8 @@ QByteArray SignPackage(const QByteArray &package, const QByteArray &privateKeyPe
     size_t length = size_t(signature.size());
     if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
         EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char *>(package.constData()), size_t(package.size())) != 1 ||
+                       reinterpret_cast<const unsigned char *>(package.constData()),
+                       size_t(package.size())) != 1 ||
         length != 64)
         throw PackError(QStringLiteral("Signing the package failed"));
     return signature;
@@ -267,7 +269,8 @@ QByteArray GenerateSigningKey()
 {
     KeyPointer key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
-    if (!key || !bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
+    if (!key || !bio ||
+        PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
         throw PackError(QStringLiteral("Generating a signing key failed"));
     char *data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);

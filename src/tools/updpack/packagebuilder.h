@@ -12,15 +12,13 @@
 namespace tavrin {
 
 // A folder could not be read, a file is too large for the format, or a package is malformed.
-class PackError : public MessageError
-{
+class PackError : public MessageError {
 public:
     using MessageError::MessageError;
 };
 
 // One step of a package: what turns the program folder of `fromVersion` into that of `toVersion`.
-struct PackageStep
-{
+struct PackageStep {
     QString oldFolder;
     QString newFolder;
     QByteArray fromVersion;
@@ -31,8 +29,7 @@ struct PackageStep
 using PackProgress = std::function<void(int index, int count, const QString &relativePath)>;
 
 // What one section holds, for the maker's summary.
-struct SectionSummary
-{
+struct SectionSummary {
     int differences = 0;
     int added = 0;
     int removed = 0;
@@ -41,8 +38,7 @@ struct SectionSummary
 };
 
 // Builds the content of an Upd file section by section, then the file itself.
-class PackageBuilder
-{
+class PackageBuilder {
 public:
     // Compares the two folders of `step` and appends one section: a difference (kind 1) where
     // the old file exists and its difference compresses smaller than the whole new file, else a
@@ -64,8 +60,7 @@ private:
 QStringList ListFolderFiles(const QString &folder);
 
 // Reads an Upd file: checks its label and package CRC and decodes its content. Throws PackError.
-struct DecodedPackage
-{
+struct DecodedPackage {
     UpdHeader header;
     QByteArray content;
     std::vector<PackageEntry> entries;

@@ -112,7 +112,8 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
     } else {
         plan.registryPath = parameters.value(2);
         plan.program = parameters.value(3);
-        const QString stored = plan.registryPath == kNoRegistry ? QString() : m_registry.readString(plan.registryPath);
+        const QString stored =
+            plan.registryPath == kNoRegistry ? QString() : m_registry.readString(plan.registryPath);
         if (!stored.isEmpty() && !isThreeDigitNumber(stored)) {
             m_ui.showError(texts::noThreeDigitNumber(stored));
             valid = false;
@@ -122,9 +123,9 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
             const QString wanted = chainName(plan.prefix, plan.number);
             const std::optional<QString> found = findFileIgnoringCase(plan.updFolder, wanted);
             if (!found || plan.number > kLastChainNumber) {
-                m_ui.showError(plan.number == 1
-                                   ? texts::firstFileMissing(plan.updFolder + wanted)
-                                   : texts::noNewerUpdFile(plan.updFolder + plan.prefix + stored + QStringLiteral(".Upd")));
+                m_ui.showError(plan.number == 1 ? texts::firstFileMissing(plan.updFolder + wanted)
+                                                : texts::noNewerUpdFile(plan.updFolder + plan.prefix +
+                                                                        stored + QStringLiteral(".Upd")));
                 valid = false;
             } else {
                 plan.nameToApply = *found;
@@ -166,7 +167,10 @@ bool BatchRunner::waitForCaller(const QStringList &parameters)
     return callerGone;
 }
 
-void BatchRunner::applySingle(const Plan &plan) { m_engine.ApplyUpdFile(plan.updFolder + plan.nameToApply); }
+void BatchRunner::applySingle(const Plan &plan)
+{
+    m_engine.ApplyUpdFile(plan.updFolder + plan.nameToApply);
+}
 
 bool BatchRunner::applyChain(const Plan &plan)
 {
@@ -194,8 +198,8 @@ bool BatchRunner::applyChain(const Plan &plan)
         m_engine.ApplyUpdFile(*entry);
         if (m_state.errorFlag)
             return false;
-        if (plan.registryPath != kNoRegistry
-            && !m_registry.writeString(plan.registryPath, ZeroPad3(QString::number(number)))) {
+        if (plan.registryPath != kNoRegistry &&
+            !m_registry.writeString(plan.registryPath, ZeroPad3(QString::number(number)))) {
             m_ui.showError(texts::cannotStoreNumber(plan.registryPath));
             return false;
         }
@@ -232,6 +236,9 @@ void BatchRunner::startProgram(const QString &program)
     RunProgram(executable);
 }
 
-bool BatchRunner::RunProgram(const QString &program) { return startDetachedProgram(program, QDir::currentPath()); }
+bool BatchRunner::RunProgram(const QString &program)
+{
+    return startDetachedProgram(program, QDir::currentPath());
+}
 
 } // namespace tavrin

@@ -32,8 +32,9 @@ public:
 // numbered chain of packages to a folder, write the log files and start a program.
 class BatchRunner {
 public:
-    BatchRunner(UpdaterState &state, UpdateEngine &engine, UpdateLog &log, RegistryStore &registry, BatchUi &ui,
-                WindowLister windowLister, std::chrono::milliseconds waitTick = std::chrono::milliseconds(1000));
+    BatchRunner(UpdaterState &state, UpdateEngine &engine, UpdateLog &log, RegistryStore &registry,
+                BatchUi &ui, WindowLister windowLister,
+                std::chrono::milliseconds waitTick = std::chrono::milliseconds(1000));
 
     // Takes the parameters without the program name. False with fewer than two (the assistant
     // opens); otherwise runs the batch and returns true, and the updater ends with exitCode().

@@ -8,7 +8,8 @@ const QString kBreak = QStringLiteral("\n\r");
 
 QString notAnUpdFile(const QString &parameter)
 {
-    return QStringLiteral("The first parameter:") + kBreak + parameter + kBreak + QStringLiteral("is not an .Upd-file.");
+    return QStringLiteral("The first parameter:") + kBreak + parameter + kBreak +
+           QStringLiteral("is not an .Upd-file.");
 }
 
 QString targetFolderMissing(const QString &folder)
@@ -18,8 +19,8 @@ QString targetFolderMissing(const QString &folder)
 
 QString noThreeDigitNumber(const QString &value)
 {
-    return QStringLiteral("RegKeyValue:") + kBreak + value + kBreak
-           + QStringLiteral("does not contain a three-digit number");
+    return QStringLiteral("RegKeyValue:") + kBreak + value + kBreak +
+           QStringLiteral("does not contain a three-digit number");
 }
 
 QString firstFileMissing(const QString &path)
@@ -37,7 +38,10 @@ QString programMissing(const QString &program)
     return QStringLiteral("The EXE-file:") + kBreak + program + kBreak + QStringLiteral("doesn't exist");
 }
 
-QString callerNotClosed() { return QStringLiteral("Calling Application not closed!\nUpdate canceled."); }
+QString callerNotClosed()
+{
+    return QStringLiteral("Calling Application not closed!\nUpdate canceled.");
+}
 
 QString noFilesMatchMask(const QString &mask)
 {
@@ -46,16 +50,20 @@ QString noFilesMatchMask(const QString &mask)
 
 QString notInList(const QString &name)
 {
-    return QStringLiteral("Internal error:") + kBreak + name + kBreak + QStringLiteral("is not in stringlist");
+    return QStringLiteral("Internal error:") + kBreak + name + kBreak +
+           QStringLiteral("is not in stringlist");
 }
 
 QString missingFileInRow(const QString &name)
 {
-    return QStringLiteral("There is an missing file in the row of .Upd-files") + kBreak + QStringLiteral("The file:")
-           + kBreak + name + kBreak + QStringLiteral("doesn't exists");
+    return QStringLiteral("There is an missing file in the row of .Upd-files") + kBreak +
+           QStringLiteral("The file:") + kBreak + name + kBreak + QStringLiteral("doesn't exists");
 }
 
-QString notAnInteger(const QString &text) { return QStringLiteral("'%1' is not a valid integer value").arg(text); }
+QString notAnInteger(const QString &text)
+{
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
 
 QString chainPastNineHundredNinetyNine()
 {
@@ -67,7 +75,10 @@ QString cannotStoreNumber(const QString &registryPath)
     return QStringLiteral("Cannot store the number of the last .Upd-file in:") + kBreak + registryPath;
 }
 
-QString cannotWriteLog(const QString &path) { return QStringLiteral("Cannot create file ") + path; }
+QString cannotWriteLog(const QString &path)
+{
+    return QStringLiteral("Cannot create file ") + path;
+}
 
 QString cannotChangeFolder(const QString &folder)
 {

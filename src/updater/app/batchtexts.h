@@ -5,16 +5,16 @@
 // The batch driver's texts. Their line breaks are LF CR, in this order.
 namespace tavrin::batchtexts {
 
-QString notAnUpdFile(const QString &parameter);                         // 1
-QString targetFolderMissing(const QString &folder);                     // 2
-QString noThreeDigitNumber(const QString &value);                       // 3
-QString firstFileMissing(const QString &path);                          // 4
-QString noNewerUpdFile(const QString &path);                            // 5
-QString programMissing(const QString &program);                         // 6
-QString callerNotClosed();                                              // 7
-QString noFilesMatchMask(const QString &mask);                          // 8
-QString notInList(const QString &name);                                 // 9
-QString missingFileInRow(const QString &name);                          // 10
+QString notAnUpdFile(const QString &parameter);     // 1
+QString targetFolderMissing(const QString &folder); // 2
+QString noThreeDigitNumber(const QString &value);   // 3
+QString firstFileMissing(const QString &path);      // 4
+QString noNewerUpdFile(const QString &path);        // 5
+QString programMissing(const QString &program);     // 6
+QString callerNotClosed();                          // 7
+QString noFilesMatchMask(const QString &mask);      // 8
+QString notInList(const QString &name);             // 9
+QString missingFileInRow(const QString &name);      // 10
 
 // A window handle parameter that is not a decimal number.
 QString notAnInteger(const QString &text);

@@ -15,7 +15,10 @@ BatchWindows::BatchWindows(ProgressDlg &progress, UpdLogForm &logForm, WaitMessa
 {
 }
 
-void BatchWindows::showError(const QString &text) { m_showMessage(text); }
+void BatchWindows::showError(const QString &text)
+{
+    m_showMessage(text);
+}
 
 void BatchWindows::showWaitWindow(CallerWaiter &waiter)
 {
@@ -23,13 +26,25 @@ void BatchWindows::showWaitWindow(CallerWaiter &waiter)
     m_wait.show();
 }
 
-void BatchWindows::closeWaitWindow() { m_wait.hide(); }
+void BatchWindows::closeWaitWindow()
+{
+    m_wait.hide();
+}
 
-void BatchWindows::setProgressCaption(const QString &caption) { m_progress.setWindowTitle(caption); }
+void BatchWindows::setProgressCaption(const QString &caption)
+{
+    m_progress.setWindowTitle(caption);
+}
 
-void BatchWindows::showLogModal(const QString &caption) { m_logForm.showModalWithCaption(caption); }
+void BatchWindows::showLogModal(const QString &caption)
+{
+    m_logForm.showModalWithCaption(caption);
+}
 
-void BatchWindows::hideLog() { m_logForm.hide(); }
+void BatchWindows::hideLog()
+{
+    m_logForm.hide();
+}
 
 void showErrorMessageBox(const QString &text)
 {

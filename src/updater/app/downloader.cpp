@@ -37,9 +37,11 @@ bool Downloader::DownloadFile(const QUrl &url, const QString &localName)
     QNetworkRequest request(url);
     // A server that stops sending ends the transfer instead of blocking the window for good.
     request.setTransferTimeout(kTransferTimeoutMs);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     // Every redirect target has to pass the same address rules as the first address.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply *reply = m_network.get(request);
     bool writeFailed = false;
     qint64 received = 0;

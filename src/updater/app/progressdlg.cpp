@@ -46,7 +46,8 @@ QString minimizeName(const QString &path, const QFontMetrics &metrics, int width
     // Keep the first folder and the file name; replace ever more folders between them by "...".
     const qsizetype head = parts.first().isEmpty() ? 2 : 1;
     for (qsizetype firstKept = head + 1; firstKept < parts.size(); ++firstKept) {
-        const QString candidate = QStringList(parts.mid(0, head) << ellipsis << parts.mid(firstKept)).join(QLatin1Char('/'));
+        const QString candidate =
+            QStringList(parts.mid(0, head) << ellipsis << parts.mid(firstKept)).join(QLatin1Char('/'));
         if (metrics.horizontalAdvance(candidate) <= width)
             return candidate;
     }
@@ -84,18 +85,36 @@ void ProgressDlg::setProgressVisible(bool visible)
     }
 }
 
-void ProgressDlg::showOverallPercent(int percent) { m_generalProgressBar->setValue(qBound(0, percent, 100)); }
-void ProgressDlg::showCurrentPercent(int percent) { m_progressBar->setValue(qBound(0, percent, 100)); }
+void ProgressDlg::showOverallPercent(int percent)
+{
+    m_generalProgressBar->setValue(qBound(0, percent, 100));
+}
+void ProgressDlg::showCurrentPercent(int percent)
+{
+    m_progressBar->setValue(qBound(0, percent, 100));
+}
 
 void ProgressDlg::showCurrentFileName(const QString &path)
 {
     m_fileNameLabel->setText(minimizeName(path, QFontMetrics(font()), kBevelWidth - kFileNameLeft));
 }
 
-void ProgressDlg::processPendingEvents() { QApplication::processEvents(); }
+void ProgressDlg::processPendingEvents()
+{
+    QApplication::processEvents();
+}
 
-QString ProgressDlg::shownFileName() const { return m_fileNameLabel->text(); }
-int ProgressDlg::overallPercent() const { return m_generalProgressBar->value(); }
-int ProgressDlg::currentPercent() const { return m_progressBar->value(); }
+QString ProgressDlg::shownFileName() const
+{
+    return m_fileNameLabel->text();
+}
+int ProgressDlg::overallPercent() const
+{
+    return m_generalProgressBar->value();
+}
+int ProgressDlg::currentPercent() const
+{
+    return m_progressBar->value();
+}
 
 } // namespace tavrin

@@ -13,7 +13,8 @@ ServerSettings ServerSettings::read(const QString &programDir)
 {
     QSettings file(programDir + QLatin1Char('/') + kFileName, QSettings::IniFormat);
     ServerSettings settings;
-    settings.baseUrl = QUrl(file.value(QStringLiteral("Server/BaseUrl"), kDefaultBaseUrl).toString().trimmed());
+    settings.baseUrl =
+        QUrl(file.value(QStringLiteral("Server/BaseUrl"), kDefaultBaseUrl).toString().trimmed());
     settings.publicKey = file.value(QStringLiteral("Server/PublicKey")).toString().trimmed().toLatin1();
     return settings;
 }

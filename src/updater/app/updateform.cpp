@@ -33,12 +33,18 @@
 namespace tavrin {
 namespace {
 
-enum Page { Page1 = 0, Page2 = 1, Page3 = 2, Page4 = 3 };
+enum Page
+{
+    Page1 = 0,
+    Page2 = 1,
+    Page3 = 2,
+    Page4 = 3
+};
 
 const QString kTwoBlanks = QStringLiteral("  ");
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QRect geometry, const QString &style = {},
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, QRect geometry,
+                  const QString &style = {}, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -70,11 +76,11 @@ void addBackground(QWidget *widget, QSize size)
 
 const QString kRed = QStringLiteral("color: red;");
 const QString kBlue = QStringLiteral("color: blue;");
-const QString kButtonStyle = QStringLiteral(
-    "QPushButton { background: #e8e8f0; border: 1px solid navy; border-right: 4px solid navy;"
-    " border-bottom: 4px solid navy; padding: 2px; }"
-    "QPushButton:hover { color: blue; }"
-    "QPushButton:disabled { color: gray; }");
+const QString kButtonStyle =
+    QStringLiteral("QPushButton { background: #e8e8f0; border: 1px solid navy; border-right: 4px solid navy;"
+                   " border-bottom: 4px solid navy; padding: 2px; }"
+                   "QPushButton:hover { color: blue; }"
+                   "QPushButton:disabled { color: gray; }");
 
 } // namespace
 
@@ -115,8 +121,9 @@ void UpdateForm::buildWindow()
     line->setObjectName(QStringLiteral("Bevel1"));
     line->setFrameShape(QFrame::HLine);
     line->setGeometry(16, 80, 393, 2);
-    m_label5 = makeLabel(page1, "Label5", QStringLiteral("Klicken Sie auf Verbinden, um den Vorgang zu starten."),
-                         {24, 120, 390, 16});
+    m_label5 =
+        makeLabel(page1, "Label5", QStringLiteral("Klicken Sie auf Verbinden, um den Vorgang zu starten."),
+                  {24, 120, 390, 16});
     m_label1 = makeLabel(page1, "Label1", QString(), {136, 160, 280, 40}, kRed);
     makeLabel(page1, "Label14", QString(), {16, 40, 393, 16});
 
@@ -133,8 +140,9 @@ void UpdateForm::buildWindow()
     QWidget *page3 = m_pages->widget(Page3);
     makeLabel(page3, "Label12", QStringLiteral("Label12"), {8, 32, 409, 16}, kBlue, centred);
     makeLabel(page3, "Label10",
-              QStringLiteral("Eine neuere Version ist vorhanden !\r\nDrucken Sie bitte auf 'Update' um das  Programm\r\n"
-                             "zu aktualisieren "),
+              QStringLiteral(
+                  "Eine neuere Version ist vorhanden !\r\nDrucken Sie bitte auf 'Update' um das  Programm\r\n"
+                  "zu aktualisieren "),
               {8, 8, 409, 64}, kBlue, centred);
     makeLabel(page3, "Label2", QStringLiteral("Installierte Version"), {72, 80, 150, 16});
     m_labelold = makeLabel(page3, "Labelold", QString(), {96, 104, 150, 16});
@@ -161,7 +169,8 @@ void UpdateForm::buildWindow()
     m_logView->setGeometry(16, 72, 393, 100);
     m_logView->setReadOnly(true);
     m_logView->hide();
-    makeLabel(page4, "Label4", QStringLiteral("Klicken Sie auf Beenden um Tavrin Desktop erneut zu starten !"),
+    makeLabel(page4, "Label4",
+              QStringLiteral("Klicken Sie auf Beenden um Tavrin Desktop erneut zu starten !"),
               {16, 176, 393, 32}, kRed, centred);
 
     auto *logo = new QLabel(this);
@@ -224,7 +233,8 @@ void UpdateForm::FormShow()
         return;
     }
     m_localLines = *local;
-    m_installedVersion = m_localLines.first().isEmpty() ? VersionFile::kFallbackVersion : m_localLines.first();
+    m_installedVersion =
+        m_localLines.first().isEmpty() ? VersionFile::kFallbackVersion : m_localLines.first();
     m_labelold->setText(m_installedVersion);
     raise();
     activateWindow();
@@ -292,7 +302,8 @@ void UpdateForm::btnweiterClick()
             }
         }
     }
-    if ((m_pages->currentIndex() == Page2 && m_labelmsg->text() == message(3)) || m_pages->currentIndex() == Page3)
+    if ((m_pages->currentIndex() == Page2 && m_labelmsg->text() == message(3)) ||
+        m_pages->currentIndex() == Page3)
         m_btnweiter->setEnabled(false);
 }
 
@@ -357,6 +368,9 @@ void UpdateForm::setApplying(bool applying)
     }
 }
 
-int UpdateForm::currentPage() const { return m_pages->currentIndex() + 1; }
+int UpdateForm::currentPage() const
+{
+    return m_pages->currentIndex() + 1;
+}
 
 } // namespace tavrin

@@ -73,10 +73,10 @@ private:
     bool m_buttonsEnabledBeforeApply[3] = {};
 
     // Hidden values.
-    QString m_installedVersion = QStringLiteral("1.0.0"); // Edit2
-    QString m_offeredVersion;                             // Edit1
-    QStringList m_localLines;                             // ListBox2
-    QStringList m_serverLines;                            // ListBox1
+    QString m_installedVersion = QStringLiteral("1.0.0");       // Edit2
+    QString m_offeredVersion;                                   // Edit1
+    QStringList m_localLines;                                   // ListBox2
+    QStringList m_serverLines;                                  // ListBox1
     QString m_programToStart = QStringLiteral("tavrindesktop"); // Editx
     QString m_changesFile = QStringLiteral("tavrindesk.upd");   // ChangesFile
 

@@ -18,15 +18,17 @@ QString ZeroPad3(const QString &text)
 
 void FindUpdFiles(const QString &folder, const QString &mask, QStringList &list, bool recurse)
 {
-    const QString prefix = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString prefix =
+        folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     if (recurse) {
-        for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        for (const QString &sub :
+             dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             FindUpdFiles(prefix + sub, mask, list, true);
     }
-    const QRegularExpression pattern(
-        QRegularExpression::wildcardToRegularExpression(mask, QRegularExpression::UnanchoredWildcardConversion),
-        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(
+                                         mask, QRegularExpression::UnanchoredWildcardConversion),
+                                     QRegularExpression::CaseInsensitiveOption);
     const QRegularExpression anchored(QRegularExpression::anchoredPattern(pattern.pattern()),
                                       QRegularExpression::CaseInsensitiveOption);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
@@ -35,7 +37,10 @@ void FindUpdFiles(const QString &folder, const QString &mask, QStringList &list,
     }
 }
 
-void sortIgnoringCase(QStringList &paths) { paths.sort(Qt::CaseInsensitive); }
+void sortIgnoringCase(QStringList &paths)
+{
+    paths.sort(Qt::CaseInsensitive);
+}
 
 std::optional<QString> findFileIgnoringCase(const QString &folder, const QString &name)
 {

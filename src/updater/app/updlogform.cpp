@@ -51,11 +51,20 @@ void UpdLogForm::showModalWithCaption(const QString &caption)
     exec();
 }
 
-QString UpdLogForm::logText() const { return m_logMessage->toPlainText(); }
+QString UpdLogForm::logText() const
+{
+    return m_logMessage->toPlainText();
+}
 
 // The batch run ends once this window is closed; OK only closes it.
-void UpdLogForm::OKBtnClick() { accept(); }
+void UpdLogForm::OKBtnClick()
+{
+    accept();
+}
 
-void UpdLogForm::Button1Click() { startDetachedProgram(m_programDir + QStringLiteral("/test"), m_programDir); }
+void UpdLogForm::Button1Click()
+{
+    startDetachedProgram(m_programDir + QStringLiteral("/test"), m_programDir);
+}
 
 } // namespace tavrin

@@ -39,7 +39,10 @@ void WaitMessage::follow(CallerWaiter &waiter)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QString WaitMessage::countdownText() const { return m_countdown->text(); }
+QString WaitMessage::countdownText() const
+{
+    return m_countdown->text();
+}
 
 void WaitMessage::closeEvent(QCloseEvent *event)
 {
@@ -54,6 +57,9 @@ void WaitMessage::CancelClick()
         m_waiter->cancel();
 }
 
-void WaitMessage::showCountdown(int countdown) { m_countdown->setText(QString::number(countdown)); }
+void WaitMessage::showCountdown(int countdown)
+{
+    m_countdown->setText(QString::number(countdown));
+}
 
 } // namespace tavrin

@@ -68,7 +68,10 @@ bool renameReplacing(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-QString folderOf(const QString &path) { return QFileInfo(path).path() + QLatin1Char('/'); }
+QString folderOf(const QString &path)
+{
+    return QFileInfo(path).path() + QLatin1Char('/');
+}
 
 // Where the payload after a record ends. Whole-content kinds carry NewIdentity.SizeLow bytes,
 // a deletion none; every other kind is a 4-byte length and that many bytes.
@@ -141,8 +144,8 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
     if (!package.open(QIODevice::ReadOnly) || !readExactly(package, label.data(), label.size()))
         throw EUpdateFileError(texts::errorReadingChanges(fileName));
     if (label != UpdIdLabel)
-        throw EUpdateFileError(texts::notAnUpdateFile(fileName, QString::fromLatin1(UpdIdLabel),
-                                                      QString::fromLatin1(label)));
+        throw EUpdateFileError(
+            texts::notAnUpdateFile(fileName, QString::fromLatin1(UpdIdLabel), QString::fromLatin1(label)));
     char header[6];
     if (!readExactly(package, header, 4))
         throw EUpdateFileError(texts::errorReadingChanges(fileName));
@@ -198,7 +201,8 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
     }
 }
 
-void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QString &fileName, UndoList *undo)
+void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QString &fileName,
+                                UndoList *undo)
 {
     while (content.pos() < contentSize) {
         const qint64 sectionStart = content.pos();
@@ -206,7 +210,8 @@ void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QS
         if (!section.read(content))
             throw EUpdateFileError(texts::errorReadingChanges(fileName));
         const qint64 sectionEnd = sectionStart + section.SectionLen;
-        const SectionVersions versions{DecodePackageText(section.FromVersion), DecodePackageText(section.ToVersion)};
+        const SectionVersions versions{DecodePackageText(section.FromVersion),
+                                       DecodePackageText(section.ToVersion)};
 
         while (content.pos() < sectionEnd) {
             const qint64 recordEnd = content.pos() + FileRecord::Size;
@@ -238,8 +243,8 @@ void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QS
     }
 }
 
-void UpdateEngine::processRecord(const FileRecord &record, const SectionVersions &versions, QIODevice &content,
-                                 UndoList *undo)
+void UpdateEngine::processRecord(const FileRecord &record, const SectionVersions &versions,
+                                 QIODevice &content, UndoList *undo)
 {
     const QString name = record.relativePath();
     const std::optional<QString> fullPath = recordPathInTarget(m_state.targetFolder, name);
@@ -302,7 +307,8 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
 
         std::unique_ptr<TTemporaryFileStream> difference;
         try {
-            difference = std::make_unique<TTemporaryFileStream>(m_state.targetFolder, QStringLiteral("Update"));
+            difference =
+                std::make_unique<TTemporaryFileStream>(m_state.targetFolder, QStringLiteral("Update"));
             const std::optional<qint32> diffLen = readInt32(content);
             if (!diffLen || *diffLen < 4)
                 throw IoError(QStringLiteral("Stream read error"));
@@ -351,7 +357,8 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
         if (undo)
             undo->back().CreatedPath = fullPath;
     } else {
-        const QString newNamePath = folderOf(fullPath) + QStringLiteral("New_") + QFileInfo(fullPath).fileName();
+        const QString newNamePath =
+            folderOf(fullPath) + QStringLiteral("New_") + QFileInfo(fullPath).fileName();
         if (!m_state.keepAsNewName || !renameReplacing(newFile.fileName(), newNamePath)) {
             newFile.remove();
             throw EDifferenceError(texts::cannotReplaceFile());
@@ -363,7 +370,8 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
     m_log.add(texts::updatedFileToVersion(versions.to, fullPath));
 }
 
-void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content, UndoList *undo)
+void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content,
+                           UndoList *undo)
 {
     const qint64 size = record.NewIdentity.SizeLow;
     QString tempName;
@@ -385,9 +393,9 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
             QFile::remove(tempName);
         const auto *own = dynamic_cast<const EUpdaterError *>(&failure);
         const auto *io = dynamic_cast<const IoError *>(&failure);
-        throw EDifferenceError(texts::fileMayBeInUse(own ? own->message()
-                                                         : io ? io->text()
-                                                              : QString::fromUtf8(failure.what())));
+        throw EDifferenceError(texts::fileMayBeInUse(own  ? own->message()
+                                                     : io ? io->text()
+                                                          : QString::fromUtf8(failure.what())));
     }
     if (!(added == record.NewIdentity)) {
         QFile::remove(tempName);

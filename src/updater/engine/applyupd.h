@@ -30,7 +30,8 @@ struct SectionVersions {
 };
 
 // What becomes of a file that a record deletes or replaces.
-enum class OldFileFate {
+enum class OldFileFate
+{
     Delete,  // the record removes the file
     Replace, // a new version is renamed over it right afterwards
 };
@@ -42,7 +43,10 @@ public:
 
     // Called at the end of every ApplyUpdFile with the package path: the batch driver saves the
     // log files, the assistant moves to its next page.
-    void setFinishedHandler(std::function<void(const QString &updPath)> handler) { m_finished = std::move(handler); }
+    void setFinishedHandler(std::function<void(const QString &updPath)> handler)
+    {
+        m_finished = std::move(handler);
+    }
     // Asked before a package is read; a text means the package must not be applied and becomes
     // the reason logged for it.
     using PackageCheck = std::function<std::optional<QString>(const QString &updPath)>;
@@ -56,8 +60,8 @@ public:
     // Reads and applies the package; throws EUpdateFileError when it cannot be applied.
     void ProcessUpdFile(const QString &fileName);
 
-    void UpdateByDifference(const QString &fullPath, const FileRecord &record, const SectionVersions &versions,
-                            QIODevice &content, UndoList *undo);
+    void UpdateByDifference(const QString &fullPath, const FileRecord &record,
+                            const SectionVersions &versions, QIODevice &content, UndoList *undo);
     void AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content, UndoList *undo);
     void RemoveObsoleteFile(const QString &fullPath, UndoList *undo);
     void SaveOrDeleteOld(const QString &path, UndoList *undo, OldFileFate fate);

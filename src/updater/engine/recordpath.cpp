@@ -35,8 +35,8 @@ std::optional<QString> recordPathInTarget(const QString &targetFolder, const QSt
     if (name.isEmpty() || name.contains(QChar(0)) || isAbsoluteName(name))
         return std::nullopt;
     const QString cleaned = QDir::cleanPath(name);
-    if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..")
-        || cleaned.startsWith(QLatin1String("../")))
+    if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..") ||
+        cleaned.startsWith(QLatin1String("../")))
         return std::nullopt;
     const QString path = targetFolder + cleaned;
     if (!existingPartStaysInside(targetFolder, path))

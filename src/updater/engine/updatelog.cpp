@@ -8,7 +8,10 @@ namespace {
 const QString kLineBreak = QStringLiteral("\r\n");
 }
 
-void UpdateLog::add(const QString &entry) { m_lines.append(entry.split(kLineBreak)); }
+void UpdateLog::add(const QString &entry)
+{
+    m_lines.append(entry.split(kLineBreak));
+}
 
 QString UpdateLog::text() const
 {

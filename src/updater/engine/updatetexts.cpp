@@ -14,48 +14,76 @@ QString errorReadingChanges(const QString &updPath)
 
 QString notAnUpdateFile(const QString &updPath, const QString &expected, const QString &found)
 {
-    return QStringLiteral("The file\r\n   %1\r\nis not an Update File supported by this version of Update.\r\n"
-                          "Expecting ID label \"%2\" but found \"%3\" instead.")
+    return QStringLiteral(
+               "The file\r\n   %1\r\nis not an Update File supported by this version of Update.\r\n"
+               "Expecting ID label \"%2\" but found \"%3\" instead.")
         .arg(updPath, expected, found);
 }
 
-QString invalidChanges() { return QStringLiteral("Invalid changes. The Update File may be corrupt."); }
-QString fileNotFound() { return QStringLiteral("Datei nicht gefunden."); }
+QString invalidChanges()
+{
+    return QStringLiteral("Invalid changes. The Update File may be corrupt.");
+}
+QString fileNotFound()
+{
+    return QStringLiteral("Datei nicht gefunden.");
+}
 
 QString fileMayBeInUse(const QString &failure)
 {
-    return QStringLiteral("%1\r\nFile may be in use by another process or may be marked read-only.").arg(failure);
+    return QStringLiteral("%1\r\nFile may be in use by another process or may be marked read-only.")
+        .arg(failure);
 }
 
-QString fileAlreadyUpdated() { return QStringLiteral("Datei bereits aktualisiert !"); }
+QString fileAlreadyUpdated()
+{
+    return QStringLiteral("Datei bereits aktualisiert !");
+}
 
 QString notExpectedVersion(const QString &fromVersion)
 {
     return QStringLiteral("File is not expected version \"%1\"").arg(fromVersion);
 }
 
-QString errorApplyingChanges() { return QStringLiteral("Error applying changes."); }
-QString updatedFileFailsCrc() { return QStringLiteral("Updated file fails CRC check."); }
-QString addedFileFailsCrc() { return QStringLiteral("Added file fails CRC check."); }
+QString errorApplyingChanges()
+{
+    return QStringLiteral("Error applying changes.");
+}
+QString updatedFileFailsCrc()
+{
+    return QStringLiteral("Updated file fails CRC check.");
+}
+QString addedFileFailsCrc()
+{
+    return QStringLiteral("Added file fails CRC check.");
+}
 
 QString cannotDeleteOldFile()
 {
-    return QStringLiteral("Cannot delete old file. The file may be read-only. If so, change the attribute and try again.");
+    return QStringLiteral(
+        "Cannot delete old file. The file may be read-only. If so, change the attribute and try again.");
 }
 
 QString cannotReplaceFile()
 {
-    return QStringLiteral("Cannot replace file. The file may be read-only. If so, change the attribute and try again.");
+    return QStringLiteral(
+        "Cannot replace file. The file may be read-only. If so, change the attribute and try again.");
 }
 
-QString cannotCreateTempName() { return QStringLiteral("Cannot create a unique name for a temporary file."); }
+QString cannotCreateTempName()
+{
+    return QStringLiteral("Cannot create a unique name for a temporary file.");
+}
 
 QString cannotCreateDirectory(const QString &folder)
 {
     return QStringLiteral("Cannot create Directory:\r\n   %1").arg(folder);
 }
 
-QString addedNewFile(const QString &path) { return QStringLiteral("Added new file:\r\n   %1\r\n").arg(path); }
+QString addedNewFile(const QString &path)
+{
+    return QStringLiteral("Added new file:\r\n   %1\r\n").arg(path);
+}
 
 QString deletedObsoleteFile(const QString &path)
 {
@@ -69,7 +97,8 @@ QString updatedFileToVersion(const QString &toVersion, const QString &path)
 
 QString gaveTemporaryName(const QString &path, const QString &newPath)
 {
-    return QStringLiteral("Gave updated file\r\n   %1\r\na new, temporary name because it appears to be in use:\r\n   %2\r\n")
+    return QStringLiteral("Gave updated file\r\n   %1\r\na new, temporary name because it appears to be in "
+                          "use:\r\n   %2\r\n")
         .arg(path, newPath);
 }
 
@@ -95,16 +124,24 @@ QString cannotDeleteChangedVersion(const QString &path)
 
 QString cannotRestoreOriginal(const QString &path, const QString &savedFile)
 {
-    return QStringLiteral("Cannot restore original file\r\n   %1\r\nwhich had been temporarily renamed\r\n   %2")
+    return QStringLiteral(
+               "Cannot restore original file\r\n   %1\r\nwhich had been temporarily renamed\r\n   %2")
         .arg(path, savedFile);
 }
 
-QString updatesNotApplied(const QString &failure) { return QStringLiteral("Updates not applied.\r\n%1").arg(failure); }
-QString noMessagesToReport() { return QStringLiteral("There are no messages to report."); }
+QString updatesNotApplied(const QString &failure)
+{
+    return QStringLiteral("Updates not applied.\r\n%1").arg(failure);
+}
+QString noMessagesToReport()
+{
+    return QStringLiteral("There are no messages to report.");
+}
 
 QString nameOutsideTargetFolder(const QString &name)
 {
-    return QStringLiteral("The file name\r\n   %1\r\nleads outside the target folder and is refused.").arg(name);
+    return QStringLiteral("The file name\r\n   %1\r\nleads outside the target folder and is refused.")
+        .arg(name);
 }
 
 } // namespace tavrin::updatetexts

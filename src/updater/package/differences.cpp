@@ -26,8 +26,7 @@ Buffer makeZeroedBuffer()
     return Buffer(new quint8[DifferenceBufferSize]());
 }
 
-class DiffReader
-{
+class DiffReader {
 public:
     explicit DiffReader(QIODevice &stream) : m_stream(stream) {}
 

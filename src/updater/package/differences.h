@@ -20,8 +20,7 @@ inline constexpr int CommandSize = 10; // CopyLen (uint16), OldPos (int32), NewP
 } // namespace diff
 
 // Any fault while applying a difference stream. The message is always "CRC Error".
-class DifferenceError : public std::runtime_error
-{
+class DifferenceError : public std::runtime_error {
 public:
     DifferenceError() : std::runtime_error("CRC Error") {}
 };

@@ -9,8 +9,7 @@ namespace tavrin {
 
 // The fingerprint of one version of a file: CRC-32 of its content and its size in two halves.
 // Stored as 12 little-endian bytes in that order in an Upd file.
-struct FileIdentity
-{
+struct FileIdentity {
     quint32 Crc = 0;
     quint32 SizeHigh = 0;
     quint32 SizeLow = 0;

@@ -6,8 +6,7 @@
 namespace tavrin {
 
 // An error whose message is text for the user.
-class MessageError : public std::runtime_error
-{
+class MessageError : public std::runtime_error {
 public:
     explicit MessageError(const QString &message) : std::runtime_error(message.toStdString()) {}
     QString text() const { return QString::fromStdString(what()); }
@@ -15,8 +14,7 @@ public:
 
 // A file or stream of the package layer could not be opened, read or written. The message is
 // the platform's own description.
-class IoError : public MessageError
-{
+class IoError : public MessageError {
 public:
     using MessageError::MessageError;
 };

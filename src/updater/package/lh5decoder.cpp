@@ -24,8 +24,7 @@ constexpr int TreeSize = 2 * NC - 1;
 constexpr int SmallAlphabet = NT; // the larger of NT and NP: both small tables share one array
 
 // All state of one decoding run, with fixed-size tables; every index into them is checked.
-struct Lh5Decoder
-{
+struct Lh5Decoder {
     Lh5Decoder(QIODevice &source, qint64 compressedSize) : source(source), compressedLeft(compressedSize) {}
 
     QIODevice &source;

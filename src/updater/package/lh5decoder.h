@@ -9,8 +9,7 @@ namespace tavrin {
 
 // The compressed data cannot be decoded: one of its code tables is not a complete prefix code,
 // holds a code length above 16 or names a symbol outside its alphabet.
-class Lh5Error : public std::runtime_error
-{
+class Lh5Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

@@ -16,7 +16,8 @@ QByteArray DecodeEd25519PublicKey(const QByteArray &key)
     return decoded.decoded;
 }
 
-bool verifyPackageSignature(const QByteArray &package, const QByteArray &signature, const QByteArray &publicKey)
+bool verifyPackageSignature(const QByteArray &package, const QByteArray &signature,
+                            const QByteArray &publicKey)
 {
     const QByteArray rawKey = DecodeEd25519PublicKey(publicKey);
     if (rawKey.isEmpty() || signature.size() != Ed25519SignatureSize)

@@ -15,6 +15,7 @@ QByteArray DecodeEd25519PublicKey(const QByteArray &key);
 // True when `signature` (the 64 raw bytes of a detached Ed25519 signature, as in the
 // "<package>.sig" file) is a valid signature of the whole `package` under `publicKey` (raw or
 // base64, see above). Any malformed input gives false.
-bool verifyPackageSignature(const QByteArray &package, const QByteArray &signature, const QByteArray &publicKey);
+bool verifyPackageSignature(const QByteArray &package, const QByteArray &signature,
+                            const QByteArray &publicKey);
 
 } // namespace tavrin

@@ -13,8 +13,7 @@ QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix);
 
 // A read-write file with a unique temporary name that lives exactly as long as this object:
 // the destructor closes and deletes it, ignoring errors of both steps.
-class TTemporaryFileStream : public QFile
-{
+class TTemporaryFileStream : public QFile {
 public:
     // `prefix` defaults to the running program's file name (so the updater's files begin with
     // "upd"). Throws IoError when no unique file can be created or opened.

@@ -158,7 +158,8 @@ qint32 ToDosDateTime(const QDateTime &time)
     if (year > 2107)
         year = 2107;
     const quint32 dosDate = quint32(year - 1980) << 9 | quint32(date.month()) << 5 | quint32(date.day());
-    const quint32 dosTime = quint32(clock.hour()) << 11 | quint32(clock.minute()) << 5 | quint32(clock.second() / 2);
+    const quint32 dosTime =
+        quint32(clock.hour()) << 11 | quint32(clock.minute()) << 5 | quint32(clock.second() / 2);
     return qint32(dosDate << 16 | dosTime);
 }
 

@@ -20,12 +20,11 @@ namespace tavrin {
 inline constexpr QByteArrayView UpdIdLabel = "Update-32  1.04";
 inline constexpr qint64 UpdIdLabelSize = 15;
 inline constexpr qint64 UpdCrcOffset = 15;
-inline constexpr qint64 UpdCrcStart = 19;       // first byte the package CRC covers
-inline constexpr qint64 UpdSizeOffset = 21;     // the decompressed-size field
-inline constexpr qint64 UpdHeaderSize = 25;     // the bit stream starts here
+inline constexpr qint64 UpdCrcStart = 19;   // first byte the package CRC covers
+inline constexpr qint64 UpdSizeOffset = 21; // the decompressed-size field
+inline constexpr qint64 UpdHeaderSize = 25; // the bit stream starts here
 
-struct UpdHeader
-{
+struct UpdHeader {
     quint32 PackageCrc = 0;
     quint8 AllOrNothing = 0; // any nonzero value counts as set
     quint8 NewName = 0;
@@ -60,8 +59,7 @@ enum class FileKind : quint8
     Replace = 4,
 };
 
-struct SectionHeader
-{
+struct SectionHeader {
     static constexpr qint64 Size = 68;
     qint32 SectionLen = 0; // from the first byte of this header to the end of the section
     QByteArray FromVersion;
@@ -71,8 +69,7 @@ struct SectionHeader
     QByteArray encode() const;
 };
 
-struct FileRecord
-{
+struct FileRecord {
     static constexpr qint64 Size = 285;
     QByteArray FileName; // relative path; backslashes separate folders
     FileIdentity OldIdentity;
@@ -94,8 +91,7 @@ qint32 ToDosDateTime(const QDateTime &time);
 QDateTime FromDosDateTime(qint32 dosDateTime);
 
 // One file entry of a package content, as found by ListPackageContent.
-struct PackageEntry
-{
+struct PackageEntry {
     int section = 0;
     SectionHeader header;
     FileRecord record;

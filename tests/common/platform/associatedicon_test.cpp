@@ -13,10 +13,7 @@ namespace {
 
 class AssociatedIcon : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        ensureIconTheme();
-    }
+    static void SetUpTestSuite() { ensureIconTheme(); }
     QTemporaryDir dir;
 };
 

@@ -26,14 +26,13 @@ TEST_P(StartFolder, IsTheTextUpToTheLastSeparator)
 
 INSTANTIATE_TEST_SUITE_P(Paths, StartFolder,
                          testing::Values(FolderCase{"/opt/editor/edit", "/opt/editor"},
-                                         FolderCase{"/edit", "/"},
-                                         FolderCase{"/data/letters", "/data"},
+                                         FolderCase{"/edit", "/"}, FolderCase{"/data/letters", "/data"},
                                          FolderCase{"/data/letters/", "/data/letters"},
-                                         FolderCase{"edit", ""},
-                                         FolderCase{"", ""},
-                                         FolderCase{"//share", "//"},
-                                         FolderCase{"rel/dir/x", "rel/dir"}),
-                         [](const testing::TestParamInfo<FolderCase> &info) { return std::to_string(info.index); });
+                                         FolderCase{"edit", ""}, FolderCase{"", ""},
+                                         FolderCase{"//share", "//"}, FolderCase{"rel/dir/x", "rel/dir"}),
+                         [](const testing::TestParamInfo<FolderCase> &info) {
+                             return std::to_string(info.index);
+                         });
 
 struct SplitCase {
     const char *text;
@@ -49,15 +48,11 @@ TEST_P(SplitArguments, LikeAShellWithoutExpansion)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SplitArguments,
-    testing::Values(SplitCase{"", {}},
-                    SplitCase{"   ", {}},
-                    SplitCase{"-a  -b\tc", {"-a", "-b", "c"}},
+    testing::Values(SplitCase{"", {}}, SplitCase{"   ", {}}, SplitCase{"-a  -b\tc", {"-a", "-b", "c"}},
                     SplitCase{"\"two words\" x", {"two words", "x"}},
-                    SplitCase{"'it''s' '$HOME'", {"its", "$HOME"}},
-                    SplitCase{"a\\ b c", {"a b", "c"}},
+                    SplitCase{"'it''s' '$HOME'", {"its", "$HOME"}}, SplitCase{"a\\ b c", {"a b", "c"}},
                     SplitCase{"\"say \\\"hi\\\" \\n\"", {"say \"hi\" \\n"}},
-                    SplitCase{"pre\"mid dle\"post", {"premid dlepost"}},
-                    SplitCase{"\"\" ''", {"", ""}},
+                    SplitCase{"pre\"mid dle\"post", {"premid dlepost"}}, SplitCase{"\"\" ''", {"", ""}},
                     SplitCase{"; rm -rf / && `x` $(y)", {";", "rm", "-rf", "/", "&&", "`x`", "$(y)"}},
                     SplitCase{"\"open end", {"open end"}}),
     [](const testing::TestParamInfo<SplitCase> &info) { return std::to_string(info.index); });
@@ -88,7 +83,8 @@ TEST(PlanLaunch, ExecutablesRunDirectlyOthersGoToTheDefaultHandler)
     EXPECT_EQ(exec.arguments, (QStringList{"-x", "a b"}));
     EXPECT_EQ(exec.workingFolder, dir.path());
 
-    for (const QString &target : {document, dir.path(), QStringLiteral("https://example.org/"), dir.filePath(QStringLiteral("gone.sh"))}) {
+    for (const QString &target : {document, dir.path(), QStringLiteral("https://example.org/"),
+                                  dir.filePath(QStringLiteral("gone.sh"))}) {
         const LaunchPlan open = planLaunch(target, QStringLiteral("ignored"));
         EXPECT_EQ(open.kind, LaunchKind::OpenWithDefault) << target.toStdString();
         EXPECT_EQ(open.program, target);
@@ -106,8 +102,9 @@ TEST(Launch, StartsTheProgramInItsFolderWithSplitArgumentsAndNoShell)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // Writes its working folder and each argument on a line of its own.
-    const QString script = writeScript(dir, QStringLiteral("record.sh"),
-                                       "{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > out.tmp && mv out.tmp out.txt\n");
+    const QString script =
+        writeScript(dir, QStringLiteral("record.sh"),
+                    "{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > out.tmp && mv out.tmp out.txt\n");
 
     ASSERT_TRUE(launch(planLaunch(script, QStringLiteral("one \"two three\" $(touch pwned) ;x"))));
     const QString out = dir.filePath(QStringLiteral("out.txt"));
@@ -117,8 +114,10 @@ TEST(Launch, StartsTheProgramInItsFolderWithSplitArgumentsAndNoShell)
         QThread::msleep(20);
     QFile result(out);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(result.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{QDir(dir.path()).canonicalPath(), "one", "two three", "$(touch", "pwned)", ";x"}));
+    const QStringList lines =
+        QString::fromUtf8(result.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines,
+              (QStringList{QDir(dir.path()).canonicalPath(), "one", "two three", "$(touch", "pwned)", ";x"}));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned"))));
 }
 

@@ -16,12 +16,15 @@ class LittleEndianWriter {
 public:
     LittleEndianWriter &u16(quint16 v) { return put(v); }
     LittleEndianWriter &u32(quint32 v) { return put(v); }
-    LittleEndianWriter &bytes(const QByteArray &b) { data.append(b); return *this; }
+    LittleEndianWriter &bytes(const QByteArray &b)
+    {
+        data.append(b);
+        return *this;
+    }
     QByteArray data;
 
 private:
-    template <typename T>
-    LittleEndianWriter &put(T v)
+    template <typename T> LittleEndianWriter &put(T v)
     {
         char raw[sizeof(T)];
         qToLittleEndian(v, raw);
@@ -62,9 +65,11 @@ QByteArray twoFrameAni()
     header.u32(36).u32(2).u32(2).u32(0).u32(0).u32(0).u32(0).u32(10).u32(3); // AF_ICON | AF_SEQUENCE
     LittleEndianWriter seq;
     seq.u32(1).u32(0);
-    const QByteArray frames = QByteArray("fram") + riffChunk("icon", encoded(filled({32, 32}, Qt::red), "ico"))
-                              + riffChunk("icon", encoded(filled({32, 32}, Qt::blue), "ico"));
-    const QByteArray body = QByteArray("ACON") + riffChunk("anih", header.data) + riffChunk("seq ", seq.data) + riffChunk("LIST", frames);
+    const QByteArray frames = QByteArray("fram") +
+                              riffChunk("icon", encoded(filled({32, 32}, Qt::red), "ico")) +
+                              riffChunk("icon", encoded(filled({32, 32}, Qt::blue), "ico"));
+    const QByteArray body = QByteArray("ACON") + riffChunk("anih", header.data) +
+                            riffChunk("seq ", seq.data) + riffChunk("LIST", frames);
     return riffChunk("RIFF", body);
 }
 
@@ -74,12 +79,12 @@ QByteArray redHalfWmf()
     LittleEndianWriter w;
     w.u32(0x9AC6CDD7).u16(0).u16(0).u16(0).u16(100).u16(50).u16(96).u32(0).u16(0);
     w.u16(1).u16(9).u16(0x300).u32(0).u16(2).u32(0).u16(0);
-    w.u32(7).u16(0x02FC).u16(0).u32(0x000000FF).u16(0);           // solid red brush -> object 0
-    w.u32(4).u16(0x012D).u16(0);                                  // select it
-    w.u32(8).u16(0x02FA).u16(5).u16(0).u16(0).u32(0);             // null pen -> object 1
+    w.u32(7).u16(0x02FC).u16(0).u32(0x000000FF).u16(0); // solid red brush -> object 0
+    w.u32(4).u16(0x012D).u16(0);                        // select it
+    w.u32(8).u16(0x02FA).u16(5).u16(0).u16(0).u32(0);   // null pen -> object 1
     w.u32(4).u16(0x012D).u16(1);
-    w.u32(7).u16(0x041B).u16(50).u16(50).u16(0).u16(0);           // rectangle 0,0 .. 50,50
-    w.u32(3).u16(0);                                              // end
+    w.u32(7).u16(0x041B).u16(50).u16(50).u16(0).u16(0); // rectangle 0,0 .. 50,50
+    w.u32(3).u16(0);                                    // end
     return w.data;
 }
 
@@ -101,7 +106,6 @@ QByteArray greenHalfEmf()
 
 class PictureFile : public testing::Test {
 protected:
-
     QString write(const QString &name, const QByteArray &data)
     {
         const QString path = dir.filePath(name);
@@ -121,8 +125,8 @@ TEST_F(PictureFile, DecodesEachFormatChosenByItsExtension)
         QString name;
         const char *format;
     };
-    for (const Case &c : {Case{"pic.bmp", "bmp"}, Case{"PIC.BMP", "bmp"}, Case{"pic.jpg", "jpg"}, Case{"pic.jpeg", "jpg"},
-                          Case{"pic.ico", "ico"}}) {
+    for (const Case &c : {Case{"pic.bmp", "bmp"}, Case{"PIC.BMP", "bmp"}, Case{"pic.jpg", "jpg"},
+                          Case{"pic.jpeg", "jpg"}, Case{"pic.ico", "ico"}}) {
         const QImage image = loadPictureFile(write(c.name, encoded(source, c.format)));
         EXPECT_EQ(image.size(), source.size()) << c.name.toStdString();
         const QColor pixel = image.pixelColor(20, 15);
@@ -130,7 +134,8 @@ TEST_F(PictureFile, DecodesEachFormatChosenByItsExtension)
         EXPECT_NEAR(pixel.red(), 10, 8) << c.name.toStdString();
     }
     // Qt writes no GIF; a minimal 1 x 1 GIF in one colour stands in.
-    const QByteArray gif = QByteArray::fromHex("47494638396101000100800000ff000000000021f90400000000002c00000000010001000002024401003b");
+    const QByteArray gif = QByteArray::fromHex(
+        "47494638396101000100800000ff000000000021f90400000000002c00000000010001000002024401003b");
     EXPECT_EQ(loadPictureFile(write(QStringLiteral("dot.gif"), gif)).pixelColor(0, 0), QColor(Qt::red));
 }
 

@@ -12,20 +12,21 @@
 
 using namespace tavrin;
 
-int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: settings_kill_writer <folder>\n");
-    return 2;
-  }
-  const QDir folder(QString::fromLocal8Bit(argv[1]));
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::printf("ready\n");
-  for (unsigned long round = 0;; ++round) {
-    const QString name = QStringLiteral("desk") + QString(int(round % 25), QLatin1Char('x'));
-    const QString language = QString::fromLatin1(round % 3 == 0 ? "GE" : round % 3 == 1 ? "EN" : "SP");
-    if (!writeSettingsStream(folder.filePath(kDefaultDeskFileName), SettingsEdit::DefaultDesk, name) ||
-        !writeSettingsStream(folder.filePath(kLanguageFileName), SettingsEdit::Language, language) ||
-        !writeCheckstart(folder.filePath(kFormStartFileName), round % 2 == 0))
-      return 1;
-  }
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: settings_kill_writer <folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::printf("ready\n");
+    for (unsigned long round = 0;; ++round) {
+        const QString name = QStringLiteral("desk") + QString(int(round % 25), QLatin1Char('x'));
+        const QString language = QString::fromLatin1(round % 3 == 0 ? "GE" : round % 3 == 1 ? "EN" : "SP");
+        if (!writeSettingsStream(folder.filePath(kDefaultDeskFileName), SettingsEdit::DefaultDesk, name) ||
+            !writeSettingsStream(folder.filePath(kLanguageFileName), SettingsEdit::Language, language) ||
+            !writeCheckstart(folder.filePath(kFormStartFileName), round % 2 == 0))
+            return 1;
+    }
 }

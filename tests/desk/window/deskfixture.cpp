@@ -37,7 +37,8 @@ void DeskFixture::TearDown()
     app.reset();
 }
 
-void DeskFixture::addDesk(const QString &name, const std::map<QString, QString> &fields, const std::vector<SlotSeed> &slots)
+void DeskFixture::addDesk(const QString &name, const std::map<QString, QString> &fields,
+                          const std::vector<SlotSeed> &slots)
 {
     DeskTable &t = app->table();
     t.insert();

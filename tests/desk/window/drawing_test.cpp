@@ -107,10 +107,10 @@ TEST_F(DrawCurrentDesk, OnlyFalseKeepsThePictureAtItsOwnSizeCentred)
 struct BadRecord {
     const char *what;
     std::map<QString, QString> fields;
-    int emptyLeftSlot;        // 0: none
-    const char *errorNames;   // the error text contains this
-    bool coloursDrawn;        // window and caption colour of the bad desk applied
-    int lastSlotDrawn;        // slots up to this one show the bad desk; later ones the good desk
+    int emptyLeftSlot;      // 0: none
+    const char *errorNames; // the error text contains this
+    bool coloursDrawn;      // window and caption colour of the bad desk applied
+    int lastSlotDrawn;      // slots up to this one show the bad desk; later ones the good desk
 };
 
 class BadDeskRecord : public DeskFixture, public testing::WithParamInterface<BadRecord> {};
@@ -146,7 +146,8 @@ TEST_P(BadDeskRecord, IsReportedAndTheRestIsDrawnAsFarAsItGoes)
     for (int slot = 1; slot <= 10; ++slot) {
         SCOPED_TRACE(slot);
         const bool drawn = slot <= bad.lastSlotDrawn && slot != bad.emptyLeftSlot;
-        EXPECT_EQ(window->Label(slot)->text().startsWith(QLatin1String("bad ")), drawn || slot == bad.emptyLeftSlot);
+        EXPECT_EQ(window->Label(slot)->text().startsWith(QLatin1String("bad ")),
+                  drawn || slot == bad.emptyLeftSlot);
         const int goodLeft = 100 + (slot - 1) % 12 * 80;
         if (slot != bad.emptyLeftSlot) {
             EXPECT_EQ(window->Image(slot)->x(), drawn ? goodLeft + 5 : goodLeft);
@@ -160,11 +161,26 @@ TEST_P(BadDeskRecord, IsReportedAndTheRestIsDrawnAsFarAsItGoes)
 INSTANTIATE_TEST_SUITE_P(
     Records, BadDeskRecord,
     testing::Values(
-        BadRecord{"caption colour", {{QStringLiteral("labelcolor"), QStringLiteral("yellowish")}}, 0, "labelcolor", false, 0},
+        BadRecord{"caption colour",
+                  {{QStringLiteral("labelcolor"), QStringLiteral("yellowish")}},
+                  0,
+                  "labelcolor",
+                  false,
+                  0},
         BadRecord{"window colour", {{QStringLiteral("color"), QStringLiteral("$12G")}}, 0, "color", false, 0},
         BadRecord{"empty position", {}, 7, "left7", true, 6},
-        BadRecord{"unknown picture type", {{QStringLiteral("image"), QStringLiteral("/tmp/picture.png")}}, 0, ".png", true, 10},
-        BadRecord{"missing picture", {{QStringLiteral("image"), QStringLiteral("/nonexistent/back.jpg")}}, 0, "/nonexistent/back.jpg", true, 10}),
+        BadRecord{"unknown picture type",
+                  {{QStringLiteral("image"), QStringLiteral("/tmp/picture.png")}},
+                  0,
+                  ".png",
+                  true,
+                  10},
+        BadRecord{"missing picture",
+                  {{QStringLiteral("image"), QStringLiteral("/nonexistent/back.jpg")}},
+                  0,
+                  "/nonexistent/back.jpg",
+                  true,
+                  10}),
     [](const testing::TestParamInfo<BadRecord> &info) {
         std::string name = info.param.what;
         for (char &c : name)

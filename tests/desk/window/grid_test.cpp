@@ -34,16 +34,16 @@ SnapCase column(int from, int to)
 }
 
 // Every bound of the row table from both sides, the two tops that stay, and beyond.
-INSTANTIATE_TEST_SUITE_P(
-    Rows, GridSnap,
-    testing::Values(row(-500, 8), row(0, 8), row(39, 8), row(40, 88), row(119, 88),
-                    row(120, 168), row(130, 168), row(199, 168), row(200, 248), row(279, 248),
-                    row(280, 328), row(359, 328), row(360, 408), row(439, 408), row(440, 488),
-                    row(519, 488), row(520, 568), row(599, 568), row(600, 648), row(679, 648),
-                    row(680, 728), row(759, 728), row(760, 808), row(839, 808), row(840, 888),
-                    row(919, 888), row(920, 968), row(999, 968), row(1000, 1000),
-                    row(1001, 1001), row(1002, 968), row(5000, 968)),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Rows, GridSnap,
+                         testing::Values(row(-500, 8), row(0, 8), row(39, 8), row(40, 88), row(119, 88),
+                                         row(120, 168), row(130, 168), row(199, 168), row(200, 248),
+                                         row(279, 248), row(280, 328), row(359, 328), row(360, 408),
+                                         row(439, 408), row(440, 488), row(519, 488), row(520, 568),
+                                         row(599, 568), row(600, 648), row(679, 648), row(680, 728),
+                                         row(759, 728), row(760, 808), row(839, 808), row(840, 888),
+                                         row(919, 888), row(920, 968), row(999, 968), row(1000, 1000),
+                                         row(1001, 1001), row(1002, 968), row(5000, 968)),
+                         caseName);
 
 // Including the irregular steps: 620..649 to 580, 780..819 to 740, the close columns 25/100 and
 // 1060/1120, and the two lefts that stay.

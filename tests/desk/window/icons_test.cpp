@@ -32,7 +32,10 @@ protected:
         QMouseEvent event(type, QPointF(at), QPointF(icon->mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(icon, &event);
     }
-    void moveOver(int slot, Qt::MouseButtons held = Qt::NoButton) { mouse(slot, QEvent::MouseMove, {5, 5}, Qt::NoButton, held); }
+    void moveOver(int slot, Qt::MouseButtons held = Qt::NoButton)
+    {
+        mouse(slot, QEvent::MouseMove, {5, 5}, Qt::NoButton, held);
+    }
     void release(int slot, Qt::MouseButton button = Qt::LeftButton)
     {
         mouse(slot, QEvent::MouseButtonRelease, {15, 12}, button, Qt::NoButton);
@@ -69,8 +72,8 @@ TEST_F(IconInteraction, DraggingKeepsTheGrabPointUnderThePointerAndTheCaptionFol
 }
 
 struct Drop {
-    QPoint at;       // where the icon's top-left is when the button is released
-    QPoint snapped;  // where it ends
+    QPoint at;      // where the icon's top-left is when the button is released
+    QPoint snapped; // where it ends
 };
 
 class DropOnGrid : public IconInteraction, public testing::WithParamInterface<Drop> {};
@@ -89,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Drops, DropOnGrid,
                                          Drop{{300, 1002}, {340, 968}}, Drop{{1271, 100}, {1271, 88}},
                                          Drop{{1272, 100}, {1280, 88}}, Drop{{-40, -70}, {25, 8}}),
                          [](const testing::TestParamInfo<Drop> &info) {
-                             const auto number = [](int v) { return (v < 0 ? "minus" : "") + std::to_string(std::abs(v)); };
+                             const auto number = [](int v) {
+                                 return (v < 0 ? "minus" : "") + std::to_string(std::abs(v));
+                             };
                              return "left" + number(info.param.at.x()) + "top" + number(info.param.at.y());
                          });
 

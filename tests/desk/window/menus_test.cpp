@@ -37,7 +37,8 @@ protected:
     {
         DeskFixture::SetUp();
         addDesk(QStringLiteral("beta"), {}, shownSlots(3));
-        addDesk(QStringLiteral("Alpha"), {{QStringLiteral("color"), QStringLiteral("clNavy")}}, shownSlots(3));
+        addDesk(QStringLiteral("Alpha"), {{QStringLiteral("color"), QStringLiteral("clNavy")}},
+                shownSlots(3));
         addDesk(QStringLiteral("gamma"), {}, shownSlots(3));
         createWindow();
         window->RebuildDeskMenus();
@@ -64,7 +65,8 @@ TEST(DeskNameOrder, FollowsTheLanguageRulesWithoutRegardToCase)
     DeskApplication app(dir.path());
     app.setErrorBox([](const QString &) {});
     app.table().open(app.dataFolder());
-    for (const QString &name : {QStringLiteral("birnen"), QStringLiteral("Zebra"), QStringLiteral("Äpfel"), QStringLiteral("apfel")}) {
+    for (const QString &name : {QStringLiteral("birnen"), QStringLiteral("Zebra"), QStringLiteral("Äpfel"),
+                                QStringLiteral("apfel")}) {
         app.table().insert();
         app.table().setField(QStringLiteral("desktop"), name);
         app.table().post();

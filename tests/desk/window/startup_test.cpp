@@ -27,7 +27,8 @@ protected:
     }
     void writeDefaultDesk(const QString &name)
     {
-        ASSERT_TRUE(writeSettingsStream(programFile(QStringLiteral("tavrindeskdef.DAT")), SettingsEdit::DefaultDesk, name));
+        ASSERT_TRUE(writeSettingsStream(programFile(QStringLiteral("tavrindeskdef.DAT")),
+                                        SettingsEdit::DefaultDesk, name));
     }
     QSize screen() const { return window->screen()->geometry().size(); }
 };
@@ -71,12 +72,13 @@ TEST_P(StartUpDesk, ShowsTheDefaultDeskOrElseTheLastOne)
     EXPECT_EQ(window->DBText1->text(), QString::fromUtf8(GetParam().shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Desks, StartUpDesk,
-                         testing::Values(DefaultDeskCase{"builtin", {"Arbeit", "online"}, nullptr, "online"},
-                                         DefaultDeskCase{"nomatch", {"online2", "Büro", "Arbeit"}, nullptr, "Arbeit"},
-                                         DefaultDeskCase{"otherCase", {"Spiele", "Arbeit", "Büro"}, "SPIELE", "Spiele"},
-                                         DefaultDeskCase{"empty", {"Arbeit", "Büro"}, "", "Büro"}),
-                         [](const testing::TestParamInfo<DefaultDeskCase> &info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Desks, StartUpDesk,
+    testing::Values(DefaultDeskCase{"builtin", {"Arbeit", "online"}, nullptr, "online"},
+                    DefaultDeskCase{"nomatch", {"online2", "Büro", "Arbeit"}, nullptr, "Arbeit"},
+                    DefaultDeskCase{"otherCase", {"Spiele", "Arbeit", "Büro"}, "SPIELE", "Spiele"},
+                    DefaultDeskCase{"empty", {"Arbeit", "Büro"}, "", "Büro"}),
+    [](const testing::TestParamInfo<DefaultDeskCase> &info) { return std::string(info.param.what); });
 
 TEST_F(StartUp, AnEmptyTableDrawsNothingAndTheDeskNameMenuHoldsOnlyTheTitle)
 {
@@ -112,7 +114,8 @@ TEST_F(StartUp, TheLanguageOfTheSettingsFileRelabelsTheWindow)
     ASSERT_TRUE(english.open(QIODevice::WriteOnly));
     english.write("[Formmain]\nFormmain.wechseln1.Caption=My desktops\n");
     english.close();
-    ASSERT_TRUE(writeSettingsStream(programFile(QStringLiteral("tavrinlan.dat")), SettingsEdit::Language, QStringLiteral("EN")));
+    ASSERT_TRUE(writeSettingsStream(programFile(QStringLiteral("tavrinlan.dat")), SettingsEdit::Language,
+                                    QStringLiteral("EN")));
     addDesk(QStringLiteral("online"));
     start();
     EXPECT_EQ(app->Editlan, QStringLiteral("EN"));
@@ -146,7 +149,8 @@ TEST_F(StartUp, ARequestToEndClosesModalBoxesAndWritesTheSettingsAlsoWhenHidden)
     QFile::remove(programFile(QStringLiteral("tavrindeskdef.DAT")));
     QFile::remove(programFile(QStringLiteral("tavrinlan.dat")));
     QTimer::singleShot(0, window.get(), &Formmain::endOnRequest);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavrin Desktop"), QStringLiteral("open"), QMessageBox::Ok, window.get());
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavrin Desktop"), QStringLiteral("open"),
+                    QMessageBox::Ok, window.get());
     QTimer::singleShot(5000, &box, [&box] {
         ADD_FAILURE() << "the request left the box open";
         box.done(0);

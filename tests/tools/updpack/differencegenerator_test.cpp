@@ -25,8 +25,7 @@ TEST(MakeDifferences, RebuildsTheNewVersionAndStaysSmallForSimilarFiles)
 {
     const QByteArray program = programLike(300000, 11);
     const QByteArray text = textLike(100000, 12);
-    struct Case
-    {
+    struct Case {
         const char *name;
         QByteArray oldData;
         QByteArray newData;
@@ -42,9 +41,8 @@ TEST(MakeDifferences, RebuildsTheNewVersionAndStaysSmallForSimilarFiles)
         {"edited text", text, edited(text, 2), DifferenceBufferSize, 0.1},
         {"unrelated", randomBytes(5000, 3), randomBytes(7000, 4), DifferenceBufferSize, 0},
         {"small blocks, edited", program, edited(edited(program, 5), 6), 4096, 0.15},
-        {"small blocks, grown a lot", program.left(50000), program.left(20000) + randomBytes(30000, 7) +
-                                                             program.mid(20000, 30000),
-         8192, 0.8},
+        {"small blocks, grown a lot", program.left(50000),
+         program.left(20000) + randomBytes(30000, 7) + program.mid(20000, 30000), 8192, 0.8},
         {"small blocks, shrunk a lot", program, program.left(10000) + program.mid(200000), 4096, 0.15},
         {"tiny files", "abc", "abd", DifferenceBufferSize, 0},
     };
@@ -52,7 +50,8 @@ TEST(MakeDifferences, RebuildsTheNewVersionAndStaysSmallForSimilarFiles)
         const QByteArray diff = MakeDifferences(c.oldData, c.newData, c.blockLimit);
         EXPECT_EQ(apply(c.oldData, diff), c.newData) << c.name;
         if (c.maxRatio > 0)
-            EXPECT_LT(double(diff.size()), c.maxRatio * double(c.newData.size())) << c.name << ": " << diff.size();
+            EXPECT_LT(double(diff.size()), c.maxRatio * double(c.newData.size()))
+                << c.name << ": " << diff.size();
     }
 }
 

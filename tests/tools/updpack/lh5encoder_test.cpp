@@ -16,8 +16,7 @@ using namespace tavrin::testutil;
 
 namespace {
 
-struct Input
-{
+struct Input {
     const char *name;
     QByteArray data;
 };
@@ -35,7 +34,8 @@ std::vector<Input> inputs()
         {"program", programLike(400000, 3)},
         {"period of the window", randomBytes(8192, 4).repeated(5)},
         {"period just past the window", randomBytes(8193, 5).repeated(4)},
-        {"all byte values", [] {
+        {"all byte values",
+         [] {
              QByteArray all;
              for (int round = 0; round < 50; ++round)
                  for (int b = 0; b < 256; ++b)

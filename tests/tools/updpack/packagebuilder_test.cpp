@@ -100,8 +100,7 @@ std::map<quint8, int> kindsOf(const DecodedPackage &package)
     return kinds;
 }
 
-struct CommandResult
-{
+struct CommandResult {
     int status;
     QString out;
     QString err;
@@ -129,15 +128,14 @@ TEST(PackageBuilder, RoundTripsTurnEachOldFolderIntoTheNewOne)
                        {"help/de/index.html", textLike(5000, 34)},
                        {"empty.dat", QByteArray()}};
     Tree changed = base;
-    changed["tavrindesktop"] = edited(program, 35);           // small change: difference
-    changed["libs/libdesk.so"] = randomBytes(90000, 36);      // all new: replacement
-    changed["English.ini"] = textLike(18000, 37);             // new file
-    changed.erase("help/de/index.html");                      // removed, folder emptied
-    changed["empty.dat"] = "now with content";               // too small to pay off: replacement
+    changed["tavrindesktop"] = edited(program, 35);      // small change: difference
+    changed["libs/libdesk.so"] = randomBytes(90000, 36); // all new: replacement
+    changed["English.ini"] = textLike(18000, 37);        // new file
+    changed.erase("help/de/index.html");                 // removed, folder emptied
+    changed["empty.dat"] = "now with content";           // too small to pay off: replacement
     Tree renamedOnly = base;
     renamedOnly["sub folder/ä ö ü.txt"] = "umlauts";
-    struct Case
-    {
+    struct Case {
         const char *name;
         std::vector<Tree> versions; // two or more: one section per step
         std::map<quint8, int> kinds;
@@ -157,7 +155,8 @@ TEST(PackageBuilder, RoundTripsTurnEachOldFolderIntoTheNewOne)
         for (size_t v = 0; v < c.versions.size(); ++v)
             writeTree(dir.filePath(QStringLiteral("v%1").arg(v)), c.versions[v]);
         for (size_t v = 0; v + 1 < c.versions.size(); ++v)
-            builder.addSection({dir.filePath(QStringLiteral("v%1").arg(v)), dir.filePath(QStringLiteral("v%1").arg(v + 1)),
+            builder.addSection({dir.filePath(QStringLiteral("v%1").arg(v)),
+                                dir.filePath(QStringLiteral("v%1").arg(v + 1)),
                                 QByteArray::number(qulonglong(v)), QByteArray::number(qulonglong(v + 1))});
         const DecodedPackage package = ReadPackage(builder.build(true, false));
         EXPECT_TRUE(package.header.allOrNothing());
@@ -191,10 +190,10 @@ TEST(Updpack, BuildsListsSignsAndWritesTheVersionFile)
 
     const CommandResult keygen = runUpdpack({"--genkey", key});
     ASSERT_EQ(keygen.status, 0) << keygen.err.toStdString();
-    const CommandResult built = runUpdpack({dir.filePath("old"), dir.filePath("new"), package, "--from", "2.4",
-                                            "--to", "2.5", "--step", "2.5.1=" + dir.filePath("newer"), "--new-name",
-                                            "--sign", key, "--version-file", versionFile, "--improvement",
-                                            "Schnellere Desks", "--improvement", "Neue Sprache"});
+    const CommandResult built =
+        runUpdpack({dir.filePath("old"), dir.filePath("new"), package, "--from", "2.4", "--to", "2.5",
+                    "--step", "2.5.1=" + dir.filePath("newer"), "--new-name", "--sign", key, "--version-file",
+                    versionFile, "--improvement", "Schnellere Desks", "--improvement", "Neue Sprache"});
     ASSERT_EQ(built.status, 0) << built.err.toStdString();
 
     QFile packageFile(package);
@@ -239,22 +238,40 @@ TEST(Updpack, RefusesWhatItCannotReadWithAClearMessage)
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("Update-32  1.04 but nothing that fits");
     damaged.close();
-    struct Case
-    {
+    struct Case {
         const char *name;
         QStringList arguments;
         int status;
         const char *message;
     };
     const Case cases[] = {
-        {"missing folder", {dir.filePath("none"), dir.filePath("new"), dir.filePath("x.upd")}, 1, "Cannot read the folder"},
-        {"unreadable sub-folder", {dir.filePath("old"), dir.filePath("new"), dir.filePath("x.upd")}, 1, "locked"},
+        {"missing folder",
+         {dir.filePath("none"), dir.filePath("new"), dir.filePath("x.upd")},
+         1,
+         "Cannot read the folder"},
+        {"unreadable sub-folder",
+         {dir.filePath("old"), dir.filePath("new"), dir.filePath("x.upd")},
+         1,
+         "locked"},
         {"too few arguments", {dir.filePath("old")}, 2, "Usage"},
-        {"bad step", {dir.filePath("old"), dir.filePath("old"), dir.filePath("x.upd"), "--step", "nofolder"}, 2, "--step"},
-        {"version label too long", {dir.filePath("old"), dir.filePath("old"), dir.filePath("x.upd"), "--to", QString(40, 'v')}, 1, "31 bytes"},
+        {"bad step",
+         {dir.filePath("old"), dir.filePath("old"), dir.filePath("x.upd"), "--step", "nofolder"},
+         2,
+         "--step"},
+        {"version label too long",
+         {dir.filePath("old"), dir.filePath("old"), dir.filePath("x.upd"), "--to", QString(40, 'v')},
+         1,
+         "31 bytes"},
         {"listing a damaged package", {"--list", damaged.fileName()}, 1, "damaged"},
-        {"backslash in a file name", {dir.filePath("old"), dir.filePath("odd"), dir.filePath("x.upd")}, 1, "backslash"},
-        {"signing with no key", {dir.filePath("old"), dir.filePath("old"), dir.filePath("x.upd"), "--sign", dir.filePath("none.pem")}, 1, "none.pem"},
+        {"backslash in a file name",
+         {dir.filePath("old"), dir.filePath("odd"), dir.filePath("x.upd")},
+         1,
+         "backslash"},
+        {"signing with no key",
+         {dir.filePath("old"), dir.filePath("old"), dir.filePath("x.upd"), "--sign",
+          dir.filePath("none.pem")},
+         1,
+         "none.pem"},
     };
     const bool root = QFileInfo(dir.filePath("new/locked")).isReadable(); // root reads anything
     for (const Case &c : cases) {
@@ -262,7 +279,9 @@ TEST(Updpack, RefusesWhatItCannotReadWithAClearMessage)
             continue;
         const CommandResult result = runUpdpack(c.arguments);
         EXPECT_EQ(result.status, c.status) << c.name;
-        EXPECT_TRUE(result.err.contains(QLatin1String(c.message))) << c.name << ": " << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QLatin1String(c.message)))
+            << c.name << ": " << result.err.toStdString();
     }
-    QFile::setPermissions(dir.filePath("new/locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.filePath("new/locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -20,8 +20,9 @@ inline QByteArray randomBytes(qsizetype size, quint32 seed)
 // Text with the repetitions of real program files and documents.
 inline QByteArray textLike(qsizetype size, quint32 seed)
 {
-    static const char *words[] = {"desk", "shortcut", "caption", "Verknüpfung", "window", "update",
-                                  "background", "colour", "\r\n", "alarm", "calendar", "= ", "0x1F;"};
+    static const char *words[] = {"desk",     "shortcut",   "caption", "Verknüpfung", "window",
+                                  "update",   "background", "colour",  "\r\n",        "alarm",
+                                  "calendar", "= ",         "0x1F;"};
     QRandomGenerator random(seed);
     QByteArray out;
     while (out.size() < size)

@@ -23,8 +23,8 @@ namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::TestPackage;
 using testing::readFile;
+using testing::TestPackage;
 using testing::writeFile;
 
 // Records what the batch run shows instead of showing it.
@@ -119,9 +119,14 @@ protected:
     std::vector<TopLevelWindow> m_windows;
     int m_listings = 0;
     int m_windowGoneAfter = 1000;
-    BatchRunner m_runner{m_state, m_engine, m_log, m_registry, m_ui,
+    BatchRunner m_runner{m_state,
+                         m_engine,
+                         m_log,
+                         m_registry,
+                         m_ui,
                          [this]() -> std::optional<std::vector<TopLevelWindow>> {
-                             return ++m_listings > m_windowGoneAfter ? std::vector<TopLevelWindow>{} : m_windows;
+                             return ++m_listings > m_windowGoneAfter ? std::vector<TopLevelWindow>{}
+                                                                     : m_windows;
                          },
                          5ms};
     QStringList m_applied;
@@ -146,7 +151,8 @@ TEST_F(BatchRunnerTest, SingleModeAppliesWritesTheLogAndStartsTheProgram)
     EXPECT_EQ(m_ui.progressCaption, QStringLiteral("Updating files in: ") + m_target + QLatin1Char('/'));
     EXPECT_TRUE(m_ui.errors.isEmpty()) << m_ui.errors.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(programStarted());
-    EXPECT_EQ(QDir::currentPath(), QFileInfo(m_program).absolutePath()) << "the program's folder became current";
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(m_program).absolutePath())
+        << "the program's folder became current";
     EXPECT_EQ(m_runner.exitCode(), 0);
 }
 
@@ -181,7 +187,10 @@ TEST_P(BadParametersTest, ShowTheirTextsAndNeitherApplyNorStart)
     EXPECT_TRUE(programNotStarted());
 }
 
-QString inRoot(const QString &root, const char *name) { return root + QLatin1Char('/') + QString::fromLatin1(name); }
+QString inRoot(const QString &root, const char *name)
+{
+    return root + QLatin1Char('/') + QString::fromLatin1(name);
+}
 const QString kChainKey = QStringLiteral("Software\\Tavrin\\Chain\\LastUpd");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,59 +201,71 @@ INSTANTIATE_TEST_SUITE_P(
                           return QStringList{inRoot(r, "packages/pkg001.zip"), inRoot(r, "target")};
                       },
                       [](const QString &r) {
-                          return QStringList{QStringLiteral("The first parameter:\n\r") + inRoot(r, "packages/pkg001.zip")
-                                             + QStringLiteral("\n\ris not an .Upd-file.")};
+                          return QStringList{QStringLiteral("The first parameter:\n\r") +
+                                             inRoot(r, "packages/pkg001.zip") +
+                                             QStringLiteral("\n\ris not an .Upd-file.")};
                       }},
-        BadParameters{"EveryCheckRuns",
-                      [](const QString &r, RegistryStore &) {
-                          return QStringList{QStringLiteral("x.doc"), inRoot(r, "nowhere"), inRoot(r, "program/none")};
-                      },
-                      [](const QString &r) {
-                          return QStringList{QStringLiteral("The first parameter:\n\rx.doc\n\ris not an .Upd-file."),
-                                             QStringLiteral("TargetDir:\n\r") + inRoot(r, "nowhere/")
-                                                 + QStringLiteral("\n\rdoes not exist."),
-                                             QStringLiteral("The EXE-file:\n\r") + inRoot(r, "program/none")
-                                                 + QStringLiteral("\n\rdoesn't exist")};
-                      }},
-        BadParameters{"OneDigitStored",
-                      [](const QString &r, RegistryStore &registry) {
-                          registry.writeString(kChainKey, QStringLiteral("7"));
-                          return QStringList{inRoot(r, "packages/pkg???.upd"), inRoot(r, "target"), kChainKey};
-                      },
-                      [](const QString &) {
-                          return QStringList{QStringLiteral("RegKeyValue:\n\r7\n\rdoes not contain a three-digit number")};
-                      }},
-        BadParameters{"LettersStored",
-                      [](const QString &r, RegistryStore &registry) {
-                          registry.writeString(kChainKey, QStringLiteral("a1b"));
-                          return QStringList{inRoot(r, "packages/pkg???.upd"), inRoot(r, "target"), kChainKey};
-                      },
-                      [](const QString &) {
-                          return QStringList{QStringLiteral("RegKeyValue:\n\ra1b\n\rdoes not contain a three-digit number")};
-                      }},
+        BadParameters{
+            "EveryCheckRuns",
+            [](const QString &r, RegistryStore &) {
+                return QStringList{QStringLiteral("x.doc"), inRoot(r, "nowhere"), inRoot(r, "program/none")};
+            },
+            [](const QString &r) {
+                return QStringList{QStringLiteral("The first parameter:\n\rx.doc\n\ris not an .Upd-file."),
+                                   QStringLiteral("TargetDir:\n\r") + inRoot(r, "nowhere/") +
+                                       QStringLiteral("\n\rdoes not exist."),
+                                   QStringLiteral("The EXE-file:\n\r") + inRoot(r, "program/none") +
+                                       QStringLiteral("\n\rdoesn't exist")};
+            }},
+        BadParameters{
+            "OneDigitStored",
+            [](const QString &r, RegistryStore &registry) {
+                registry.writeString(kChainKey, QStringLiteral("7"));
+                return QStringList{inRoot(r, "packages/pkg???.upd"), inRoot(r, "target"), kChainKey};
+            },
+            [](const QString &) {
+                return QStringList{
+                    QStringLiteral("RegKeyValue:\n\r7\n\rdoes not contain a three-digit number")};
+            }},
+        BadParameters{
+            "LettersStored",
+            [](const QString &r, RegistryStore &registry) {
+                registry.writeString(kChainKey, QStringLiteral("a1b"));
+                return QStringList{inRoot(r, "packages/pkg???.upd"), inRoot(r, "target"), kChainKey};
+            },
+            [](const QString &) {
+                return QStringList{
+                    QStringLiteral("RegKeyValue:\n\ra1b\n\rdoes not contain a three-digit number")};
+            }},
         BadParameters{"FirstOfChainMissing",
                       [](const QString &r, RegistryStore &) {
-                          return QStringList{inRoot(r, "packages/new???.upd"), inRoot(r, "target"), QStringLiteral("@")};
+                          return QStringList{inRoot(r, "packages/new???.upd"), inRoot(r, "target"),
+                                             QStringLiteral("@")};
                       },
                       [](const QString &r) {
-                          return QStringList{QStringLiteral("The file:\n\r") + inRoot(r, "packages/new001.upd")
-                                             + QStringLiteral("\n\rdoesn't exist (anymore)")};
+                          return QStringList{QStringLiteral("The file:\n\r") +
+                                             inRoot(r, "packages/new001.upd") +
+                                             QStringLiteral("\n\rdoesn't exist (anymore)")};
                       }},
-        BadParameters{"NothingNewer",
-                      [](const QString &r, RegistryStore &registry) {
-                          registry.writeString(kChainKey, QStringLiteral("003"));
-                          return QStringList{inRoot(r, "packages/pkg???.upd"), inRoot(r, "target"), kChainKey};
-                      },
-                      [](const QString &r) {
-                          return QStringList{QStringLiteral("There is no newer .Upd-file than:\n\r")
-                                             + inRoot(r, "packages/pkg003.Upd")};
-                      }},
+        BadParameters{
+            "NothingNewer",
+            [](const QString &r, RegistryStore &registry) {
+                registry.writeString(kChainKey, QStringLiteral("003"));
+                return QStringList{inRoot(r, "packages/pkg???.upd"), inRoot(r, "target"), kChainKey};
+            },
+            [](const QString &r) {
+                return QStringList{QStringLiteral("There is no newer .Upd-file than:\n\r") +
+                                   inRoot(r, "packages/pkg003.Upd")};
+            }},
         BadParameters{"HandleNotANumber",
                       [](const QString &r, RegistryStore &) {
-                          return QStringList{inRoot(r, "packages/pkg001.upd"), inRoot(r, "target"), QString(),
-                                             QString(), QStringLiteral("12ab"), QStringLiteral("HANDLE")};
+                          return QStringList{
+                              inRoot(r, "packages/pkg001.upd"), inRoot(r, "target"),     QString(), QString(),
+                              QStringLiteral("12ab"),           QStringLiteral("HANDLE")};
                       },
-                      [](const QString &) { return QStringList{QStringLiteral("'12ab' is not a valid integer value")}; }}),
+                      [](const QString &) {
+                          return QStringList{QStringLiteral("'12ab' is not a valid integer value")};
+                      }}),
     [](const ::testing::TestParamInfo<BadParameters> &info) { return std::string(info.param.title); });
 
 // Each package of a chain adds its own file and updates the one before, so the order shows.
@@ -266,7 +287,8 @@ class ChainTest : public BatchRunnerTest {
 protected:
     void chain(std::initializer_list<int> numbers)
     {
-        makeChain(*this, [this](const QString &name, const TestPackage &p) { package(name, p); }, numbers);
+        makeChain(
+            *this, [this](const QString &name, const TestPackage &p) { package(name, p); }, numbers);
     }
     QStringList chainParameters(const QString &registry)
     {
@@ -297,8 +319,10 @@ TEST_F(ChainTest, AGapStopsTheChainAfterTheLastGoodPackage)
     ASSERT_TRUE(run(chainParameters(registryPath())));
     EXPECT_EQ(m_applied, QStringList{QStringLiteral("pkg004.upd")});
     EXPECT_EQ(m_registry.readString(registryPath()), QStringLiteral("004"));
-    EXPECT_EQ(m_ui.errors, QStringList{QStringLiteral("There is an missing file in the row of .Upd-files\n\rThe file:\n\r")
-                                       + m_packages + QStringLiteral("pkg005.upd\n\rdoesn't exists")});
+    EXPECT_EQ(
+        m_ui.errors,
+        QStringList{QStringLiteral("There is an missing file in the row of .Upd-files\n\rThe file:\n\r") +
+                    m_packages + QStringLiteral("pkg005.upd\n\rdoesn't exists")});
     EXPECT_TRUE(programNotStarted());
 }
 
@@ -329,7 +353,8 @@ TEST_F(ChainTest, AFailingPackageStopsTheChainKeepsTheNumberAndStartsNothing)
 TEST_F(ChainTest, NamesAreFoundAndSortedWithoutRegardToCase)
 {
     chain({1, 2});
-    ASSERT_TRUE(QFile::rename(m_packages + QStringLiteral("pkg002.upd"), m_packages + QStringLiteral("PKG002.UPD")));
+    ASSERT_TRUE(
+        QFile::rename(m_packages + QStringLiteral("pkg002.upd"), m_packages + QStringLiteral("PKG002.UPD")));
     ASSERT_TRUE(run({m_packages + QStringLiteral("Pkg???.Upd"), m_target, QStringLiteral("@")}));
     EXPECT_EQ(m_applied, (QStringList{QStringLiteral("pkg001.upd"), QStringLiteral("PKG002.UPD")}));
     EXPECT_TRUE(m_ui.errors.isEmpty()) << m_ui.errors.join(QLatin1Char('|')).toStdString();
@@ -340,7 +365,8 @@ TEST_F(BatchRunnerTest, WaitsUntilTheCallerWindowByClassNameHasGone)
     package(QStringLiteral("x.upd"), TestPackage().add(QStringLiteral("new.txt"), "new"));
     m_windows = {{11, QStringLiteral("Other")}, {12, QStringLiteral("CallerClass")}};
     m_windowGoneAfter = 3;
-    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, QString(), QString(), QStringLiteral("CallerClass")}));
+    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, QString(), QString(),
+                     QStringLiteral("CallerClass")}));
     EXPECT_EQ(m_ui.waitWindowsShown, 1);
     EXPECT_EQ(m_ui.countdownsSeen, (QList<int>{30, 29, 28, 27}));
     EXPECT_TRUE(QFileInfo::exists(target(QStringLiteral("new.txt"))));
@@ -350,12 +376,13 @@ TEST_F(BatchRunnerTest, ClassNamesAreComparedWithLetterCaseAndHandlesAsNumbers)
 {
     package(QStringLiteral("x.upd"), TestPackage().add(QStringLiteral("new.txt"), "new"));
     m_windows = {{4242, QStringLiteral("CALLERCLASS")}};
-    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, QString(), QString(), QStringLiteral("CallerClass")}));
+    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, QString(), QString(),
+                     QStringLiteral("CallerClass")}));
     EXPECT_EQ(m_ui.countdownsSeen, QList<int>{30}) << "another class: gone at the first tick";
     m_ui.countdownsSeen.clear();
     m_windowGoneAfter = m_listings + 2;
-    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, QString(), QString(), QStringLiteral("4242"),
-                     QStringLiteral("Handle")}));
+    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, QString(), QString(),
+                     QStringLiteral("4242"), QStringLiteral("Handle")}));
     EXPECT_EQ(m_ui.countdownsSeen, (QList<int>{30, 29, 28}));
 }
 

@@ -34,8 +34,10 @@ protected:
 TEST_F(DownloaderTest, AWholeTransferReplacesTheLocalFileAndReportsProgress)
 {
     qint64 lastReceived = 0;
-    QObject::connect(&m_downloader, &Downloader::progress, [&](qint64 received, qint64) { lastReceived = received; });
-    EXPECT_TRUE(m_downloader.DownloadFile(m_server.url("/whole"), m_local)) << m_downloader.lastError().toStdString();
+    QObject::connect(&m_downloader, &Downloader::progress,
+                     [&](qint64 received, qint64) { lastReceived = received; });
+    EXPECT_TRUE(m_downloader.DownloadFile(m_server.url("/whole"), m_local))
+        << m_downloader.lastError().toStdString();
     EXPECT_EQ(testing::readFile(m_local), m_body);
     EXPECT_EQ(lastReceived, m_body.size());
 }

@@ -23,7 +23,8 @@ TEST(RegistryStore, KeepsValuesPerKeyAndNameWithoutRegardToCase)
     EXPECT_EQ(reopened.readString(QStringLiteral("Software\\Other\\Last")), QStringLiteral("x=y\tz\n"));
     EXPECT_EQ(reopened.readString(QStringLiteral("Software\\Maker\\Last")), QString()) << "another key";
     ASSERT_TRUE(reopened.writeString(QStringLiteral("SOFTWARE\\Maker\\Chain\\Last"), QStringLiteral("003")));
-    EXPECT_EQ(RegistryStore(file).readString(QStringLiteral("Software\\Maker\\Chain\\Last")), QStringLiteral("003"));
+    EXPECT_EQ(RegistryStore(file).readString(QStringLiteral("Software\\Maker\\Chain\\Last")),
+              QStringLiteral("003"));
 }
 
 TEST(RegistryStore, AKeyPathThatLooksLikeAFilePathStaysInsideTheStore)
@@ -31,7 +32,8 @@ TEST(RegistryStore, AKeyPathThatLooksLikeAFilePathStaysInsideTheStore)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("store.txt"));
     RegistryStore store(file);
-    const QString sneaky = QStringLiteral("..\\..\\") + dir.filePath(QStringLiteral("elsewhere")) + QStringLiteral("\\value");
+    const QString sneaky =
+        QStringLiteral("..\\..\\") + dir.filePath(QStringLiteral("elsewhere")) + QStringLiteral("\\value");
     ASSERT_TRUE(store.writeString(sneaky, QStringLiteral("001")));
     const auto tree = testing::snapshotTree(dir.path());
     EXPECT_EQ(tree.keys(), QStringList{QStringLiteral("store.txt")});

@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -164,7 +163,8 @@ TEST_F(UpdateFormTest, AFailedUpdateSaysSoOnPageFourAndKeepsTheInstalledVersion)
 TEST_F(UpdateFormTest, APackageDownloadThatBreaksOffIsReportedAndNothingIsApplied)
 {
     m_server.setFile(kVersionPath, "2.6\r\nBetter\r\n");
-    const QByteArray package = testing::TestPackage().add(QStringLiteral("new.txt"), QByteArray(5000, 'n')).build();
+    const QByteArray package =
+        testing::TestPackage().add(QStringLiteral("new.txt"), QByteArray(5000, 'n')).build();
     m_server.setFile(kPackagePath, package);
     m_server.setBroken({kPackagePath}); // sent only half-way
     open("2.5\r\n");
@@ -195,7 +195,9 @@ TEST_F(UpdateFormTest, ASuccessfulUpdateInstallsTheServersVersionFile)
 
 TEST_F(UpdateFormTest, OneParameterAppliesThatPackageToTheCurrentFolder)
 {
-    ASSERT_TRUE(testing::TestPackage().add(QStringLiteral("given.txt"), "given").writeTo(QStringLiteral("given.upd")));
+    ASSERT_TRUE(testing::TestPackage()
+                    .add(QStringLiteral("given.txt"), "given")
+                    .writeTo(QStringLiteral("given.upd")));
     open("2.5\r\n", QStringLiteral("given.upd"));
     EXPECT_EQ(readFile(QStringLiteral("given.txt")), QByteArray("given"));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("given.log"))) << "no log files outside batch mode";
@@ -210,7 +212,8 @@ TEST(PackageSignature, OnlyAValidSignatureOfThisPackagePasses)
     const QByteArray bytes = testing::TestPackage().add(QStringLiteral("a.txt"), "a").build();
     const QByteArray key = GenerateSigningKey();
     ASSERT_TRUE(writeFile(package, bytes));
-    EXPECT_TRUE(checkPackageSignature(package, PublicKeyOf(key).toBase64()).has_value()) << "no signature file";
+    EXPECT_TRUE(checkPackageSignature(package, PublicKeyOf(key).toBase64()).has_value())
+        << "no signature file";
     ASSERT_TRUE(writeFile(package + QStringLiteral(".sig"), SignPackage(bytes, key)));
     EXPECT_FALSE(checkPackageSignature(package, PublicKeyOf(key).toBase64()).has_value());
     EXPECT_TRUE(checkPackageSignature(package, PublicKeyOf(GenerateSigningKey()).toBase64()).has_value())

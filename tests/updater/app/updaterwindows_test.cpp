@@ -18,7 +18,6 @@
 #include <QThread>
 #include <QTimer>
 
-
 #include <gtest/gtest.h>
 
 namespace tavrin {
@@ -47,7 +46,8 @@ TEST(ProgressDlg, ShowsGaugesAndTheShortenedFileName)
     progress.setCompleted(300);
     EXPECT_EQ(dialog.currentPercent(), 50);
     EXPECT_EQ(dialog.overallPercent(), 75);
-    const QString longPath = QStringLiteral("/home/user/") + QString(QStringLiteral("folder/")).repeated(30) + QStringLiteral("file.txt");
+    const QString longPath = QStringLiteral("/home/user/") + QString(QStringLiteral("folder/")).repeated(30) +
+                             QStringLiteral("file.txt");
     progress.setCurrentFileName(longPath);
     EXPECT_TRUE(dialog.shownFileName().endsWith(QStringLiteral("file.txt")));
     EXPECT_LT(dialog.shownFileName().size(), longPath.size());
@@ -57,9 +57,12 @@ TEST(ProgressDlg, ShowsGaugesAndTheShortenedFileName)
 TEST(WaitMessage, CancelAndClosingEndTheWait)
 {
     for (const bool byClosing : {false, true}) {
-        CallerWaiter waiter({false, 0, QStringLiteral("Stays")},
-                            [] { return std::optional<std::vector<TopLevelWindow>>({{1, QStringLiteral("Stays")}}); },
-                            std::chrono::milliseconds(20));
+        CallerWaiter waiter(
+            {false, 0, QStringLiteral("Stays")},
+            [] {
+                return std::optional<std::vector<TopLevelWindow>>({{1, QStringLiteral("Stays")}});
+            },
+            std::chrono::milliseconds(20));
         WaitMessage window;
         window.follow(waiter);
         window.show();
@@ -78,8 +81,10 @@ TEST(UpdLogForm, ShowsTheLogAndTestStartenStartsTestFromTheUpdatersFolder)
 {
     QTemporaryDir programDir;
     const QString marker = programDir.filePath(QStringLiteral("test-ran"));
-    ASSERT_TRUE(testing::writeFile(programDir.filePath(QStringLiteral("test")), "#!/bin/sh\ntouch test-ran\n"));
-    QFile::setPermissions(programDir.filePath(QStringLiteral("test")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(
+        testing::writeFile(programDir.filePath(QStringLiteral("test")), "#!/bin/sh\ntouch test-ran\n"));
+    QFile::setPermissions(programDir.filePath(QStringLiteral("test")),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     UpdateLog log;
     log.add(QStringLiteral("Skipping file: x\r\n   Datei nicht gefunden.\r\n"));
     UpdLogForm form(log, programDir.path());

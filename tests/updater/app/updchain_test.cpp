@@ -23,7 +23,8 @@ TEST(FindUpdFiles, MatchesTheMaskWithoutRegardToCaseAndCanRecurse)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char *name : {"pkg001.upd", "PKG002.UPD", "pkg01.upd", "pkg0001.upd", "other.upd", "sub/pkg003.upd"})
+    for (const char *name :
+         {"pkg001.upd", "PKG002.UPD", "pkg01.upd", "pkg0001.upd", "other.upd", "sub/pkg003.upd"})
         ASSERT_TRUE(testing::writeFile(dir.filePath(QString::fromLatin1(name)), "x"));
     QDir(dir.path()).mkdir(QStringLiteral("pkg004.upd")); // a folder is no file
 
@@ -31,7 +32,8 @@ TEST(FindUpdFiles, MatchesTheMaskWithoutRegardToCaseAndCanRecurse)
     FindUpdFiles(dir.path(), QStringLiteral("pkg???.upd"), flat, false);
     sortIgnoringCase(flat);
     const QString prefix = dir.path() + QLatin1Char('/');
-    EXPECT_EQ(flat, (QStringList{prefix + QStringLiteral("pkg001.upd"), prefix + QStringLiteral("PKG002.UPD")}));
+    EXPECT_EQ(flat,
+              (QStringList{prefix + QStringLiteral("pkg001.upd"), prefix + QStringLiteral("PKG002.UPD")}));
 
     QStringList deep;
     FindUpdFiles(dir.path(), QStringLiteral("pkg???.upd"), deep, true);

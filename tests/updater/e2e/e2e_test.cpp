@@ -62,8 +62,7 @@ Finished runTool(const QString &program, const QStringList &arguments, const QSt
     process.start(program, arguments);
     Finished result;
     result.finished = process.waitForFinished(int(limit.count()));
-    if (!result.finished)
-    {
+    if (!result.finished) {
         process.kill();
         process.waitForFinished();
     }
@@ -95,9 +94,9 @@ bool pressReturnIn(const QString &titlePattern)
     const QString id = findWindow(titlePattern);
     if (id.isEmpty())
         return false;
-    return runTool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id,
-                                               QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                                               QStringLiteral("Return")})
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id, QStringLiteral("key"),
+                    QStringLiteral("--clearmodifiers"), QStringLiteral("Return")})
                .exitCode == 0;
 }
 
@@ -112,7 +111,8 @@ bool clickAt(const QString &windowId, int x, int y)
 bool screenshot(const QString &windowId, const QString &name)
 {
     QDir().mkpath(kScreensDir);
-    return runTool(QStringLiteral("import"), {QStringLiteral("-window"), windowId, kScreensDir + QLatin1Char('/') + name})
+    return runTool(QStringLiteral("import"),
+                   {QStringLiteral("-window"), windowId, kScreensDir + QLatin1Char('/') + name})
                .exitCode == 0;
 }
 
@@ -141,7 +141,8 @@ const QMap<QString, QByteArray> kVersion1{
     {QStringLiteral("data/old.cfg"), "obsolete=1\n"}};
 const QMap<QString, QByteArray> kVersion2{
     {QStringLiteral("readme.txt"), QByteArray("Tavrin Desktop 2.5\n").repeated(50)},
-    {QStringLiteral("lib/core.bin"), QByteArray("\x01\x02\x03 core library bytes ", 24).repeated(400) + "patched"},
+    {QStringLiteral("lib/core.bin"),
+     QByteArray("\x01\x02\x03 core library bytes ", 24).repeated(400) + "patched"},
     {QStringLiteral("help/new.html"), "<p>new</p>\n"}};
 
 class UpdaterE2E : public ::testing::Test {
@@ -153,7 +154,8 @@ protected:
         m_config = m_root.filePath(QStringLiteral("config"));
         m_program = m_root.filePath(QStringLiteral("program"));
         QDir().mkpath(m_program);
-        ASSERT_TRUE(QFile::copy(kProgramDir + QStringLiteral("/update"), m_program + QStringLiteral("/update")));
+        ASSERT_TRUE(
+            QFile::copy(kProgramDir + QStringLiteral("/update"), m_program + QStringLiteral("/update")));
         for (const QString &ini : QDir(kProgramDir).entryList({QStringLiteral("*.ini")}, QDir::Files))
             QFile::copy(kProgramDir + QLatin1Char('/') + ini, m_program + QLatin1Char('/') + ini);
         // The desk program stand-in notes that it was started, and from where.
@@ -261,8 +263,8 @@ protected:
         QDir().mkpath(made.packages);
         made.package = made.packages + QStringLiteral("/pkg.upd");
         updpack(QStringList{made.v1, made.v2, made.package, QStringLiteral("--from"), QStringLiteral("2.4"),
-                            QStringLiteral("--to"), QStringLiteral("2.5")}
-                + packOptions);
+                            QStringLiteral("--to"), QStringLiteral("2.5")} +
+                packOptions);
         made.target = m_root.filePath(QStringLiteral("installed"));
         copyTree(made.v1, made.target);
         return made;
@@ -282,7 +284,8 @@ TEST_F(UpdaterE2E, BatchSingleModeAppliesAPackageAndWritesItsLog)
     const auto installed = snapshotTree(target);
     EXPECT_EQ(filesOf(withoutNames(installed, {QStringLiteral("pkg.log")})), filesOf(snapshotTree(v2)));
     const QByteArray log = readFile(target + QStringLiteral("/pkg.log"));
-    const QByteArray updatedLine = "Updated file to version \"2.5\":\r\n   " + (target + QStringLiteral("/lib/core.bin")).toUtf8();
+    const QByteArray updatedLine =
+        "Updated file to version \"2.5\":\r\n   " + (target + QStringLiteral("/lib/core.bin")).toUtf8();
     EXPECT_TRUE(log.contains(updatedLine)) << log.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_program + QStringLiteral("/desk-started"))) << "no program was named";
 }
@@ -296,12 +299,13 @@ TEST_F(UpdaterE2E, BatchSingleModeFailureLeavesTheFolderAsItWasWritesTheErrorLog
     ASSERT_TRUE(writeFile(target + QStringLiteral("/lib/core.bin"), "a core library the user swapped\n"));
     const auto before = snapshotTree(target);
 
-    EXPECT_EQ(runUpdate({package, target, m_desk}, m_root.path(),
-                        {QStringLiteral("^Error in Update !$")}),
+    EXPECT_EQ(runUpdate({package, target, m_desk}, m_root.path(), {QStringLiteral("^Error in Update !$")}),
               0);
-    EXPECT_EQ(withoutNames(snapshotTree(target), {QStringLiteral("pkg.err")}), before) << "byte by byte as before";
+    EXPECT_EQ(withoutNames(snapshotTree(target), {QStringLiteral("pkg.err")}), before)
+        << "byte by byte as before";
     const QByteArray log = readFile(target + QStringLiteral("/pkg.err"));
-    EXPECT_TRUE(log.contains("Undoing changes because this update must be \"all or nothing.\"")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Undoing changes because this update must be \"all or nothing.\""))
+        << log.toStdString();
     EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(m_program + QStringLiteral("/desk-started")); }))
         << "single mode starts the program after the error window";
     EXPECT_EQ(readFile(m_program + QStringLiteral("/desk-started")).trimmed(), m_program.toUtf8())
@@ -328,7 +332,8 @@ TEST_F(UpdaterE2E, OneParameterOpensTheAssistantAppliesThatPackageAndEnds)
     const auto [v1, v2, packages, package, target] = prepareVersions();
     ASSERT_TRUE(writeFile(target + QStringLiteral("/versdesk.dat"), "2.4\r\n"));
     EXPECT_EQ(runUpdate({package}, target), 0);
-    EXPECT_EQ(filesOf(withoutNames(snapshotTree(target), {QStringLiteral("versdesk.dat")})), filesOf(snapshotTree(v2)))
+    EXPECT_EQ(filesOf(withoutNames(snapshotTree(target), {QStringLiteral("versdesk.dat")})),
+              filesOf(snapshotTree(v2)))
         << "applied to the current folder, no log files written";
     EXPECT_FALSE(QFileInfo::exists(m_program + QStringLiteral("/desk-started")));
 }
@@ -342,15 +347,18 @@ protected:
         m_packages = m_root.filePath(QStringLiteral("packages"));
         QDir().mkpath(m_packages);
         for (int version = 1; version <= 5; ++version) {
-            QMap<QString, QByteArray> files{{QStringLiteral("version.txt"), QByteArray::number(version)},
-                                            {QStringLiteral("shared.bin"), QByteArray("shared ").repeated(300) + QByteArray::number(version)}};
+            QMap<QString, QByteArray> files{
+                {QStringLiteral("version.txt"), QByteArray::number(version)},
+                {QStringLiteral("shared.bin"),
+                 QByteArray("shared ").repeated(300) + QByteArray::number(version)}};
             files.insert(QStringLiteral("only%1.txt").arg(version), "only");
             m_versions.append(makeTree(QStringLiteral("v%1").arg(version), files));
         }
         for (int step = 1; step <= 4; ++step)
             updpack({m_versions[step - 1], m_versions[step],
                      m_packages + QStringLiteral("/pkg%1.upd").arg(step, 3, 10, QLatin1Char('0')),
-                     QStringLiteral("--from"), QString::number(step), QStringLiteral("--to"), QString::number(step + 1)});
+                     QStringLiteral("--from"), QString::number(step), QStringLiteral("--to"),
+                     QString::number(step + 1)});
         m_target = m_root.filePath(QStringLiteral("installed"));
     }
 
@@ -362,7 +370,8 @@ protected:
     {
         QMap<QString, QByteArray> tree = filesOf(snapshotTree(m_target));
         tree.removeIf([](const auto &entry) {
-            return entry.key().endsWith(QStringLiteral(".log")) || entry.key().endsWith(QStringLiteral(".err"));
+            return entry.key().endsWith(QStringLiteral(".log")) ||
+                   entry.key().endsWith(QStringLiteral(".err"));
         });
         return tree;
     }
@@ -425,11 +434,13 @@ TEST_P(CallerWindowE2E, TheUpdateWaitsUntilTheCallerWindowHasClosed)
     auto update = startUpdate(arguments, m_root.path());
     EXPECT_FALSE(findWindow(QStringLiteral("^Waiting$")).isEmpty()) << "the wait window shows";
     QThread::msleep(1000);
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/pkg.log"))) << "nothing applied while the caller is open";
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/pkg.log")))
+        << "nothing applied while the caller is open";
     ASSERT_TRUE(update->waitForFinished(20000));
     EXPECT_GE(clock.elapsed(), 2000);
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_EQ(filesOf(withoutNames(snapshotTree(target), {QStringLiteral("pkg.log")})), filesOf(snapshotTree(v2)));
+    EXPECT_EQ(filesOf(withoutNames(snapshotTree(target), {QStringLiteral("pkg.log")})),
+              filesOf(snapshotTree(v2)));
     EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(m_program + QStringLiteral("/desk-started")); }));
     caller.waitForFinished(5000);
 }
@@ -446,22 +457,25 @@ TEST_F(UpdaterE2E, TheAssistantFetchesAppliesAndRestartsTheDeskProgram)
     const QString v2 = makeTree(QStringLiteral("v2"), kVersion2);
     const QString served = m_root.filePath(QStringLiteral("server/update/tavrindesktop25"));
     QDir().mkpath(served);
-    updpack({v1, v2, served + QStringLiteral("/tavrindesk.upd"), QStringLiteral("--from"), QStringLiteral("2.4"),
-             QStringLiteral("--to"), QStringLiteral("2.5"), QStringLiteral("--version-file"),
-             served + QStringLiteral("/versdesk.dat"), QStringLiteral("--improvement"), QStringLiteral("Faster start"),
-             QStringLiteral("--improvement"), QStringLiteral("New help pages")});
+    updpack({v1, v2, served + QStringLiteral("/tavrindesk.upd"), QStringLiteral("--from"),
+             QStringLiteral("2.4"), QStringLiteral("--to"), QStringLiteral("2.5"),
+             QStringLiteral("--version-file"), served + QStringLiteral("/versdesk.dat"),
+             QStringLiteral("--improvement"), QStringLiteral("Faster start"), QStringLiteral("--improvement"),
+             QStringLiteral("New help pages")});
     copyTree(v1, m_program);
     ASSERT_TRUE(writeFile(m_program + QStringLiteral("/versdesk.dat"), "2.4\r\nFirst release\r\n"));
 
     QProcess server;
     server.setWorkingDirectory(m_root.filePath(QStringLiteral("server")));
     server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                                             QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+    server.start(QStringLiteral("python3"),
+                 {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                  QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
     QString port;
     ASSERT_TRUE(waitFor([&] {
         server.waitForReadyRead(200);
-        const auto match = QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromLatin1(server.peek(4096)));
+        const auto match =
+            QRegularExpression(QStringLiteral("port (\\d+)")).match(QString::fromLatin1(server.peek(4096)));
         port = match.captured(1);
         return !port.isEmpty();
     }));
@@ -477,7 +491,8 @@ TEST_F(UpdaterE2E, TheAssistantFetchesAppliesAndRestartsTheDeskProgram)
 
     // btnweiter at 248,264 (97 x 25): fetch the version file, then pages 2 and 3.
     ASSERT_TRUE(clickAt(window, 296, 276));
-    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(m_program + QStringLiteral("/versdesk.dat.download")); }));
+    EXPECT_TRUE(
+        waitFor([&] { return QFileInfo::exists(m_program + QStringLiteral("/versdesk.dat.download")); }));
     pause();
     EXPECT_TRUE(screenshot(window, QStringLiteral("assistant-page1-connected.png")));
     ASSERT_TRUE(clickAt(window, 296, 276));

@@ -17,13 +17,14 @@
 namespace tavrin {
 namespace {
 
-using testing::TestPackage;
 using testing::readFile;
 using testing::snapshotTree;
+using testing::TestPackage;
 using testing::writeFile;
 
 const QByteArray kOld = QByteArray("The installed version of the file, line after line.\n").repeated(40);
-const QByteArray kNew = QByteArray("The installed version of the file, line after line!\n").repeated(40) + "tail";
+const QByteArray kNew =
+    QByteArray("The installed version of the file, line after line!\n").repeated(40) + "tail";
 
 // Calls a function when a record's file is announced, to meddle with the folder mid-package.
 struct MeddlingView : ProgressView {
@@ -64,7 +65,10 @@ protected:
         m_engine.ApplyUpdFile(m_package);
     }
 
-    void put(const QString &name, const QByteArray &content) { ASSERT_TRUE(writeFile(m_target + name, content)); }
+    void put(const QString &name, const QByteArray &content)
+    {
+        ASSERT_TRUE(writeFile(m_target + name, content));
+    }
     QString path(const QString &name) const { return m_target + name; }
 
     bool makeImmutable(const QString &path)
@@ -116,28 +120,42 @@ TEST_F(ApplyUpdTest, AMixedPackageUpdatesAddsReplacesDeletesAndSkipsWhatItShould
         .add(QStringLiteral("after.txt"), "still in step");
     apply(package);
 
-    const QMap<QString, QByteArray> expected{
-        {QStringLiteral("old.txt"), kNew},
-        {QStringLiteral("sub"), "<dir>"},
-        {QStringLiteral("sub/dir"), "<dir>"},
-        {QStringLiteral("sub/dir/new.txt"), "brand new"},
-        {QStringLiteral("repl.txt"), "second edition"},
-        {QStringLiteral("keep.txt"), "untouched"},
-        {QStringLiteral("after.txt"), "still in step"}};
+    const QMap<QString, QByteArray> expected{{QStringLiteral("old.txt"), kNew},
+                                             {QStringLiteral("sub"), "<dir>"},
+                                             {QStringLiteral("sub/dir"), "<dir>"},
+                                             {QStringLiteral("sub/dir/new.txt"), "brand new"},
+                                             {QStringLiteral("repl.txt"), "second edition"},
+                                             {QStringLiteral("keep.txt"), "untouched"},
+                                             {QStringLiteral("after.txt"), "still in step"}};
     EXPECT_EQ(snapshotTree(m_target), expected);
     EXPECT_FALSE(m_state.errorFlag) << "a missing file to delete is harmless";
     EXPECT_EQ(QFileInfo(path(QStringLiteral("sub/dir/new.txt"))).lastModified(), testing::dosRounded(stamp));
     EXPECT_EQ(QFileInfo(path(QStringLiteral("old.txt"))).lastModified(), testing::dosRounded(stamp));
 
-    const QStringList expectedLog{
-        QStringLiteral("Updated file to version \"2.5\":"), QStringLiteral("   ") + path(QStringLiteral("old.txt")), QString(),
-        QStringLiteral("Added new file:"), QStringLiteral("   ") + path(QStringLiteral("sub/dir/new.txt")), QString(),
-        QStringLiteral("Deleted obsolete file:"), QStringLiteral("   ") + path(QStringLiteral("gone.txt")), QString(),
-        QStringLiteral("Deleted obsolete file:"), QStringLiteral("   ") + path(QStringLiteral("repl.txt")), QString(),
-        QStringLiteral("Added new file:"), QStringLiteral("   ") + path(QStringLiteral("repl.txt")), QString(),
-        QStringLiteral("Skipping file: ") + path(QStringLiteral("missing.txt")), QStringLiteral("   Datei nicht gefunden."), QString(),
-        QStringLiteral("Skipping file: ") + path(QStringLiteral("missing2.txt")), QStringLiteral("   Datei nicht gefunden."), QString(),
-        QStringLiteral("Added new file:"), QStringLiteral("   ") + path(QStringLiteral("after.txt")), QString()};
+    const QStringList expectedLog{QStringLiteral("Updated file to version \"2.5\":"),
+                                  QStringLiteral("   ") + path(QStringLiteral("old.txt")),
+                                  QString(),
+                                  QStringLiteral("Added new file:"),
+                                  QStringLiteral("   ") + path(QStringLiteral("sub/dir/new.txt")),
+                                  QString(),
+                                  QStringLiteral("Deleted obsolete file:"),
+                                  QStringLiteral("   ") + path(QStringLiteral("gone.txt")),
+                                  QString(),
+                                  QStringLiteral("Deleted obsolete file:"),
+                                  QStringLiteral("   ") + path(QStringLiteral("repl.txt")),
+                                  QString(),
+                                  QStringLiteral("Added new file:"),
+                                  QStringLiteral("   ") + path(QStringLiteral("repl.txt")),
+                                  QString(),
+                                  QStringLiteral("Skipping file: ") + path(QStringLiteral("missing.txt")),
+                                  QStringLiteral("   Datei nicht gefunden."),
+                                  QString(),
+                                  QStringLiteral("Skipping file: ") + path(QStringLiteral("missing2.txt")),
+                                  QStringLiteral("   Datei nicht gefunden."),
+                                  QString(),
+                                  QStringLiteral("Added new file:"),
+                                  QStringLiteral("   ") + path(QStringLiteral("after.txt")),
+                                  QString()};
     EXPECT_EQ(logLines(), expectedLog);
     EXPECT_EQ(m_finished, QStringList{m_package});
     EXPECT_EQ(m_log.text().count(QStringLiteral("\r\n")), expectedLog.size()) << "CR LF after every line";
@@ -152,7 +170,8 @@ TEST_F(ApplyUpdTest, APackageWithoutRecordsReportsThatThereIsNothingToReport)
 
 struct PackageFailure {
     const char *title;
-    std::function<QByteArray(const QByteArray &good)> damage; // the bytes to store; nullopt-like: empty = no file
+    std::function<QByteArray(const QByteArray &good)>
+        damage; // the bytes to store; nullopt-like: empty = no file
     QStringList (*expectedLog)(const QString &package);
     bool decoderFault;
 };
@@ -193,16 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
                                               QStringLiteral("   ") + p};
                        },
                        false},
-        PackageFailure{"WrongLabel",
-                       [](const QByteArray &good) -> QByteArray { return QByteArray("Update-32  1.03") + good.mid(15); },
-                       [](const QString &p) {
-                           return QStringList{
-                               QStringLiteral("Updates not applied."), QStringLiteral("The file"),
-                               QStringLiteral("   ") + p,
-                               QStringLiteral("is not an Update File supported by this version of Update."),
-                               QStringLiteral("Expecting ID label \"Update-32  1.04\" but found \"Update-32  1.03\" instead.")};
-                       },
-                       false},
+        PackageFailure{
+            "WrongLabel",
+            [](const QByteArray &good) -> QByteArray { return QByteArray("Update-32  1.03") + good.mid(15); },
+            [](const QString &p) {
+                return QStringList{
+                    QStringLiteral("Updates not applied."), QStringLiteral("The file"),
+                    QStringLiteral("   ") + p,
+                    QStringLiteral("is not an Update File supported by this version of Update."),
+                    QStringLiteral(
+                        "Expecting ID label \"Update-32  1.04\" but found \"Update-32  1.03\" instead.")};
+            },
+            false},
         PackageFailure{"DamagedBytes",
                        [](const QByteArray &good) {
                            QByteArray bad = good;
@@ -210,8 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
                            return bad;
                        },
                        [](const QString &) {
-                           return QStringList{QStringLiteral("Updates not applied."),
-                                              QStringLiteral("Invalid changes. The Update File may be corrupt.")};
+                           return QStringList{
+                               QStringLiteral("Updates not applied."),
+                               QStringLiteral("Invalid changes. The Update File may be corrupt.")};
                        },
                        false},
         PackageFailure{"UndecodableContent",
@@ -225,8 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
                            return file.data();
                        },
                        [](const QString &) {
-                           return QStringList{QStringLiteral("Updates not applied."),
-                                              QStringLiteral("Invalid changes. The Update File may be corrupt.")};
+                           return QStringList{
+                               QStringLiteral("Updates not applied."),
+                               QStringLiteral("Invalid changes. The Update File may be corrupt.")};
                        },
                        true}),
     [](const ::testing::TestParamInfo<PackageFailure> &info) { return std::string(info.param.title); });
@@ -279,14 +302,16 @@ TEST_P(RecordFailureTest, SkipsTheRecordLogsItAndGoesOn)
     apply(package);
 
     const QStringList log = logLines();
-    const QStringList messageLines = QString(QStringLiteral("   ") + GetParam().message).split(QStringLiteral("\r\n"));
+    const QStringList messageLines =
+        QString(QStringLiteral("   ") + GetParam().message).split(QStringLiteral("\r\n"));
     ASSERT_GE(log.size(), 1 + messageLines.size());
     EXPECT_EQ(log[0], QStringLiteral("Skipping file: ") + m_target + name);
     if (!GetParam().message.isEmpty()) {
         EXPECT_EQ(log.mid(1, messageLines.size()), messageLines);
     }
     EXPECT_EQ(m_state.errorFlag, !GetParam().harmless);
-    EXPECT_EQ(readFile(path(QStringLiteral("next.txt"))), QByteArray("next")) << "the following record is applied";
+    EXPECT_EQ(readFile(path(QStringLiteral("next.txt"))), QByteArray("next"))
+        << "the following record is applied";
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().join(QLatin1Char(' ')).toStdString();
 }
 
@@ -340,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordFailure{"UpdatedFileWrong",
                       [](Workspace &w, TestPackage &p) {
                           w.put(QStringLiteral("f.txt"), kOld);
-                          p.differenceWithIdentities(QStringLiteral("f.txt"), kOld, kNew, kOld, kNew + "more");
+                          p.differenceWithIdentities(QStringLiteral("f.txt"), kOld, kNew, kOld,
+                                                     kNew + "more");
                           return QStringLiteral("f.txt");
                       },
                       QStringLiteral("Updated file fails CRC check."), false},
@@ -350,16 +376,19 @@ INSTANTIATE_TEST_SUITE_P(
                           return QStringLiteral("f.txt");
                       },
                       QStringLiteral("Added file fails CRC check."), false},
-        RecordFailure{"NameLeavesTheFolder",
-                      [](Workspace &, TestPackage &p) {
-                          p.add(QStringLiteral("..\\escaped.txt"), "outside");
-                          return QStringLiteral("../escaped.txt");
-                      },
-                      QStringLiteral("The file name\r\n   ../escaped.txt\r\nleads outside the target folder and is refused."),
-                      false},
+        RecordFailure{
+            "NameLeavesTheFolder",
+            [](Workspace &, TestPackage &p) {
+                p.add(QStringLiteral("..\\escaped.txt"), "outside");
+                return QStringLiteral("../escaped.txt");
+            },
+            QStringLiteral(
+                "The file name\r\n   ../escaped.txt\r\nleads outside the target folder and is refused."),
+            false},
         RecordFailure{"AbsoluteName",
                       [](Workspace &w, TestPackage &p) {
-                          const QString outside = QFileInfo(w.target).dir().absoluteFilePath(QStringLiteral("abs.txt"));
+                          const QString outside =
+                              QFileInfo(w.target).dir().absoluteFilePath(QStringLiteral("abs.txt"));
                           p.add(outside, "outside");
                           return outside;
                       },
@@ -379,18 +408,21 @@ INSTANTIATE_TEST_SUITE_P(
                           p.remove(QStringLiteral("locked.txt"));
                           return QStringLiteral("locked.txt");
                       },
-                      QStringLiteral("Cannot delete old file. The file may be read-only. If so, change the attribute and try again."),
+                      QStringLiteral("Cannot delete old file. The file may be read-only. If so, change the "
+                                     "attribute and try again."),
                       false},
-        RecordFailure{"ReplaceLockedFile",
-                      [](Workspace &w, TestPackage &p) {
-                          w.put(QStringLiteral("locked.txt"), kOld);
-                          if (!w.makeImmutable(QStringLiteral("locked.txt")))
-                              return QString();
-                          p.difference(QStringLiteral("locked.txt"), kOld, kNew);
-                          return QStringLiteral("locked.txt");
-                      },
-                      QStringLiteral("Cannot replace file. The file may be read-only. If so, change the attribute and try again."),
-                      false}),
+        RecordFailure{
+            "ReplaceLockedFile",
+            [](Workspace &w, TestPackage &p) {
+                w.put(QStringLiteral("locked.txt"), kOld);
+                if (!w.makeImmutable(QStringLiteral("locked.txt")))
+                    return QString();
+                p.difference(QStringLiteral("locked.txt"), kOld, kNew);
+                return QStringLiteral("locked.txt");
+            },
+            QStringLiteral(
+                "Cannot replace file. The file may be read-only. If so, change the attribute and try again."),
+            false}),
     [](const ::testing::TestParamInfo<RecordFailure> &info) { return std::string(info.param.title); });
 
 TEST_F(ApplyUpdTest, RefusedNamesWriteNothingOutsideTheTargetFolder)
@@ -440,7 +472,8 @@ TEST_P(AllOrNothingTest, AFailingRecordUndoesEveryChangeBeforeIt)
     put(QStringLiteral("b.txt"), "replace me");
     put(QStringLiteral("c.txt"), "delete me");
     put(QStringLiteral("readonly.txt"), kOld);
-    QFile::setPermissions(path(QStringLiteral("readonly.txt")), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    QFile::setPermissions(path(QStringLiteral("readonly.txt")),
+                          QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     put(QStringLiteral("d.txt"), "not the version the package expects");
     const auto before = snapshotTree(m_target);
 
@@ -463,9 +496,11 @@ TEST_P(AllOrNothingTest, AFailingRecordUndoesEveryChangeBeforeIt)
     EXPECT_TRUE(m_state.errorFlag);
     const QStringList log = logLines();
     const QStringList tail{QStringLiteral("Skipping file: ") + path(QStringLiteral("d.txt")),
-                           QStringLiteral("   File is not expected version \"1.0\""), QString(),
+                           QStringLiteral("   File is not expected version \"1.0\""),
+                           QString(),
                            QStringLiteral("Undoing changes because this update must be \"all or nothing.\""),
-                           QStringLiteral("Updates not applied."), QString()};
+                           QStringLiteral("Updates not applied."),
+                           QString()};
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(log.mid(log.size() - tail.size()), tail);
 }
@@ -483,9 +518,8 @@ TEST_F(ApplyUpdTest, AllOrNothingSuccessLeavesNoSavedFileEvenAReadOnlyOne)
               .remove(QStringLiteral("ro-delete.txt"))
               .add(QStringLiteral("x\\y.txt"), "y"),
           true);
-    const QMap<QString, QByteArray> expected{{QStringLiteral("ro.txt"), kNew},
-                                             {QStringLiteral("x"), "<dir>"},
-                                             {QStringLiteral("x/y.txt"), "y"}};
+    const QMap<QString, QByteArray> expected{
+        {QStringLiteral("ro.txt"), kNew}, {QStringLiteral("x"), "<dir>"}, {QStringLiteral("x/y.txt"), "y"}};
     EXPECT_EQ(snapshotTree(m_target), expected);
     EXPECT_FALSE(m_state.errorFlag);
 }
@@ -497,10 +531,9 @@ TEST_F(ApplyUpdTest, UndoKeepsACreatedFolderThatIsNoLongerEmptyAndSaysSo)
         if (file.endsWith(QStringLiteral("d.txt")))
             writeFile(path(QStringLiteral("made/stray.txt")), "someone else's");
     };
-    apply(TestPackage()
-              .add(QStringLiteral("made\\n.txt"), "n")
-              .difference(QStringLiteral("d.txt"), kOld, kNew),
-          true);
+    apply(
+        TestPackage().add(QStringLiteral("made\\n.txt"), "n").difference(QStringLiteral("d.txt"), kOld, kNew),
+        true);
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("made/stray.txt"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("made/n.txt"))));
     EXPECT_TRUE(logLines().contains(QStringLiteral("Cannot remove created directory")));
@@ -532,10 +565,12 @@ TEST_F(ApplyUpdTest, ATargetFolderThatCannotBeWrittenFailsThePackage)
 
 TEST_F(ApplyUpdTest, APackageCheckThatRefusesKeepsThePackageFromBeingApplied)
 {
-    m_engine.setPackageCheck([](const QString &) { return std::optional<QString>(QStringLiteral("no signature")); });
+    m_engine.setPackageCheck(
+        [](const QString &) { return std::optional<QString>(QStringLiteral("no signature")); });
     apply(TestPackage().add(QStringLiteral("b.txt"), "b"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("b.txt"))));
-    EXPECT_EQ(logLines(), (QStringList{QStringLiteral("Updates not applied."), QStringLiteral("no signature")}));
+    EXPECT_EQ(logLines(),
+              (QStringList{QStringLiteral("Updates not applied."), QStringLiteral("no signature")}));
 }
 
 } // namespace

@@ -30,20 +30,15 @@ TEST_P(RecordPathTest, NamesInsideTheTargetFolderAreKeptOthersRefused)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, RecordPathTest,
-                         ::testing::Values(NameCase{"file.txt", "file.txt"},
-                                           NameCase{"sub\\deeper\\file.txt", "sub/deeper/file.txt"},
-                                           NameCase{"sub/./file.txt", "sub/file.txt"},
-                                           NameCase{"sub\\..\\file.txt", "file.txt"},
-                                           NameCase{"..\\outside.txt", nullptr},
-                                           NameCase{"sub\\..\\..\\outside.txt", nullptr},
-                                           NameCase{"..", nullptr},
-                                           NameCase{".", nullptr},
-                                           NameCase{"", nullptr},
-                                           NameCase{"\\etc\\passwd", nullptr},
-                                           NameCase{"/etc/passwd", nullptr},
-                                           NameCase{"C:\\Windows\\win.ini", nullptr},
-                                           NameCase{"c:relative.txt", nullptr}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, RecordPathTest,
+    ::testing::Values(NameCase{"file.txt", "file.txt"},
+                      NameCase{"sub\\deeper\\file.txt", "sub/deeper/file.txt"},
+                      NameCase{"sub/./file.txt", "sub/file.txt"}, NameCase{"sub\\..\\file.txt", "file.txt"},
+                      NameCase{"..\\outside.txt", nullptr}, NameCase{"sub\\..\\..\\outside.txt", nullptr},
+                      NameCase{"..", nullptr}, NameCase{".", nullptr}, NameCase{"", nullptr},
+                      NameCase{"\\etc\\passwd", nullptr}, NameCase{"/etc/passwd", nullptr},
+                      NameCase{"C:\\Windows\\win.ini", nullptr}, NameCase{"c:relative.txt", nullptr}));
 
 TEST(RecordPath, ASymbolicLinkLeadingOutOfTheTargetFolderIsRefused)
 {
@@ -52,7 +47,8 @@ TEST(RecordPath, ASymbolicLinkLeadingOutOfTheTargetFolderIsRefused)
     ASSERT_TRUE(target.isValid() && elsewhere.isValid());
     ASSERT_TRUE(QFile::link(elsewhere.path(), target.filePath(QStringLiteral("escape"))));
     ASSERT_TRUE(QDir(target.path()).mkdir(QStringLiteral("inside")));
-    ASSERT_TRUE(QFile::link(target.filePath(QStringLiteral("inside")), target.filePath(QStringLiteral("alias"))));
+    ASSERT_TRUE(
+        QFile::link(target.filePath(QStringLiteral("inside")), target.filePath(QStringLiteral("alias"))));
     const QString folder = target.path() + QLatin1Char('/');
 
     EXPECT_FALSE(recordPathInTarget(folder, QStringLiteral("escape\\file.txt")).has_value());

@@ -14,8 +14,7 @@ namespace tavrin::testutil {
 
 // A read-only device that hands out at most 100 bytes per read, as a pipe or a slow file
 // system may.
-class TrickleDevice : public QIODevice
-{
+class TrickleDevice : public QIODevice {
 public:
     explicit TrickleDevice(const QByteArray &data) : m_data(data) { open(ReadOnly); }
     qint64 size() const override { return m_data.size(); }
@@ -45,15 +44,15 @@ inline QByteArray decodeLh5Bytes(QByteArray compressed, qint64 size)
     return output;
 }
 
-struct DifferenceRun
-{
-    QByteArray output;      // what was written, also when the run failed
-    qint64 diffLeft = 0;    // bytes of the difference stream not consumed
+struct DifferenceRun {
+    QByteArray output;   // what was written, also when the run failed
+    qint64 diffLeft = 0; // bytes of the difference stream not consumed
     bool failed = false;
 };
 
 // Applies `diff` to `oldData`. A DifferenceError is caught and reported in `failed`.
-inline DifferenceRun applyDifferenceBytes(QByteArray oldData, QByteArray diff, const DiffProgress &progress = {})
+inline DifferenceRun applyDifferenceBytes(QByteArray oldData, QByteArray diff,
+                                          const DiffProgress &progress = {})
 {
     QBuffer oldBuffer(&oldData);
     QBuffer diffBuffer(&diff);

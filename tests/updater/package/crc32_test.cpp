@@ -26,8 +26,7 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
 
 TEST(Crc32, MatchesTheStandardCheckValues)
 {
-    struct Case
-    {
+    struct Case {
         QByteArray data;
         quint32 crc;
     };

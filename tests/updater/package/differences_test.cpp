@@ -22,8 +22,7 @@ template <typename T> QByteArray le(T value)
     return raw;
 }
 
-struct Command
-{
+struct Command {
     quint16 copyLen;
     qint32 oldPos;
     qint32 newPos;
@@ -54,8 +53,7 @@ QByteArray patchedBlock(const QByteArray &oldBlock, const QByteArray &newBlock, 
            le(qint32(pool.size())) + le(qint32(table.size())) + pool + table;
 }
 
-struct Applied
-{
+struct Applied {
     bool ok = false;
     QByteArray output;
     qint64 reported = 0;
@@ -96,9 +94,10 @@ TEST(ApplyDifferences, StreamsHandingOutBytesInPiecesWork)
     for (qsizetype i = 0; i < oldBlock.size(); ++i)
         oldBlock[i] = char(i % 251);
     const QByteArray newBlock = "new" + oldBlock.mid(1000, 1500) + "mid" + oldBlock.left(900);
-    const QByteArray diff = storedBlock(0, QByteArray(500, 's')) +
-                            patchedBlock(oldBlock, newBlock, "newmid", commandTable({{1500, 1001, 4}, {900, 1, 1507}})) +
-                            endBlock();
+    const QByteArray diff =
+        storedBlock(0, QByteArray(500, 's')) +
+        patchedBlock(oldBlock, newBlock, "newmid", commandTable({{1500, 1001, 4}, {900, 1, 1507}})) +
+        endBlock();
     testutil::TrickleDevice oldDevice(oldBlock);
     testutil::TrickleDevice diffDevice(diff);
     QByteArray output;
@@ -111,8 +110,7 @@ TEST(ApplyDifferences, StreamsHandingOutBytesInPiecesWork)
 TEST(ApplyDifferences, ValidStreamsOfEveryShape)
 {
     const QByteArray old("0123456789abcdef");
-    struct Case
-    {
+    struct Case {
         const char *name;
         QByteArray diff;
         QByteArray expected;
@@ -123,7 +121,8 @@ TEST(ApplyDifferences, ValidStreamsOfEveryShape)
         {"a copy of length 0 only moves pool bytes",
          patchedBlock("0123", "01xy", "xy", commandTable({{2, 1, 1}, {0, 0, 5}})) + endBlock(), "01xy"},
         {"overlapping and repeated copies",
-         patchedBlock("0123456", "234345234", "", commandTable({{3, 3, 1}, {3, 4, 4}, {3, 3, 7}})) + endBlock(),
+         patchedBlock("0123456", "234345234", "", commandTable({{3, 3, 1}, {3, 4, 4}, {3, 3, 7}})) +
+             endBlock(),
          "234345234"},
         {"a remainder of the table below 10 bytes is ignored",
          patchedBlock("0123", "123", "", commandTable({{3, 2, 1}}) + "rest") + endBlock(), "123"},
@@ -151,8 +150,7 @@ TEST(ApplyDifferences, EveryFaultIsACrcError)
     QByteArray wrongNewCrc = good;
     wrongNewCrc[5] = char(wrongNewCrc[5] ^ 1);
     const qint32 tooLong = qint32(DifferenceBufferSize + 1);
-    struct Case
-    {
+    struct Case {
         const char *name;
         QByteArray oldFile;
         QByteArray diff;
@@ -172,10 +170,12 @@ TEST(ApplyDifferences, EveryFaultIsACrcError)
          le(qint32(0)) + char(1) + le(quint32(0)) + le(quint32(0)) + le(qint32(0)) + le(tooLong)},
         {"NewPos below the output position", old,
          patchedBlock(old, "ABCABC", "", commandTable({{3, 1, 1}, {3, 1, 3}})) + endBlock()},
-        {"OldPos before the old block", old, patchedBlock(old, "A", "", commandTable({{1, 0, 1}})) + endBlock()},
+        {"OldPos before the old block", old,
+         patchedBlock(old, "A", "", commandTable({{1, 0, 1}})) + endBlock()},
         {"OldPos range past the old block", old,
          patchedBlock(old, "GHx", "", commandTable({{3, 7, 1}})) + endBlock()},
-        {"gap longer than the pool", old, patchedBlock(old, "xyA", "x", commandTable({{1, 1, 3}})) + endBlock()},
+        {"gap longer than the pool", old,
+         patchedBlock(old, "xyA", "x", commandTable({{1, 1, 3}})) + endBlock()},
         {"produced block over 2 MiB", old,
          patchedBlock(old, "", "", commandTable({{8, 1, qint32(DifferenceBufferSize)}})) + endBlock()},
         {"stream ends without its end block", old, storedBlock(0, "abc")},

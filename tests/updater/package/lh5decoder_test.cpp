@@ -18,8 +18,7 @@ using namespace tavrin;
 namespace {
 
 // Writes bits most significant first, as the LH5 bit input reads them.
-class BitWriter
-{
+class BitWriter {
 public:
     void put(int width, quint32 value)
     {
@@ -70,21 +69,21 @@ QByteArray decodeTrickling(const QByteArray &compressed, qint64 size)
 // long zero run, 3 and 4 are the character code lengths 1 and 2.
 void putThreeSymbolLengthCode(BitWriter &bits)
 {
-    bits.put(5, 5);                                      // five lengths
-    bits.put(3, 0), bits.put(3, 0), bits.put(3, 1);      // symbols 0, 1, 2
-    bits.put(2, 0);                                      // no extra zeros after the third
-    bits.put(3, 2), bits.put(3, 2);                      // symbols 3, 4
+    bits.put(5, 5);                                 // five lengths
+    bits.put(3, 0), bits.put(3, 0), bits.put(3, 1); // symbols 0, 1, 2
+    bits.put(2, 0);                                 // no extra zeros after the third
+    bits.put(3, 2), bits.put(3, 2);                 // symbols 3, 4
 }
 
 // Character code: 'Q' length 1 (code 0), 'R' and `third` length 2 (codes 10 and 11).
 void putCharLengths(BitWriter &bits, int third, int rLength = 2)
 {
     bits.put(9, quint32(third + 1));
-    bits.putCode("0"), bits.put(9, 'Q' - 20);           // zeros 0..80
-    bits.putCode("10");                                 // 'Q': length 1
-    bits.putCode(rLength == 2 ? "11" : "10");           // 'R'
+    bits.putCode("0"), bits.put(9, 'Q' - 20);                      // zeros 0..80
+    bits.putCode("10");                                            // 'Q': length 1
+    bits.putCode(rLength == 2 ? "11" : "10");                      // 'R'
     bits.putCode("0"), bits.put(9, quint32(third - 'R' - 1 - 20)); // zeros up to `third`
-    bits.putCode("11");                                 // `third`: length 2
+    bits.putCode("11");                                            // `third`: length 2
 }
 
 QByteArray alternating(qsizetype size)
@@ -111,8 +110,7 @@ TEST(DecodeLh5, SizeZeroProducesNothingAndReadsNoBlockHeader)
 
 TEST(DecodeLh5, HandWrittenBlocks)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         std::function<void(BitWriter &)> write;
         QByteArray expected;
@@ -130,7 +128,7 @@ TEST(DecodeLh5, HandWrittenBlocks)
          [](BitWriter &bits) {
              bits.put(16, 2);
              putThreeSymbolLengthCode(bits);
-             putCharLengths(bits, 509); // 509: a match of 256
+             putCharLengths(bits, 509);      // 509: a match of 256
              bits.put(4, 0), bits.put(4, 0); // every position code is 0
              bits.putCode("0");              // 'Q'
              bits.putCode("11");             // match of 256 at distance 1
@@ -167,8 +165,7 @@ TEST(DecodeLh5, HandWrittenBlocks)
 
 TEST(DecodeLh5, MalformedTablesAreDecoderErrors)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         std::function<void(BitWriter &)> write;
     };
@@ -193,12 +190,9 @@ TEST(DecodeLh5, MalformedTablesAreDecoderErrors)
          }},
         {"single code-length symbol outside its alphabet",
          [](BitWriter &bits) { bits.put(16, 1), bits.put(5, 0), bits.put(5, 25); }},
-        {"more code-length lengths than symbols",
-         [](BitWriter &bits) { bits.put(16, 1), bits.put(5, 20); }},
+        {"more code-length lengths than symbols", [](BitWriter &bits) { bits.put(16, 1), bits.put(5, 20); }},
         {"more character lengths than symbols",
-         [](BitWriter &bits) {
-             bits.put(16, 1), bits.put(5, 0), bits.put(5, 3), bits.put(9, 511);
-         }},
+         [](BitWriter &bits) { bits.put(16, 1), bits.put(5, 0), bits.put(5, 3), bits.put(9, 511); }},
         {"single character symbol outside its alphabet",
          [](BitWriter &bits) {
              bits.put(16, 1), bits.put(5, 0), bits.put(5, 0), bits.put(9, 0), bits.put(9, 510);
@@ -221,7 +215,8 @@ TEST(DecodeLh5, MalformedTablesAreDecoderErrors)
 TEST(DecodeLh5, StreamsOfAnotherArchiverDecodeExactly)
 {
     const QString jlha = QStandardPaths::findExecutable(QStringLiteral("jlha"));
-    ASSERT_FALSE(jlha.isEmpty()) << "jlha (Debian package jlha-utils) is needed; scripts/setup.sh installs it";
+    ASSERT_FALSE(jlha.isEmpty())
+        << "jlha (Debian package jlha-utils) is needed; scripts/setup.sh installs it";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
@@ -237,9 +232,9 @@ TEST(DecodeLh5, StreamsOfAnotherArchiverDecodeExactly)
         text += "Shortcut " + QByteArray::number(random.bounded(100)) + " on desk Work; caption label\r\n";
     QByteArray program = randomBytes(3000);
     for (int i = 0; i < 40; ++i)
-        program += program.mid(random.bounded(int(program.size()) - 300), 280) + randomBytes(random.bounded(50));
-    struct Input
-    {
+        program +=
+            program.mid(random.bounded(int(program.size()) - 300), 280) + randomBytes(random.bounded(50));
+    struct Input {
         const char *name;
         QByteArray data;
     };

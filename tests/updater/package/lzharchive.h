@@ -22,8 +22,7 @@ inline quint16 lhaCrc16(const QByteArray &data)
     return crc;
 }
 
-struct LzhMember
-{
+struct LzhMember {
     QByteArray method;     // e.g. "-lh5-"
     QByteArray compressed; // the raw bit stream
     qint64 originalSize = 0;
@@ -64,7 +63,8 @@ inline std::optional<LzhMember> readFirstLzhMember(const QByteArray &archive)
 }
 
 // A one-member archive holding `compressed` (an -lh5- stream of `original`) as file `name`.
-inline QByteArray writeLzhArchive(const QByteArray &name, const QByteArray &compressed, const QByteArray &original)
+inline QByteArray writeLzhArchive(const QByteArray &name, const QByteArray &compressed,
+                                  const QByteArray &original)
 {
     QByteArray nameHeader;
     nameHeader.append(char(0x01)).append(name);

@@ -9,8 +9,7 @@ using namespace tavrin;
 
 namespace {
 
-struct KeyPair
-{
+struct KeyPair {
     QByteArray publicKey;
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> privateKey{nullptr, &EVP_PKEY_free};
 };

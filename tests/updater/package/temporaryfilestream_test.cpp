@@ -19,7 +19,8 @@ TEST(TemporaryFileStream, UniqueFilesEachDeletedOnlyByItsOwner)
     EXPECT_NE(first->path(), second->path());
     const QRegularExpression pattern(QStringLiteral("^upd[0-9A-F]{4}\\.tmp$"));
     for (const auto *stream : {first.get(), second.get()}) {
-        EXPECT_TRUE(pattern.match(QFileInfo(stream->path()).fileName()).hasMatch()) << stream->path().toStdString();
+        EXPECT_TRUE(pattern.match(QFileInfo(stream->path()).fileName()).hasMatch())
+            << stream->path().toStdString();
         EXPECT_EQ(QFileInfo(stream->path()).absolutePath(), QDir(dir.path()).absolutePath());
         EXPECT_TRUE(stream->isOpen());
         EXPECT_TRUE(stream->isWritable() && stream->isReadable());

@@ -121,9 +121,8 @@ TEST(UpdFile, ListingSkipsUnknownKindsWithTheirLengthPrefixedPayload)
     const QByteArray added("new content");
     const QByteArray entries = makeRecord("a.txt", 2, quint32(added.size())).encode() + added +
                                makeRecord("odd0", 0, 0).encode() + le32(3) + "abc" +
-                               makeRecord("gone.txt", 3, 0).encode() +
-                               makeRecord("odd9", 9, 0).encode() + le32(0) +
-                               makeRecord("diff.bin", 1, 5).encode() + le32(6) + "dddddd";
+                               makeRecord("gone.txt", 3, 0).encode() + makeRecord("odd9", 9, 0).encode() +
+                               le32(0) + makeRecord("diff.bin", 1, 5).encode() + le32(6) + "dddddd";
     QByteArray content = section("1.0", "1.1", entries) + section("1.1", "1.2", QByteArray());
     QBuffer buffer(&content);
     buffer.open(QIODevice::ReadOnly);

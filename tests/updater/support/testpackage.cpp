@@ -69,7 +69,8 @@ TestPackage &TestPackage::remove(const QString &name)
     return raw(name, quint8(FileKind::Delete), {}, {}, {});
 }
 
-TestPackage &TestPackage::difference(const QString &name, const QByteArray &oldContent, const QByteArray &newContent)
+TestPackage &TestPackage::difference(const QString &name, const QByteArray &oldContent,
+                                     const QByteArray &newContent)
 {
     return differenceWithIdentities(name, oldContent, newContent, oldContent, newContent);
 }
@@ -126,6 +127,9 @@ bool TestPackage::writeTo(const QString &path, bool allOrNothing, bool newName) 
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-QDateTime dosRounded(const QDateTime &time) { return FromDosDateTime(ToDosDateTime(time)); }
+QDateTime dosRounded(const QDateTime &time)
+{
+    return FromDosDateTime(ToDosDateTime(time));
+}
 
 } // namespace tavrin::testing

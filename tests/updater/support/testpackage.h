@@ -27,8 +27,8 @@ public:
     // Any kind with a 4-byte-length-prefixed payload.
     TestPackage &unknownKind(const QString &name, quint8 kind, const QByteArray &payload);
     // A record exactly as given: identities computed from the claimed contents, payload as is.
-    TestPackage &raw(const QString &name, quint8 kind, const QByteArray &claimedOld, const QByteArray &claimedNew,
-                     const QByteArray &payload);
+    TestPackage &raw(const QString &name, quint8 kind, const QByteArray &claimedOld,
+                     const QByteArray &claimedNew, const QByteArray &payload);
     // The time every following record carries.
     TestPackage &stamped(const QDateTime &time);
 

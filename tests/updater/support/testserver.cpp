@@ -19,7 +19,8 @@ TinyServer::TinyServer(QMap<QByteArray, QByteArray> files, QSet<QByteArray> brok
 
 QUrl TinyServer::url(const char *path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QString::fromLatin1(path)));
+    return QUrl(
+        QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QString::fromLatin1(path)));
 }
 
 void TinyServer::answer(QTcpSocket *socket)
@@ -33,8 +34,8 @@ void TinyServer::answer(QTcpSocket *socket)
     if (file == m_files.cend()) {
         socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     } else {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(file->size())
-                      + "\r\nConnection: close\r\n\r\n");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(file->size()) +
+                      "\r\nConnection: close\r\n\r\n");
         socket->write(m_broken.contains(path) ? file->left(file->size() / 2) : *file);
     }
     socket->disconnectFromHost();
