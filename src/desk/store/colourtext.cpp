@@ -1,5 +1,6 @@
 #include "desk/store/colourtext.h"
 
+#include "desk/store/integertext.h"
 #include "desk/store/storeerror.h"
 
 #include <iterator>
@@ -77,28 +78,9 @@ std::optional<quint32> colourByNumber(const QString &text)
         }
         return quint32(value);
     }
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < '0' || u > '9')
-            return std::nullopt;
-        value = value * 10 + (u - '0');
-        if (value > 0x80000000LL)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > 0x7FFFFFFFLL)
-        return std::nullopt;
-    return quint32(qint32(value));
+    if (auto value = parseInteger(text))
+        return quint32(*value);
+    return std::nullopt;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "desk/store/desktable.h"
 
+#include "desk/store/integertext.h"
 #include "desk/store/sqlite.h"
 
 #include <QDir>
@@ -55,33 +56,6 @@ QString placeholders(int first, int count)
     for (int i = 0; i < count; ++i)
         list << QLatin1Char('?') + QString::number(first + i);
     return list.join(QLatin1Char(','));
-}
-
-// A 32-bit integer written as decimal text with an optional sign; nothing else.
-std::optional<qint32> parseInteger(const QString &text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < '0' || u > '9')
-            return std::nullopt;
-        value = value * 10 + (u - '0');
-        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return qint32(value);
 }
 
 // The text cut to `width` characters (code points, so that no surrogate pair is split).
