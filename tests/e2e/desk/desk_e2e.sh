@@ -232,6 +232,9 @@ else
   fail "the desk window has no _NET_WM_STATE_SKIP_TASKBAR"
 fi
 rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
+# The start-up splash stays on top for about a second; Alt+F4 must reach the desk window, not it.
+splash_shown() { (($(xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null | wc -l) > 1)); }
+wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
 xdotool windowfocus --sync "$window" key alt+F4
 status=0
 wait_for 20 '! kill -0 "$desk_pid" 2>/dev/null' || { fail "Alt+F4 did not end the program"; kill -KILL "$desk_pid"; }
