@@ -50,6 +50,8 @@ start_desk() {
   desk_pid=$!
 }
 desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
+# The start-up splash is a second visible window of the program for about a second.
+splash_shown() { (($(xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null | wc -l) > 1)); }
 stop_desk() {
   kill -TERM "$desk_pid"
   local status=0
@@ -118,7 +120,8 @@ insert_desk online clNavy "$work/back.bmp" clYellow false "${slots[@]}"
 # ---- start with the seeded table
 start_desk
 wait_for 60 'test -n "$(desk_window)"' || { cat "$work/desk.log" >&2; xdotool search --name . getwindowname %@ >&2 || true; echo "no desk window" >&2; exit 1; }
-sleep 2.5 # the splash goes after one second; let the desk settle
+wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
+sleep 0.5 # let the desk settle
 
 pixel() { convert "$work/shot.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
 shoot() { import -window root "$work/shot.png"; }
@@ -232,8 +235,7 @@ else
   fail "the desk window has no _NET_WM_STATE_SKIP_TASKBAR"
 fi
 rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
-# The start-up splash stays on top for about a second; Alt+F4 must reach the desk window, not it.
-splash_shown() { (($(xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null | wc -l) > 1)); }
+# Alt+F4 must reach the desk window, not the splash.
 wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
 xdotool windowfocus --sync "$window" key alt+F4
 status=0
