@@ -1,4 +1,5 @@
 #include "common/settings/formstorage.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,21 +8,10 @@
 #include <gtest/gtest.h>
 
 using namespace tavrin;
+using tavrin::test::fileBytes;
+using tavrin::test::writeBytes;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "common/settings/settingsstream.h"
+#include "filebytes.h"
 #include "common/settings/windows1252.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <memory>
 
 using namespace tavrin;
+using tavrin::test::fileBytes;
+using tavrin::test::writeBytes;
 
 namespace {
 
@@ -47,19 +50,6 @@ struct Bytes {
     Bytes &text(QByteArrayView value) { return shortString("Text").byte(0x06).shortString(value); }
     Bytes &end() { return byte(0).byte(0); }
 };
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 const char kLanguageGE[] = "54 50 46 30 05 54 45 64 69 74 07 45 64 69 74 6C 61 6E 04 4C 65 66 74 03 98 01 03 "
                            "54 6F 70 03 98 00 05 57 69 "
