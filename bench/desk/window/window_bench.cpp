@@ -73,7 +73,7 @@ public:
     explicit FirstPaint(QWidget *widget) { widget->installEventFilter(this); }
     void wait()
     {
-        while (!painted_)
+        while (!m_painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
@@ -81,12 +81,12 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
-            painted_ = true;
+            m_painted = true;
         return false;
     }
 
 private:
-    bool painted_ = false;
+    bool m_painted = false;
 };
 
 void fillScreen(QWidget *window)

@@ -3,7 +3,7 @@
 //   ApplyDifferences rebuilding a 50 MB file against bspatch and against a plain copy,
 //   and the encoder's output size against jlha's -lh5- (ours also in MB/s).
 #include "tools/updpack/differencegenerator.h"
-#include "tools/updpack/lh5encoder.h"
+#include "updater/package/lh5encoder.h"
 #include "tools/updpack/testdata.h"
 #include "updater/package/crc32.h"
 #include "updater/package/differences.h"
@@ -78,7 +78,7 @@ QByteArray jlhaStream(const QString &name, const QByteArray &data)
     jlha.start(QStringLiteral("jlha"), {QStringLiteral("ao52q"), name + QStringLiteral(".lzh"), name});
     if (!jlha.waitForFinished(600000) || jlha.exitCode() != 0)
         qFatal("jlha failed on %s", qPrintable(name));
-    const auto member = testutil::readFirstLzhMember(readAll(input.fileName() + QStringLiteral(".lzh")));
+    const auto member = test::readFirstLzhMember(readAll(input.fileName() + QStringLiteral(".lzh")));
     return member && member->method == "-lh5-" ? member->compressed : QByteArray();
 }
 
@@ -99,7 +99,7 @@ std::vector<Corpus> &corpora()
         std::vector<Corpus> list = {
             {"program", readAll(QStringLiteral(BENCH_PROGRAM_FILE)), {}, {}},
             {"text", text, {}, {}},
-            {"generated", testutil::programLike(4 << 20, 77), {}, {}},
+            {"generated", test::programLike(4 << 20, 77), {}, {}},
         };
         for (Corpus &c : list) {
             c.ours = EncodeLh5(c.data);
@@ -196,7 +196,7 @@ BENCHMARK(BM_DecodeLh5_Lhasa)->Apply(decodeArgs);
 
 void BM_Crc32_Ours(benchmark::State &state)
 {
-    const QByteArray data = testutil::randomBytes(state.range(0), 5);
+    const QByteArray data = test::randomBytes(state.range(0), 5);
     quint32 crc = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(crc = CalcCRC32(crc, data.constData(), data.size()));
@@ -205,7 +205,7 @@ void BM_Crc32_Ours(benchmark::State &state)
 
 void BM_Crc32_Zlib(benchmark::State &state)
 {
-    const QByteArray data = testutil::randomBytes(state.range(0), 5);
+    const QByteArray data = test::randomBytes(state.range(0), 5);
     uLong crc = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(
@@ -228,10 +228,10 @@ const RebuildFiles &rebuildFiles()
         const QDir dir(workDir());
         RebuildFiles f{dir.filePath("old50.bin"), dir.filePath("new50.bin"), dir.filePath("ours.diff"),
                        dir.filePath("bsdiff.patch"), dir.filePath("rebuilt.bin")};
-        QByteArray oldData = testutil::programLike(50'000'000, 50);
+        QByteArray oldData = test::programLike(50'000'000, 50);
         QByteArray newData = oldData;
         for (quint32 seed = 0; seed < 40; ++seed)
-            newData = testutil::edited(newData, 1000 + seed);
+            newData = test::edited(newData, 1000 + seed);
         auto save = [](const QString &path, const QByteArray &data) {
             QFile file(path);
             file.open(QIODevice::WriteOnly | QIODevice::Truncate);

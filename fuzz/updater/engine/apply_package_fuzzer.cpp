@@ -1,6 +1,6 @@
 // The first byte gives the two header flags, the rest is the package content, which is packed
 // into a well-formed Upd file so that every run reaches the section and record handling.
-#include "tools/updpack/lh5encoder.h"
+#include "updater/package/lh5encoder.h"
 #include "updater/engine/applyupd.h"
 #include "updater/package/updfile.h"
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray oldFile(reinterpret_cast<const char *>(data + 2), qsizetype(oldSize));
     const QByteArray diff(reinterpret_cast<const char *>(data + 2 + oldSize), qsizetype(size - 2 - oldSize));
     qint64 reported = 0;
-    tavrin::testutil::applyDifferenceBytes(oldFile, diff, [&](qint64 delta) {
+    tavrin::test::applyDifferenceBytes(oldFile, diff, [&](qint64 delta) {
         if (delta < 0)
             __builtin_trap();
         reported += delta;

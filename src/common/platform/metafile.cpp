@@ -17,28 +17,28 @@ namespace {
 // Reads little-endian values from a byte range; a read past the end gives 0 and marks failure.
 class Reader {
 public:
-    Reader(const QByteArray &data, qsizetype begin, qsizetype end) : data_(data), at_(begin), end_(end) {}
+    Reader(const QByteArray &data, qsizetype begin, qsizetype end) : m_data(data), m_at(begin), m_end(end) {}
     quint16 u16() { return take<quint16>(); }
     qint16 i16() { return take<qint16>(); }
     quint32 u32() { return take<quint32>(); }
     qint32 i32() { return take<qint32>(); }
-    bool ok() const { return ok_; }
+    bool ok() const { return m_ok; }
 
 private:
     template <typename T> T take()
     {
-        if (at_ + qsizetype(sizeof(T)) > end_) {
-            ok_ = false;
+        if (m_at + qsizetype(sizeof(T)) > m_end) {
+            m_ok = false;
             return 0;
         }
-        const T value = qFromLittleEndian<T>(data_.constData() + at_);
-        at_ += sizeof(T);
+        const T value = qFromLittleEndian<T>(m_data.constData() + m_at);
+        m_at += sizeof(T);
         return value;
     }
-    const QByteArray &data_;
-    qsizetype at_;
-    qsizetype end_;
-    bool ok_ = true;
+    const QByteArray &m_data;
+    qsizetype m_at;
+    qsizetype m_end;
+    bool m_ok = true;
 };
 
 QColor fromColorRef(quint32 ref)
@@ -67,94 +67,94 @@ using GdiObject = std::variant<std::monostate, QPen, QBrush>;
 // Drawing state shared by both formats: object table, selected pen and brush, mapping, pen position.
 class Canvas {
 public:
-    Canvas(QImage &image, QPoint deviceOrigin) : painter_(&image), deviceOrigin_(deviceOrigin)
+    Canvas(QImage &image, QPoint deviceOrigin) : m_painter(&image), m_deviceOrigin(deviceOrigin)
     {
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-        painter_.setPen(QPen(Qt::black));
-        painter_.setBrush(Qt::white);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.setPen(QPen(Qt::black));
+        m_painter.setBrush(Qt::white);
     }
 
-    void setObjectTableSize(std::size_t size) { objects_.resize(size); }
+    void setObjectTableSize(std::size_t size) { m_objects.resize(size); }
     // WMF: an object takes the lowest free index.
     void addObject(GdiObject object)
     {
-        for (auto &slot : objects_)
+        for (auto &slot : m_objects)
             if (std::holds_alternative<std::monostate>(slot)) {
                 slot = std::move(object);
                 return;
             }
-        objects_.push_back(std::move(object));
+        m_objects.push_back(std::move(object));
     }
     // EMF: the record names the index.
     void putObject(std::size_t index, GdiObject object)
     {
-        if (index >= objects_.size())
-            objects_.resize(index + 1);
-        objects_[index] = std::move(object);
+        if (index >= m_objects.size())
+            m_objects.resize(index + 1);
+        m_objects[index] = std::move(object);
     }
     void deleteObject(std::size_t index)
     {
-        if (index < objects_.size())
-            objects_[index] = std::monostate{};
+        if (index < m_objects.size())
+            m_objects[index] = std::monostate{};
     }
     void selectObject(std::size_t index)
     {
-        if (index >= objects_.size())
+        if (index >= m_objects.size())
             return;
-        select(objects_[index]);
+        select(m_objects[index]);
     }
     void select(const GdiObject &object)
     {
         if (const auto *pen = std::get_if<QPen>(&object))
-            painter_.setPen(*pen);
+            m_painter.setPen(*pen);
         else if (const auto *brush = std::get_if<QBrush>(&object))
-            painter_.setBrush(*brush);
+            m_painter.setBrush(*brush);
     }
 
-    void setWindowOrigin(QPoint p) { windowOrigin_ = p; }
-    void setWindowExtent(QSize s) { windowExtent_ = s; }
-    void setViewportOrigin(QPoint p) { viewportOrigin_ = p; }
-    void setViewportExtent(QSize s) { viewportExtent_ = s; }
+    void setWindowOrigin(QPoint p) { m_windowOrigin = p; }
+    void setWindowExtent(QSize s) { m_windowExtent = s; }
+    void setViewportOrigin(QPoint p) { m_viewportOrigin = p; }
+    void setViewportExtent(QSize s) { m_viewportExtent = s; }
 
     QPoint map(int x, int y) const
     {
         double sx = 1.0, sy = 1.0;
-        if (windowExtent_ && viewportExtent_ && windowExtent_->width() && windowExtent_->height()) {
-            sx = double(viewportExtent_->width()) / windowExtent_->width();
-            sy = double(viewportExtent_->height()) / windowExtent_->height();
+        if (m_windowExtent && m_viewportExtent && m_windowExtent->width() && m_windowExtent->height()) {
+            sx = double(m_viewportExtent->width()) / m_windowExtent->width();
+            sy = double(m_viewportExtent->height()) / m_windowExtent->height();
         }
-        return QPoint(int((x - windowOrigin_.x()) * sx) + viewportOrigin_.x() - deviceOrigin_.x(),
-                      int((y - windowOrigin_.y()) * sy) + viewportOrigin_.y() - deviceOrigin_.y());
+        return QPoint(int((x - m_windowOrigin.x()) * sx) + m_viewportOrigin.x() - m_deviceOrigin.x(),
+                      int((y - m_windowOrigin.y()) * sy) + m_viewportOrigin.y() - m_deviceOrigin.y());
     }
     QRect mapRect(int left, int top, int right, int bottom) const
     {
         return QRect(map(left, top), map(right, bottom)).normalized().adjusted(0, 0, -1, -1);
     }
 
-    void moveTo(int x, int y) { position_ = map(x, y); }
+    void moveTo(int x, int y) { m_position = map(x, y); }
     void lineTo(int x, int y)
     {
         const QPoint to = map(x, y);
-        painter_.drawLine(position_, to);
-        position_ = to;
+        m_painter.drawLine(m_position, to);
+        m_position = to;
     }
-    void rectangle(int l, int t, int r, int b) { painter_.drawRect(mapRect(l, t, r, b)); }
-    void ellipse(int l, int t, int r, int b) { painter_.drawEllipse(mapRect(l, t, r, b)); }
+    void rectangle(int l, int t, int r, int b) { m_painter.drawRect(mapRect(l, t, r, b)); }
+    void ellipse(int l, int t, int r, int b) { m_painter.drawEllipse(mapRect(l, t, r, b)); }
     void roundRect(int l, int t, int r, int b, int w, int h)
     {
         const QRect rect = mapRect(l, t, r, b);
         const QPoint corner = map(w, h) - map(0, 0);
-        painter_.drawRoundedRect(rect, qAbs(corner.x()) / 2.0, qAbs(corner.y()) / 2.0);
+        m_painter.drawRoundedRect(rect, qAbs(corner.x()) / 2.0, qAbs(corner.y()) / 2.0);
     }
-    void polygon(const QPolygon &points) { painter_.drawPolygon(points); }
-    void polyline(const QPolygon &points) { painter_.drawPolyline(points); }
+    void polygon(const QPolygon &points) { m_painter.drawPolygon(points); }
+    void polyline(const QPolygon &points) { m_painter.drawPolyline(points); }
 
 private:
-    QPainter painter_;
-    QPoint deviceOrigin_;
-    std::vector<GdiObject> objects_;
-    QPoint windowOrigin_, viewportOrigin_, position_;
-    std::optional<QSize> windowExtent_, viewportExtent_;
+    QPainter m_painter;
+    QPoint m_deviceOrigin;
+    std::vector<GdiObject> m_objects;
+    QPoint m_windowOrigin, m_viewportOrigin, m_position;
+    std::optional<QSize> m_windowExtent, m_viewportExtent;
 };
 
 GdiObject emfStockObject(quint32 index)

@@ -11,13 +11,13 @@ namespace tavrin {
 // A picture that could not be loaded; the message names the file or the extension.
 class PictureError : public std::runtime_error {
 public:
-    explicit PictureError(const QString &message) : std::runtime_error(message.toStdString()), text_(message)
+    explicit PictureError(const QString &message) : std::runtime_error(message.toStdString()), m_text(message)
     {
     }
-    QString text() const { return text_; }
+    QString text() const { return m_text; }
 
 private:
-    QString text_;
+    QString m_text;
 };
 
 // Loads a picture file, choosing the decoder by the file's extension (letter case ignored):

@@ -26,9 +26,9 @@ QString SingleInstanceGuard::lockFileName(const QString &name)
 }
 
 SingleInstanceGuard::SingleInstanceGuard(const QString &name, const QString &folder)
-    : path_(QDir(folder).filePath(lockFileName(name)))
+    : m_path(QDir(folder).filePath(lockFileName(name)))
 {
-    const QByteArray native = QFile::encodeName(path_);
+    const QByteArray native = QFile::encodeName(m_path);
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return; // no lock file possible: behave as a second copy rather than run twice
@@ -36,13 +36,13 @@ SingleInstanceGuard::SingleInstanceGuard(const QString &name, const QString &fol
         ::close(fd);
         return;
     }
-    fd_ = fd;
+    m_fd = fd;
 }
 
 SingleInstanceGuard::~SingleInstanceGuard()
 {
-    if (fd_ >= 0)
-        ::close(fd_); // closing releases the lock; the file itself may stay
+    if (m_fd >= 0)
+        ::close(m_fd); // closing releases the lock; the file itself may stay
 }
 
 } // namespace tavrin

@@ -16,8 +16,8 @@ public:
     SingleInstanceGuard &operator=(const SingleInstanceGuard &) = delete;
 
     // True when this process is the one copy; false when another process holds the lock.
-    bool acquired() const { return fd_ >= 0; }
-    QString lockFilePath() const { return path_; }
+    bool acquired() const { return m_fd >= 0; }
+    QString lockFilePath() const { return m_path; }
 
     // The user's runtime folder (XDG_RUNTIME_DIR), else the temporary folder.
     static QString defaultLockFolder();
@@ -25,8 +25,8 @@ public:
     static QString lockFileName(const QString &name);
 
 private:
-    QString path_;
-    int fd_ = -1;
+    QString m_path;
+    int m_fd = -1;
 };
 
 } // namespace tavrin

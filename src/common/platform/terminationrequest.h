@@ -20,7 +20,7 @@ Q_SIGNALS:
 
 private:
     void readPending();
-    QSocketNotifier *notifier_ = nullptr;
+    QSocketNotifier *m_notifier = nullptr;
 };
 
 } // namespace tavrin

@@ -1,7 +1,7 @@
 #include "desk/window/deskapplication.h"
 
-#include "common/lang/formmessage.h"
-#include "common/lang/translate.h"
+#include "common/ui/formmessage.h"
+#include "common/ui/translate.h"
 #include "common/settings/settingsstream.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@ namespace tavrin {
 
 DeskApplication::DeskApplication(const QString &programDir, QObject *parent)
     : QObject(parent), Editdefaultdesk(QString::fromLatin1(kBuiltInDefaultDesk)),
-      Editlan(QString::fromLatin1(kBuiltInLanguage)), programDir_(programDir)
+      Editlan(QString::fromLatin1(kBuiltInLanguage)), m_programDir(programDir)
 {
 }
 
@@ -20,24 +20,24 @@ DeskApplication::~DeskApplication() = default;
 
 bool DeskApplication::applyLanguage(QWidget *window)
 {
-    return ApplyLanguage(window, Editlan, programDir_, language_);
+    return ApplyLanguage(window, Editlan, m_programDir, m_language);
 }
 
 void DeskApplication::createMessageWindow()
 {
-    if (!formmessage_)
-        formmessage_ = std::make_unique<Formmessage>();
+    if (!m_formmessage)
+        m_formmessage = std::make_unique<Formmessage>();
 }
 
 void DeskApplication::ShowMessageWindow(const QString &text)
 {
     createMessageWindow();
-    formmessage_->ShowMessageWindow(text);
+    m_formmessage->ShowMessageWindow(text);
 }
 
 QString DeskApplication::programFile(const QString &name) const
 {
-    return QDir(programDir_).filePath(name);
+    return QDir(m_programDir).filePath(name);
 }
 
 QString DeskApplication::dataFolder() const
@@ -66,8 +66,8 @@ void DeskApplication::writeLanguageSetting() const
 
 void DeskApplication::showError(const QString &text) const
 {
-    if (errorBox_) {
-        errorBox_(text);
+    if (m_errorBox) {
+        m_errorBox(text);
         return;
     }
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Tavrin Desktop"), text);

@@ -25,25 +25,25 @@ public:
     explicit DeskApplication(const QString &programDir, QObject *parent = nullptr);
     ~DeskApplication() override;
 
-    QString programDir() const { return programDir_; }
+    QString programDir() const { return m_programDir; }
     QString programFile(const QString &name) const;
     QString dataFolder() const;
 
-    DeskTable &table() { return table_; }
-    CurrentLanguage &language() { return language_; }
+    DeskTable &table() { return m_table; }
+    CurrentLanguage &language() { return m_language; }
 
     // The apply-language step of a window with the code in force (`Editlan`).
     bool applyLanguage(QWidget *window);
 
     // The message window, created once by createMessageWindow() and reused.
     void createMessageWindow();
-    Formmessage *formmessage() const { return formmessage_.get(); }
+    Formmessage *formmessage() const { return m_formmessage.get(); }
     // Shows a text in the message window without waiting.
     void ShowMessageWindow(const QString &text);
 
     // Where the help buttons of the windows send their requests; may be null.
-    HelpService *helpService() const { return help_; }
-    void setHelpService(HelpService *help) { help_ = help; }
+    HelpService *helpService() const { return m_help; }
+    void setHelpService(HelpService *help) { m_help = help; }
 
     // Name of the default desk, selected at start; saved in tavrindeskdef.DAT.
     QString Editdefaultdesk;
@@ -58,16 +58,16 @@ public:
     // Shows a failure the way the platform's error box does. Tests replace the box so that nothing
     // waits for a click.
     using ErrorBox = std::function<void(const QString &text)>;
-    void setErrorBox(ErrorBox box) { errorBox_ = std::move(box); }
+    void setErrorBox(ErrorBox box) { m_errorBox = std::move(box); }
     void showError(const QString &text) const;
 
 private:
-    QString programDir_;
-    DeskTable table_;
-    CurrentLanguage language_;
-    std::unique_ptr<Formmessage> formmessage_;
-    HelpService *help_ = nullptr;
-    ErrorBox errorBox_;
+    QString m_programDir;
+    DeskTable m_table;
+    CurrentLanguage m_language;
+    std::unique_ptr<Formmessage> m_formmessage;
+    HelpService *m_help = nullptr;
+    ErrorBox m_errorBox;
 };
 
 } // namespace tavrin

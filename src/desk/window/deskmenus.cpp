@@ -38,7 +38,7 @@ QAction *findMenuItemByCaption(const QMenu *menu, const QString &caption)
 }
 
 DeskMenuStyle::DeskMenuStyle(std::function<QString()> currentDeskName)
-    : currentDeskName_(std::move(currentDeskName))
+    : m_currentDeskName(std::move(currentDeskName))
 {
 }
 
@@ -62,7 +62,7 @@ void DeskMenuStyle::drawControl(ControlElement element, const QStyleOption *opti
         selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::WindowText);
     if (role == DeskMenuRole::TitleItem)
         background = QColor(0, 128, 0);
-    else if (action->text() == currentDeskName_())
+    else if (action->text() == m_currentDeskName())
         background = QColor(255, 255, 0);
 
     painter->save();

@@ -36,7 +36,7 @@ public:
                      const QWidget *widget = nullptr) const override;
 
 private:
-    std::function<QString()> currentDeskName_;
+    std::function<QString()> m_currentDeskName;
 };
 
 } // namespace tavrin

@@ -12,33 +12,33 @@ BackgroundPicture::BackgroundPicture(QWidget *parent) : QWidget(parent)
 
 void BackgroundPicture::setPicture(const QImage &picture)
 {
-    picture_ = picture;
+    m_picture = picture;
     update();
 }
 
 void BackgroundPicture::clearPicture()
 {
-    picture_ = QImage();
+    m_picture = QImage();
     update();
 }
 
 void BackgroundPicture::setStretch(bool stretch)
 {
-    stretch_ = stretch;
+    m_stretch = stretch;
     update();
 }
 
 void BackgroundPicture::paintEvent(QPaintEvent *)
 {
-    if (picture_.isNull())
+    if (m_picture.isNull())
         return;
     QPainter painter(this);
-    if (stretch_) {
+    if (m_stretch) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), picture_);
+        painter.drawImage(rect(), m_picture);
     } else {
-        const QPoint topLeft((width() - picture_.width()) / 2, (height() - picture_.height()) / 2);
-        painter.drawImage(topLeft, picture_);
+        const QPoint topLeft((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2);
+        painter.drawImage(topLeft, m_picture);
     }
 }
 
@@ -48,7 +48,7 @@ void BackgroundPicture::mouseDoubleClickEvent(QMouseEvent *event)
         Q_EMIT doubleClicked();
 }
 
-DeskIcon::DeskIcon(int slot, QWidget *parent) : QWidget(parent), slot_(slot)
+DeskIcon::DeskIcon(int slot, QWidget *parent) : QWidget(parent), m_slot(slot)
 {
     setFixedSize(kSide, kSide);
     setMouseTracking(true); // moves without a button set the hovered slot
@@ -57,41 +57,41 @@ DeskIcon::DeskIcon(int slot, QWidget *parent) : QWidget(parent), slot_(slot)
 
 void DeskIcon::setPicture(const QPixmap &picture)
 {
-    picture_ = picture;
+    m_picture = picture;
     update();
 }
 
 void DeskIcon::clearPicture()
 {
-    picture_ = QPixmap();
+    m_picture = QPixmap();
     update();
 }
 
 void DeskIcon::paintEvent(QPaintEvent *)
 {
-    if (picture_.isNull())
+    if (m_picture.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture_);
+    painter.drawPixmap(0, 0, m_picture);
 }
 
 void DeskIcon::mouseMoveEvent(QMouseEvent *event)
 {
-    Q_EMIT mouseMoved(slot_, event->position().toPoint(), event->buttons());
+    Q_EMIT mouseMoved(m_slot, event->position().toPoint(), event->buttons());
 }
 
 void DeskIcon::mouseReleaseEvent(QMouseEvent *)
 {
-    Q_EMIT mouseReleased(slot_);
+    Q_EMIT mouseReleased(m_slot);
 }
 
 void DeskIcon::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        Q_EMIT doubleClicked(slot_);
+        Q_EMIT doubleClicked(m_slot);
 }
 
-DeskCaption::DeskCaption(int slot, QSize size, QWidget *parent) : QLabel(parent), slot_(slot)
+DeskCaption::DeskCaption(int slot, QSize size, QWidget *parent) : QLabel(parent), m_slot(slot)
 {
     setFixedSize(size);
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -104,7 +104,7 @@ DeskCaption::DeskCaption(int slot, QSize size, QWidget *parent) : QLabel(parent)
 void DeskCaption::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        Q_EMIT doubleClicked(slot_);
+        Q_EMIT doubleClicked(m_slot);
 }
 
 } // namespace tavrin

@@ -14,9 +14,9 @@ public:
     explicit BackgroundPicture(QWidget *parent = nullptr);
     void setPicture(const QImage &picture);
     void clearPicture();
-    bool hasPicture() const { return !picture_.isNull(); }
+    bool hasPicture() const { return !m_picture.isNull(); }
     void setStretch(bool stretch);
-    bool stretch() const { return stretch_; }
+    bool stretch() const { return m_stretch; }
 
 Q_SIGNALS:
     void doubleClicked();
@@ -26,8 +26,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    QImage picture_;
-    bool stretch_ = true;
+    QImage m_picture;
+    bool m_stretch = true;
 };
 
 // The icon of one slot: a 33 x 33 box showing the target's icon at its top-left corner. It reports
@@ -37,10 +37,10 @@ class DeskIcon : public QWidget {
 public:
     static constexpr int kSide = 33;
     DeskIcon(int slot, QWidget *parent = nullptr);
-    int slot() const { return slot_; }
+    int slot() const { return m_slot; }
     void setPicture(const QPixmap &picture);
     void clearPicture();
-    bool hasPicture() const { return !picture_.isNull(); }
+    bool hasPicture() const { return !m_picture.isNull(); }
 
 Q_SIGNALS:
     void mouseMoved(int slot, QPoint position, Qt::MouseButtons buttons);
@@ -54,8 +54,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    int slot_;
-    QPixmap picture_;
+    int m_slot;
+    QPixmap m_picture;
 };
 
 // The caption of one slot: centred text wrapped at word boundaries inside a fixed box, lines that do
@@ -64,7 +64,7 @@ class DeskCaption : public QLabel {
     Q_OBJECT
 public:
     DeskCaption(int slot, QSize size, QWidget *parent = nullptr);
-    int slot() const { return slot_; }
+    int slot() const { return m_slot; }
 
 Q_SIGNALS:
     void doubleClicked(int slot);
@@ -73,7 +73,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    int slot_;
+    int m_slot;
 };
 
 } // namespace tavrin

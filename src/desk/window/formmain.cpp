@@ -72,7 +72,7 @@ QSize Formmain::captionSize(int slot)
     return QSize(73, 41);
 }
 
-Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), app_(app)
+Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_app(app)
 {
     setObjectName(QStringLiteral("Formmain"));
     setWindowTitle(QStringLiteral("Formmain"));
@@ -94,14 +94,14 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), app
         connect(icon, &DeskIcon::mouseMoved, this, &Formmain::iconMouseMoved);
         connect(icon, &DeskIcon::mouseReleased, this, &Formmain::iconMouseReleased);
         connect(icon, &DeskIcon::doubleClicked, this, &Formmain::launchSlot);
-        icons_[std::size_t(slot - 1)] = icon;
+        m_icons[std::size_t(slot - 1)] = icon;
 
         auto *caption = new DeskCaption(slot, captionSize(slot), this);
         caption->setObjectName(QStringLiteral("Label%1").arg(slot));
         caption->move(icon->pos() + QPoint(kCaptionOffsetX, kCaptionOffsetY));
         caption->hide();
         connect(caption, &DeskCaption::doubleClicked, this, &Formmain::launchSlot);
-        captions_[std::size_t(slot - 1)] = caption;
+        m_captions[std::size_t(slot - 1)] = caption;
     }
 
     DBText1 = new QLabel(this);
@@ -112,23 +112,23 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), app
     DBText1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBText1, &QWidget::customContextMenuRequested, this, &Formmain::deskNameMenuRequested);
 
-    deskMenuStyle_ = new DeskMenuStyle([this] { return DBEdit2; });
-    deskMenuStyle_->setParent(this);
+    m_deskMenuStyle = new DeskMenuStyle([this] { return DBEdit2; });
+    m_deskMenuStyle->setParent(this);
     wechseln1 = new QMenu(QStringLiteral("Meine Desktops"), this);
     wechseln1->setObjectName(QStringLiteral("wechseln1"));
-    wechseln1->setStyle(deskMenuStyle_);
-    wechseln1Group_ = new QActionGroup(wechseln1);
+    wechseln1->setStyle(m_deskMenuStyle);
+    m_wechseln1Group = new QActionGroup(wechseln1);
     connect(wechseln1, &QMenu::triggered, this, &Formmain::Button1Click);
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    PopupMenu3->setStyle(deskMenuStyle_);
-    popupMenu3Group_ = new QActionGroup(PopupMenu3);
+    PopupMenu3->setStyle(m_deskMenuStyle);
+    m_popupMenu3Group = new QActionGroup(PopupMenu3);
     connect(PopupMenu3, &QMenu::triggered, this, &Formmain::deskNameMenuTriggered);
 
-    connect(&app_.table(), &DeskTable::currentDeskNameChanged, this, &Formmain::DBEdit2Change);
+    connect(&m_app.table(), &DeskTable::currentDeskNameChanged, this, &Formmain::DBEdit2Change);
 
     if (QScreen *screen = this->screen()) {
-        screenSize_ = screen->geometry().size();
+        m_screenSize = screen->geometry().size();
         setGeometry(screen->geometry());
         connect(screen, &QScreen::geometryChanged, this, &Formmain::screenGeometryChanged);
     }
@@ -136,51 +136,51 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), app
 
 Formmain::~Formmain()
 {
-    delete splash_.data(); // a splash without owner that is still up
+    delete m_splash.data(); // a splash without owner that is still up
 }
 
 SplashForm1 *Formmain::startupSplash() const
 {
-    return splash_.data();
+    return m_splash.data();
 }
 
 QSize Formmain::screenSize() const
 {
-    return screenSize_;
+    return m_screenSize;
 }
 
 void Formmain::FormCreate()
 {
-    app_.readSettings();
+    m_app.readSettings();
     // The steps that draw a desk may show an error box; when the program is told to end while one
     // is open, the start-up stops there instead of drawing (and reporting) again.
     try {
-        app_.table().open(app_.dataFolder());
-        if (hasClosed_)
+        m_app.table().open(m_app.dataFolder());
+        if (m_hasClosed)
             return;
         showStartupSplash();
         winId();
         hideFromTaskbar(windowHandle());
         RebuildDeskMenus();
-        if (hasClosed_)
+        if (m_hasClosed)
             return;
         // The calendar panel is placed by the tools when they are built.
         placeDeskNameLabel();
-        if (!app_.Editdefaultdesk.isEmpty())
-            app_.table().locate(app_.Editdefaultdesk);
-        if (hasClosed_)
+        if (!m_app.Editdefaultdesk.isEmpty())
+            m_app.table().locate(m_app.Editdefaultdesk);
+        if (m_hasClosed)
             return;
-        app_.applyLanguage(this);
+        m_app.applyLanguage(this);
     } catch (const StoreError &error) {
-        app_.showError(error.message());
+        m_app.showError(error.message());
     }
 }
 
 void Formmain::showStartupSplash()
 {
-    splash_ = new SplashForm1();
-    connect(splash_.data(), &SplashForm1::finished, this, &Formmain::startupSplashFinished);
-    splash_->show();
+    m_splash = new SplashForm1();
+    connect(m_splash.data(), &SplashForm1::finished, this, &Formmain::startupSplashFinished);
+    m_splash->show();
     QCoreApplication::processEvents();
 }
 
@@ -202,7 +202,7 @@ void Formmain::setCaptionColour(const QColor &colour)
 
 QColor Formmain::colourField(const QString &column) const
 {
-    const QString text = app_.table().field(column);
+    const QString text = m_app.table().field(column);
     try {
         return colourFromValue(parseColourText(text));
     } catch (const StoreError &error) {
@@ -215,13 +215,13 @@ void Formmain::DrawCurrentDesk()
     Imageback->clearPicture();
     QColor windowColour;
     try {
-        ControlsDisabled suspended(app_.table());
+        ControlsDisabled suspended(m_app.table());
         setCaptionColour(colourField(QStringLiteral("labelcolor")));
         windowColour = colourField(QStringLiteral("color"));
         setWindowColour(windowColour);
         drawSlots();
     } catch (const StoreError &error) {
-        app_.showError(error.message());
+        m_app.showError(error.message());
         return;
     }
     drawBackgroundPicture(windowColour);
@@ -229,7 +229,7 @@ void Formmain::DrawCurrentDesk()
 
 void Formmain::drawSlots()
 {
-    DeskTable &table = app_.table();
+    DeskTable &table = m_app.table();
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         DeskIcon *icon = Image(slot);
         DeskCaption *caption = Label(slot);
@@ -253,7 +253,7 @@ void Formmain::drawSlots()
 
 void Formmain::drawBackgroundPicture(const QColor &windowColour)
 {
-    const DeskTable &table = app_.table();
+    const DeskTable &table = m_app.table();
     Imageback->setStretch(table.field(QStringLiteral("bildstretch")) != kFalse);
     const QString image = table.field(QStringLiteral("image"));
     if (image.isEmpty()) {
@@ -263,7 +263,7 @@ void Formmain::drawBackgroundPicture(const QColor &windowColour)
         try {
             Imageback->setPicture(loadPictureFile(image));
         } catch (const PictureError &error) {
-            app_.showError(error.text());
+            m_app.showError(error.text());
         }
     }
     setWindowColour(windowColour);
@@ -286,8 +286,8 @@ void Formmain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The splash stays in front also where no window manager keeps it on top.
-    if (splash_)
-        splash_->raise();
+    if (m_splash)
+        m_splash->raise();
 }
 
 void Formmain::resizeEvent(QResizeEvent *event)
@@ -304,7 +304,7 @@ void Formmain::screenGeometryChanged(const QRect &geometry)
 
 void Formmain::DisplayChange(QSize screenSize)
 {
-    screenSize_ = screenSize;
+    m_screenSize = screenSize;
     resize(screenSize.width(), screenSize.height() - kTaskbarHeight);
     placeDeskNameLabel();
 }
@@ -321,7 +321,7 @@ void Formmain::iconMouseMoved(int slot, QPoint position, Qt::MouseButtons button
         return;
     }
     Editverk = QString::number(slot);
-    Image(slot)->setToolTip(QStringLiteral("Ort: ") + app_.table().slotField(SlotFamily::Path, slot));
+    Image(slot)->setToolTip(QStringLiteral("Ort: ") + m_app.table().slotField(SlotFamily::Path, slot));
 }
 
 void Formmain::iconMouseReleased(int)
@@ -345,7 +345,7 @@ void Formmain::AlignIconsToGrid()
 
 bool Formmain::StoreIconPositions()
 {
-    DeskTable &table = app_.table();
+    DeskTable &table = m_app.table();
     if (!table.isOpen() || table.state() == DeskTable::State::Insert || table.isEmpty())
         return true;
     try {
@@ -356,7 +356,7 @@ bool Formmain::StoreIconPositions()
         }
         table.post();
     } catch (const StoreError &error) {
-        app_.showError(error.message());
+        m_app.showError(error.message());
         return false;
     }
     return true;
@@ -364,7 +364,7 @@ bool Formmain::StoreIconPositions()
 
 void Formmain::launchSlot(int slot)
 {
-    const DeskTable &table = app_.table();
+    const DeskTable &table = m_app.table();
     if (!table.isOpen() || table.isEmpty())
         return;
     launch(planLaunch(table.slotField(SlotFamily::Path, slot), table.slotField(SlotFamily::Param, slot)));
@@ -394,7 +394,7 @@ void Formmain::RebuildDeskMenus()
         }
     }
 
-    DeskTable &table = app_.table();
+    DeskTable &table = m_app.table();
     {
         ControlsDisabled suspended(table);
         table.first();
@@ -405,12 +405,12 @@ void Formmain::RebuildDeskMenus()
     }
 
     for (const QString &name : std::as_const(ListBox1))
-        addDeskItem(wechseln1, wechseln1Group_, name);
+        addDeskItem(wechseln1, m_wechseln1Group, name);
     auto *title = new QAction(kTitleCaption, PopupMenu3);
     setDeskMenuRole(title, DeskMenuRole::TitleItem);
     PopupMenu3->addAction(title);
     for (const QString &name : std::as_const(ListBox1))
-        addDeskItem(PopupMenu3, popupMenu3Group_, name);
+        addDeskItem(PopupMenu3, m_popupMenu3Group, name);
 }
 
 void Formmain::Button1Click(QAction *item)
@@ -420,9 +420,9 @@ void Formmain::Button1Click(QAction *item)
     if (!StoreIconPositions())
         return;
     try {
-        app_.table().locate(name);
+        m_app.table().locate(name);
     } catch (const StoreError &error) {
-        app_.showError(error.message());
+        m_app.showError(error.message());
         return;
     }
     show();
@@ -460,7 +460,7 @@ void Formmain::DBEdit2Change(const QString &name)
     DBEdit2 = name;
     DBText1->setText(name);
     DBText1->adjustSize();
-    app_.writeDefaultDeskSetting();
+    m_app.writeDefaultDeskSetting();
     if (!name.isEmpty()) {
         DrawCurrentDesk();
         placeDeskNameLabelLeft();
@@ -469,7 +469,7 @@ void Formmain::DBEdit2Change(const QString &name)
 
 void Formmain::TavrinSoftDesktop101Click()
 {
-    SplashForm about(app_, this);
+    SplashForm about(m_app, this);
     about.exec();
 }
 
@@ -489,11 +489,11 @@ void Formmain::endOnRequest()
 
 void Formmain::closeEvent(QCloseEvent *event)
 {
-    app_.writeDefaultDeskSetting();
-    app_.writeLanguageSetting();
-    app_.language().release();
+    m_app.writeDefaultDeskSetting();
+    m_app.writeLanguageSetting();
+    m_app.language().release();
     event->accept();
-    hasClosed_ = true;
+    m_hasClosed = true;
     Q_EMIT closed();
 }
 

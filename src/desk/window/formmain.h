@@ -71,7 +71,7 @@ public:
     void endOnRequest();
     // True once the window has been closed (the program is ending), also when that happened
     // before the main event loop ran, for example during an error box at start-up.
-    bool hasClosed() const { return hasClosed_; }
+    bool hasClosed() const { return m_hasClosed; }
     // Opens the about window modally.
     void TavrinSoftDesktop101Click();
     // The display settings changed: fit the window to the new screen and re-place the label.
@@ -83,8 +83,8 @@ public:
     static QSize captionSize(int slot);
 
     BackgroundPicture *Imageback = nullptr;
-    DeskIcon *Image(int slot) const { return icons_.at(std::size_t(slot - 1)); }
-    DeskCaption *Label(int slot) const { return captions_.at(std::size_t(slot - 1)); }
+    DeskIcon *Image(int slot) const { return m_icons.at(std::size_t(slot - 1)); }
+    DeskCaption *Label(int slot) const { return m_captions.at(std::size_t(slot - 1)); }
     QLabel *DBText1 = nullptr;
     QMenu *wechseln1 = nullptr;  // "Meine Desktops"
     QMenu *PopupMenu3 = nullptr; // the desk-name menu
@@ -116,15 +116,15 @@ private:
     void showStartupSplash();
     QSize screenSize() const;
 
-    DeskApplication &app_;
-    std::array<DeskIcon *, kSlotCount> icons_{};
-    std::array<DeskCaption *, kSlotCount> captions_{};
-    QActionGroup *wechseln1Group_ = nullptr;
-    QActionGroup *popupMenu3Group_ = nullptr;
-    DeskMenuStyle *deskMenuStyle_ = nullptr;
-    QPointer<SplashForm1> splash_;
-    QSize screenSize_;
-    bool hasClosed_ = false;
+    DeskApplication &m_app;
+    std::array<DeskIcon *, kSlotCount> m_icons{};
+    std::array<DeskCaption *, kSlotCount> m_captions{};
+    QActionGroup *m_wechseln1Group = nullptr;
+    QActionGroup *m_popupMenu3Group = nullptr;
+    DeskMenuStyle *m_deskMenuStyle = nullptr;
+    QPointer<SplashForm1> m_splash;
+    QSize m_screenSize;
+    bool m_hasClosed = false;
 };
 
 } // namespace tavrin

@@ -105,16 +105,16 @@ SplashForm1::SplashForm1()
     if (const QScreen *screen = this->screen())
         move(screen->geometry().center() - rect().center());
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("timer1"));
-    timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, &SplashForm1::Timer1Timer);
-    timer1_->start();
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("timer1"));
+    m_timer1->setInterval(1000);
+    connect(m_timer1, &QTimer::timeout, this, &SplashForm1::Timer1Timer);
+    m_timer1->start();
 }
 
 void SplashForm1::Timer1Timer()
 {
-    timer1_->stop();
+    m_timer1->stop();
     close();
     Q_EMIT finished();
     deleteLater();
@@ -128,7 +128,7 @@ QString SplashForm::webSite()
 SplashForm::SplashForm(DeskApplication &app, QWidget *parent)
     : BorderlessDialog(parent, QSize(358, 263), 2, picturePath(pictures::kSplashBackground),
                        app.helpService()),
-      app_(app)
+      m_app(app)
 {
     setObjectName(QStringLiteral("SplashForm"));
     setWindowTitle(QStringLiteral("Tavrin Desktop"));
@@ -144,7 +144,7 @@ SplashForm::SplashForm(DeskApplication &app, QWidget *parent)
 
 void SplashForm::showEvent(QShowEvent *event)
 {
-    app_.applyLanguage(this);
+    m_app.applyLanguage(this);
     BorderlessDialog::showEvent(event);
 }
 

@@ -16,7 +16,7 @@ class SplashForm1 : public QWidget {
     Q_OBJECT
 public:
     SplashForm1();
-    QTimer *timer1() const { return timer1_; }
+    QTimer *timer1() const { return m_timer1; }
 
 Q_SIGNALS:
     // The splash has gone.
@@ -24,7 +24,7 @@ Q_SIGNALS:
 
 private:
     void Timer1Timer();
-    QTimer *timer1_ = nullptr;
+    QTimer *m_timer1 = nullptr;
 };
 
 // The about window: the contents of the start-up splash with an "OK" button; clicking the logo
@@ -40,7 +40,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    DeskApplication &app_;
+    DeskApplication &m_app;
 };
 
 } // namespace tavrin

@@ -1,7 +1,7 @@
 #include "tools/updpack/packagebuilder.h"
 
 #include "tools/updpack/differencegenerator.h"
-#include "tools/updpack/lh5encoder.h"
+#include "updater/package/lh5encoder.h"
 #include "updater/package/crc32.h"
 #include "updater/package/lh5decoder.h"
 

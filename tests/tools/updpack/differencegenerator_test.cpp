@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace tavrin;
-using namespace tavrin::testutil;
+using namespace tavrin::test;
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <map>
 
 using namespace tavrin;
-using namespace tavrin::testutil;
+using namespace tavrin::test;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QRandomGenerator>
 #include <QStringBuilder>
 
-namespace tavrin::testutil {
+namespace tavrin::test {
 
 inline QByteArray randomBytes(qsizetype size, quint32 seed)
 {
@@ -60,4 +60,4 @@ inline QByteArray edited(QByteArray data, quint32 seed)
     return data;
 }
 
-} // namespace tavrin::testutil
+} // namespace tavrin::test

@@ -27,9 +27,9 @@ namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::readFile;
-using testing::snapshotTree;
-using testing::writeFile;
+using test::readFile;
+using test::snapshotTree;
+using test::writeFile;
 
 const QString kProgramDir = QStringLiteral(TAVRIN_PROGRAM_DIR);
 const QString kCallerWindow = QStringLiteral(TAVRIN_CALLER_WINDOW);
@@ -167,7 +167,7 @@ protected:
     void TearDown() override
     {
         for (const QString &path : m_immutable)
-            testing::setImmutable(path, false);
+            test::setImmutable(path, false);
     }
 
     QProcessEnvironment environment() const
@@ -316,7 +316,7 @@ TEST_F(UpdaterE2E, ATargetFolderThatCannotBeWrittenEndsInMessagesAndNoChange)
 {
     const auto [v1, v2, packages, package, target] = prepareVersions();
     const auto before = snapshotTree(target);
-    if (!testing::setImmutable(target, true))
+    if (!test::setImmutable(target, true))
         GTEST_SKIP() << "the file system cannot mark folders immutable";
     m_immutable.append(target);
 

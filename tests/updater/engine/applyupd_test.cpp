@@ -17,10 +17,10 @@
 namespace tavrin {
 namespace {
 
-using testing::readFile;
-using testing::snapshotTree;
-using testing::TestPackage;
-using testing::writeFile;
+using test::readFile;
+using test::snapshotTree;
+using test::TestPackage;
+using test::writeFile;
 
 const QByteArray kOld = QByteArray("The installed version of the file, line after line.\n").repeated(40);
 const QByteArray kNew =
@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         for (const QString &path : m_immutable)
-            testing::setImmutable(path, false);
+            test::setImmutable(path, false);
     }
 
     void apply(const TestPackage &package, bool allOrNothing = false, bool newName = false)
@@ -73,7 +73,7 @@ protected:
 
     bool makeImmutable(const QString &path)
     {
-        if (!testing::setImmutable(path, true))
+        if (!test::setImmutable(path, true))
             return false;
         m_immutable.append(path);
         return true;
@@ -129,8 +129,8 @@ TEST_F(ApplyUpdTest, AMixedPackageUpdatesAddsReplacesDeletesAndSkipsWhatItShould
                                              {QStringLiteral("after.txt"), "still in step"}};
     EXPECT_EQ(snapshotTree(m_target), expected);
     EXPECT_FALSE(m_state.errorFlag) << "a missing file to delete is harmless";
-    EXPECT_EQ(QFileInfo(path(QStringLiteral("sub/dir/new.txt"))).lastModified(), testing::dosRounded(stamp));
-    EXPECT_EQ(QFileInfo(path(QStringLiteral("old.txt"))).lastModified(), testing::dosRounded(stamp));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("sub/dir/new.txt"))).lastModified(), test::dosRounded(stamp));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("old.txt"))).lastModified(), test::dosRounded(stamp));
 
     const QStringList expectedLog{QStringLiteral("Updated file to version \"2.5\":"),
                                   QStringLiteral("   ") + path(QStringLiteral("old.txt")),
@@ -263,7 +263,7 @@ struct Workspace {
     void put(const QString &name, const QByteArray &content) const { writeFile(target + name, content); }
     bool makeImmutable(const QString &name)
     {
-        if (!testing::setImmutable(target + name, true))
+        if (!test::setImmutable(target + name, true))
             return false;
         immutable.append(target + name);
         return true;
@@ -284,7 +284,7 @@ protected:
     void TearDown() override
     {
         for (const QString &path : m_workspace.immutable)
-            testing::setImmutable(path, false);
+            test::setImmutable(path, false);
         ApplyUpdTest::TearDown();
     }
     Workspace m_workspace;
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](Workspace &w, TestPackage &p) {
                           w.put(QStringLiteral("f.txt"), kOld);
                           p.raw(QStringLiteral("f.txt"), 1, kOld, kNew,
-                                testing::differencePayload("not really a difference", 0x12345678));
+                                test::differencePayload("not really a difference", 0x12345678));
                           return QStringLiteral("f.txt");
                       },
                       QStringLiteral("Invalid changes. The Update File may be corrupt."), false},
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](Workspace &w, TestPackage &p) {
                           w.put(QStringLiteral("f.txt"), kOld);
                           p.raw(QStringLiteral("f.txt"), 1, kOld, kNew,
-                                testing::differencePayload(QByteArray(40, char(7))));
+                                test::differencePayload(QByteArray(40, char(7))));
                           return QStringLiteral("f.txt");
                       },
                       QStringLiteral("Error applying changes."), false},

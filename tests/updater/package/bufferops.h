@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace tavrin::testutil {
+namespace tavrin::test {
 
 // A read-only device that hands out at most 100 bytes per read, as a pipe or a slow file
 // system may.
@@ -70,4 +70,4 @@ inline DifferenceRun applyDifferenceBytes(QByteArray oldData, QByteArray diff,
     return run;
 }
 
-} // namespace tavrin::testutil
+} // namespace tavrin::test

@@ -63,7 +63,7 @@ struct Applied {
 Applied apply(const QByteArray &oldFile, const QByteArray &diff)
 {
     Applied result;
-    const testutil::DifferenceRun run = testutil::applyDifferenceBytes(oldFile, diff, [&](qint64 delta) {
+    const test::DifferenceRun run = test::applyDifferenceBytes(oldFile, diff, [&](qint64 delta) {
         result.reported += delta;
         ++result.calls;
     });
@@ -98,8 +98,8 @@ TEST(ApplyDifferences, StreamsHandingOutBytesInPiecesWork)
         storedBlock(0, QByteArray(500, 's')) +
         patchedBlock(oldBlock, newBlock, "newmid", commandTable({{1500, 1001, 4}, {900, 1, 1507}})) +
         endBlock();
-    testutil::TrickleDevice oldDevice(oldBlock);
-    testutil::TrickleDevice diffDevice(diff);
+    test::TrickleDevice oldDevice(oldBlock);
+    test::TrickleDevice diffDevice(diff);
     QByteArray output;
     QBuffer newDevice(&output);
     newDevice.open(QIODevice::WriteOnly);

@@ -52,12 +52,12 @@ private:
 
 QByteArray decode(const QByteArray &compressed, qint64 size)
 {
-    return testutil::decodeLh5Bytes(compressed, size);
+    return test::decodeLh5Bytes(compressed, size);
 }
 
 QByteArray decodeTrickling(const QByteArray &compressed, qint64 size)
 {
-    testutil::TrickleDevice source(compressed);
+    test::TrickleDevice source(compressed);
     QByteArray output;
     QBuffer dest(&output);
     dest.open(QIODevice::WriteOnly);
@@ -259,7 +259,7 @@ TEST(DecodeLh5, StreamsOfAnotherArchiverDecodeExactly)
         ASSERT_EQ(archiver.exitCode(), 0) << archiver.readAllStandardError().toStdString();
         QFile archive(dir.filePath(name + QStringLiteral(".lzh")));
         ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
-        const auto member = testutil::readFirstLzhMember(archive.readAll());
+        const auto member = test::readFirstLzhMember(archive.readAll());
         ASSERT_TRUE(member) << input.name;
         if (member->method != "-lh5-") {
             // The archiver stores data it cannot shrink; there is no -lh5- stream to check.

@@ -8,7 +8,7 @@
 #include <QtEndian>
 #include <optional>
 
-namespace tavrin::testutil {
+namespace tavrin::test {
 
 // CRC-16 of LHA archives (reflected polynomial 0xA001, register preset to 0).
 inline quint16 lhaCrc16(const QByteArray &data)
@@ -92,4 +92,4 @@ inline QByteArray writeLzhArchive(const QByteArray &name, const QByteArray &comp
     return archive;
 }
 
-} // namespace tavrin::testutil
+} // namespace tavrin::test

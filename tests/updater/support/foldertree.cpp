@@ -10,7 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace tavrin::testing {
+namespace tavrin::test {
 
 QMap<QString, QByteArray> snapshotTree(const QString &folder)
 {
@@ -54,4 +54,4 @@ bool setImmutable(const QString &path, bool immutable)
     return ok;
 }
 
-} // namespace tavrin::testing
+} // namespace tavrin::test

@@ -4,7 +4,7 @@
 #include <QMap>
 #include <QString>
 
-namespace tavrin::testing {
+namespace tavrin::test {
 
 // Every folder and file below a folder, relative paths mapped to the file bytes (folders map
 // to "<dir>"), for comparing a folder before and after, byte by byte.
@@ -18,4 +18,4 @@ QByteArray readFile(const QString &path);
 // when the file system does not support it.
 bool setImmutable(const QString &path, bool immutable);
 
-} // namespace tavrin::testing
+} // namespace tavrin::test

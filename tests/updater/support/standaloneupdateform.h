@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/lang/languagefile.h"
-#include "updater/app/downloader.h"
-#include "updater/app/updateform.h"
+#include "updater/batch/downloader.h"
+#include "updater/windows/updateform.h"
 #include "updater/engine/applyupd.h"
 
-namespace tavrin::testing {
+namespace tavrin::test {
 
 // The services an assistant window works with, owned in one place.
 struct UpdateFormServices {
@@ -28,4 +28,4 @@ public:
     }
 };
 
-} // namespace tavrin::testing
+} // namespace tavrin::test

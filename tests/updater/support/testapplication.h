@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace tavrin::testing {
+namespace tavrin::test {
 
 // The one application object of a test program that needs an event loop, made on first use.
 inline QCoreApplication &testApplication()
@@ -14,4 +14,4 @@ inline QCoreApplication &testApplication()
     return app;
 }
 
-} // namespace tavrin::testing
+} // namespace tavrin::test

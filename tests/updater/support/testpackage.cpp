@@ -1,7 +1,7 @@
 #include "testpackage.h"
 
 #include "tools/updpack/differencegenerator.h"
-#include "tools/updpack/lh5encoder.h"
+#include "updater/package/lh5encoder.h"
 #include "updater/package/crc32.h"
 #include "updater/package/updfile.h"
 
@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QtEndian>
 
-namespace tavrin::testing {
+namespace tavrin::test {
 namespace {
 
 FileIdentity identityOf(const QByteArray &data)
@@ -132,4 +132,4 @@ QDateTime dosRounded(const QDateTime &time)
     return FromDosDateTime(ToDosDateTime(time));
 }
 
-} // namespace tavrin::testing
+} // namespace tavrin::test

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace tavrin::testing {
+namespace tavrin::test {
 
 // Builds Upd files record by record, including records a maker's tool would never write, so
 // that tests can aim at one rule of the engine at a time.
@@ -54,4 +54,4 @@ QByteArray int32Bytes(qint32 value);
 // A DOS time rounded like the format keeps it (two-second steps).
 QDateTime dosRounded(const QDateTime &time);
 
-} // namespace tavrin::testing
+} // namespace tavrin::test

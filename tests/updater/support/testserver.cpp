@@ -2,7 +2,7 @@
 
 #include <QTcpSocket>
 
-namespace tavrin::testing {
+namespace tavrin::test {
 
 TinyServer::TinyServer(QMap<QByteArray, QByteArray> files, QSet<QByteArray> broken)
     : m_files(std::move(files)), m_broken(std::move(broken))
@@ -41,4 +41,4 @@ void TinyServer::answer(QTcpSocket *socket)
     socket->disconnectFromHost();
 }
 
-} // namespace tavrin::testing
+} // namespace tavrin::test

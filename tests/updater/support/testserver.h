@@ -6,7 +6,7 @@
 #include <QTcpServer>
 #include <QUrl>
 
-namespace tavrin::testing {
+namespace tavrin::test {
 
 // A loopback HTTP server in the test's own thread. It answers GET requests for the given paths
 // with their bodies; paths listed as broken announce the whole length but close after half of it;
@@ -26,4 +26,4 @@ private:
     QSet<QByteArray> m_broken;
 };
 
-} // namespace tavrin::testing
+} // namespace tavrin::test

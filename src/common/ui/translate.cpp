@@ -1,0 +1,173 @@
+#include "common/ui/translate.h"
+
+#include "common/lang/languagefile.h"
+#include "common/ui/radiogroup.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextEdit>
+
+namespace tavrin {
+
+namespace {
+
+constexpr char kItemsExcludedProperty[] = "tavrinNoTranslate";
+const QString kFsDef = QStringLiteral("fsdef");
+
+void visitChildren(const QObject *parent, const std::function<void(QObject *)> &visit)
+{
+    for (QObject *child : parent->children()) {
+        if (!child->objectName().isEmpty())
+            visit(child);
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        const bool ownWindow = widget && widget->isWindow() && !qobject_cast<const QMenu *>(widget);
+        if (!ownWindow)
+            visitChildren(child, visit);
+    }
+}
+
+// The tab widget whose page this widget is, or null.
+QTabWidget *tabWidgetOfPage(QWidget *widget)
+{
+    auto *stack = qobject_cast<QStackedWidget *>(widget->parentWidget());
+    auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+    return tabs && tabs->indexOf(widget) >= 0 ? tabs : nullptr;
+}
+
+void setCaption(QObject *component, const QString &text)
+{
+    if (auto *action = qobject_cast<QAction *>(component))
+        action->setText(text);
+    else if (auto *menu = qobject_cast<QMenu *>(component))
+        menu->setTitle(text);
+    else if (auto *label = qobject_cast<QLabel *>(component))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(component))
+        button->setText(text);
+    else if (auto *group = qobject_cast<QGroupBox *>(component))
+        group->setTitle(text);
+    else if (auto *widget = qobject_cast<QWidget *>(component)) {
+        if (widget->isWindow())
+            widget->setWindowTitle(text);
+        else if (QTabWidget *tabs = tabWidgetOfPage(widget))
+            tabs->setTabText(tabs->indexOf(widget), text);
+    }
+}
+
+void setHint(QObject *component, const QString &text)
+{
+    if (auto *action = qobject_cast<QAction *>(component))
+        action->setToolTip(text);
+    else if (auto *widget = qobject_cast<QWidget *>(component))
+        widget->setToolTip(text);
+}
+
+QString componentKey(const QString &window, const QString &component, const QString &property)
+{
+    return window + u'.' + component + u'.' + property;
+}
+
+QString indexedProperty(const char *name, int index)
+{
+    return QString::fromLatin1(name) + u'[' + QString::number(index) + u']';
+}
+
+// Lines of a memo: the count is taken once; an entry with any value but "fsdef" replaces.
+template <typename Memo> void translateLines(Memo *memo, const QString &window, const LanguageFile &file)
+{
+    // As a memo counts them: no lines when empty, and a final line break opens no new line.
+    const QString text = memo->toPlainText();
+    QStringList lines = text.isEmpty() ? QStringList() : text.split(u'\n');
+    if (text.endsWith(u'\n'))
+        lines.removeLast();
+    bool changed = false;
+    const int count = static_cast<int>(lines.size());
+    for (int i = 0; i < count; ++i) {
+        const QString value = file.readString(
+            window, componentKey(window, memo->objectName(), indexedProperty("lines", i)), kFsDef);
+        if (value != kFsDef) {
+            lines[i] = value;
+            changed = true;
+        }
+    }
+    if (changed)
+        memo->setPlainText(lines.join(u'\n'));
+}
+
+// Items of a radio group or combo box: the count is taken once; a non-empty entry replaces.
+template <typename Items> void translateItems(Items *items, const QString &window, const LanguageFile &file)
+{
+    const int count = items->count();
+    for (int i = 0; i < count; ++i) {
+        const QString value = file.readString(
+            window, componentKey(window, items->objectName(), indexedProperty("items", i)), QString());
+        if (!value.isEmpty())
+            items->setItemText(i, value);
+    }
+}
+
+void translateComponent(QObject *component, const QString &window, const LanguageFile &file)
+{
+    const QString name = component->objectName();
+    for (const QString &property : {QStringLiteral("Caption"), QStringLiteral("Hint")})
+        SetPropertyText(component, property,
+                        file.readString(window, componentKey(window, name, property), QString()));
+
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(component))
+        translateLines(plain, window, file);
+    else if (auto *rich = qobject_cast<QTextEdit *>(component))
+        translateLines(rich, window, file);
+    else if (auto *group = qobject_cast<RadioGroup *>(component))
+        translateItems(group, window, file);
+    else if (auto *combo = qobject_cast<QComboBox *>(component)) {
+        if (!combo->property(kItemsExcludedProperty).toBool())
+            translateItems(combo, window, file);
+    }
+}
+
+} // namespace
+
+void forEachComponent(const QWidget *window, const std::function<void(QObject *)> &visit)
+{
+    visitChildren(window, visit);
+}
+
+void TranslateForm(QWidget *window, const LanguageFile &file)
+{
+    const QString name = window->objectName();
+    SetPropertyText(window, QStringLiteral("Caption"),
+                    file.readString(name, name + QStringLiteral(".Caption"), QString()));
+    forEachComponent(window, [&](QObject *component) { translateComponent(component, name, file); });
+}
+
+void SetPropertyText(QObject *component, const QString &property, const QString &text)
+{
+    if (!component || text.isEmpty())
+        return;
+    if (property.compare(u"Caption", Qt::CaseInsensitive) == 0)
+        setCaption(component, text);
+    else if (property.compare(u"Hint", Qt::CaseInsensitive) == 0)
+        setHint(component, text);
+}
+
+void excludeItemsFromTranslation(QObject *comboBox)
+{
+    comboBox->setProperty(kItemsExcludedProperty, true);
+}
+
+bool ApplyLanguage(QWidget *window, const QString &code, const QString &programDir, CurrentLanguage &language)
+{
+    if (!language.select(code, programDir) || !language.file())
+        return false;
+    TranslateForm(window, *language.file());
+    return true;
+}
+
+} // namespace tavrin

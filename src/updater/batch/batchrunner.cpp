@@ -1,0 +1,244 @@
+#include "updater/batch/batchrunner.h"
+
+#include "common/platform/programstart.h"
+#include "common/platform/registrystore.h"
+#include "updater/batch/batchtexts.h"
+#include "updater/batch/updchain.h"
+#include "updater/engine/applyupd.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tavrin {
+namespace {
+
+namespace texts = batchtexts;
+
+const QString kChainMark = QStringLiteral("???");
+const QString kNoRegistry = QStringLiteral("@");
+constexpr int kLastChainNumber = 999;
+
+bool isThreeDigitNumber(const QString &value)
+{
+    return value.size() == 3 && std::all_of(value.begin(), value.end(), [](QChar c) {
+               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+           });
+}
+
+QString chainName(const QString &prefix, int number)
+{
+    return prefix + ZeroPad3(QString::number(number)) + QStringLiteral(".upd");
+}
+
+} // namespace
+
+// What the parameters ask for, once they passed the checks.
+struct BatchRunner::Plan {
+    QString updFolder; // folder part of parameter 1 with its "/", or empty
+    QString fileName;  // file name of parameter 1: the package, or the mask of a chain
+    bool chain = false;
+    QString registryPath;
+    QString prefix;      // chain: file name up to the first "???"
+    int number = 1;      // chain: number of the package to apply first
+    QString nameToApply; // as found in the Upd folder
+    QString program;
+};
+
+BatchRunner::BatchRunner(UpdaterState &state, UpdateEngine &engine, UpdateLog &log, RegistryStore &registry,
+                         BatchUi &ui, WindowLister windowLister, std::chrono::milliseconds waitTick)
+    : m_state(state), m_engine(engine), m_log(log), m_registry(registry), m_ui(ui),
+      m_windowLister(std::move(windowLister)), m_waitTick(waitTick)
+{
+}
+
+bool BatchRunner::RunFromCommandLine(const QStringList &parameters)
+{
+    if (parameters.size() < 2)
+        return false;
+    m_state.batchMode = true;
+    Plan plan;
+    if (validate(parameters, plan) && waitForCaller(parameters)) {
+        m_ui.setProgressCaption(QStringLiteral("Updating files in: ") + m_state.targetFolder);
+        try {
+            bool startAllowed = true;
+            if (plan.chain)
+                startAllowed = applyChain(plan);
+            else
+                applySingle(plan);
+            if (startAllowed) {
+                m_ui.hideLog();
+                if (!plan.program.isEmpty())
+                    startProgram(plan.program);
+            }
+        } catch (const std::exception &failure) {
+            m_ui.showError(QString::fromUtf8(failure.what()));
+            m_exitCode = 1;
+        }
+    }
+    if (m_state.decoderFailed)
+        m_exitCode = 1;
+    return true;
+}
+
+bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
+{
+    bool valid = true;
+    const QString &updParameter = parameters[0];
+    if (QFileInfo(updParameter).suffix().compare(QStringLiteral("upd"), Qt::CaseInsensitive) != 0) {
+        m_ui.showError(texts::notAnUpdFile(updParameter));
+        valid = false;
+    } else {
+        const qsizetype slash = updParameter.lastIndexOf(QLatin1Char('/'));
+        plan.updFolder = updParameter.left(slash + 1);
+        plan.fileName = updParameter.mid(slash + 1);
+    }
+
+    QString target = parameters[1];
+    if (!target.endsWith(QLatin1Char('/')))
+        target += QLatin1Char('/');
+    if (!QFileInfo(target).isDir()) {
+        m_ui.showError(texts::targetFolderMissing(target));
+        valid = false;
+    } else {
+        m_state.setTargetFolder(target);
+    }
+
+    plan.chain = plan.fileName.contains(kChainMark);
+    if (!plan.chain) {
+        plan.nameToApply = plan.fileName;
+        plan.program = parameters.value(2);
+    } else {
+        plan.registryPath = parameters.value(2);
+        plan.program = parameters.value(3);
+        const QString stored =
+            plan.registryPath == kNoRegistry ? QString() : m_registry.readString(plan.registryPath);
+        if (!stored.isEmpty() && !isThreeDigitNumber(stored)) {
+            m_ui.showError(texts::noThreeDigitNumber(stored));
+            valid = false;
+        } else {
+            plan.prefix = plan.fileName.left(plan.fileName.indexOf(kChainMark));
+            plan.number = stored.isEmpty() ? 1 : stored.toInt() + 1;
+            const QString wanted = chainName(plan.prefix, plan.number);
+            const std::optional<QString> found = findFileIgnoringCase(plan.updFolder, wanted);
+            if (!found || plan.number > kLastChainNumber) {
+                m_ui.showError(plan.number == 1 ? texts::firstFileMissing(plan.updFolder + wanted)
+                                                : texts::noNewerUpdFile(plan.updFolder + plan.prefix +
+                                                                        stored + QStringLiteral(".Upd")));
+                valid = false;
+            } else {
+                plan.nameToApply = *found;
+            }
+        }
+    }
+
+    if (!plan.program.isEmpty() && !QFileInfo(plan.program).isFile()) {
+        m_ui.showError(texts::programMissing(plan.program));
+        valid = false;
+    }
+    return valid;
+}
+
+bool BatchRunner::waitForCaller(const QStringList &parameters)
+{
+    const QString window = parameters.value(4);
+    if (window.isEmpty())
+        return true;
+    CallerWindow caller;
+    caller.byHandle = parameters.value(5).toLower() == QLatin1String("handle");
+    if (caller.byHandle) {
+        bool isNumber = false;
+        caller.handle = window.toUInt(&isNumber, 10);
+        if (!isNumber) {
+            m_ui.showError(texts::notAnInteger(window));
+            m_exitCode = 1;
+            return false;
+        }
+    } else {
+        caller.className = window;
+    }
+    CallerWaiter waiter(caller, m_windowLister, m_waitTick);
+    m_ui.showWaitWindow(waiter);
+    const bool callerGone = waiter.wait();
+    m_ui.closeWaitWindow();
+    if (!callerGone)
+        m_ui.showError(texts::callerNotClosed());
+    return callerGone;
+}
+
+void BatchRunner::applySingle(const Plan &plan)
+{
+    m_engine.ApplyUpdFile(plan.updFolder + plan.nameToApply);
+}
+
+bool BatchRunner::applyChain(const Plan &plan)
+{
+    QStringList found;
+    FindUpdFiles(plan.updFolder, plan.fileName, found, false);
+    if (found.isEmpty()) {
+        m_ui.showError(texts::noFilesMatchMask(plan.updFolder + plan.fileName));
+        return false;
+    }
+    sortIgnoringCase(found);
+    QString expected = plan.updFolder + plan.nameToApply;
+    const auto first = std::find_if(found.cbegin(), found.cend(), [&](const QString &path) {
+        return path.compare(expected, Qt::CaseInsensitive) == 0;
+    });
+    if (first == found.cend()) {
+        m_ui.showError(texts::notInList(expected));
+        return false;
+    }
+    int number = plan.number;
+    for (auto entry = first; entry != found.cend(); ++entry) {
+        if (entry->toUpper() != expected.toUpper()) {
+            m_ui.showError(texts::missingFileInRow(expected));
+            return false;
+        }
+        m_engine.ApplyUpdFile(*entry);
+        if (m_state.errorFlag)
+            return false;
+        if (plan.registryPath != kNoRegistry &&
+            !m_registry.writeString(plan.registryPath, ZeroPad3(QString::number(number)))) {
+            m_ui.showError(texts::cannotStoreNumber(plan.registryPath));
+            return false;
+        }
+        ++number;
+        if (number > kLastChainNumber && std::next(entry) != found.cend()) {
+            m_ui.showError(texts::chainPastNineHundredNinetyNine());
+            return false;
+        }
+        expected = plan.updFolder + chainName(plan.prefix, number);
+    }
+    return true;
+}
+
+void BatchRunner::SaveLogFiles(const QString &updPath)
+{
+    const QString name = QFileInfo(updPath).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = m_state.targetFolder + (dot < 0 ? name : name.left(dot));
+    const QString path = base + (m_state.errorFlag ? QStringLiteral(".err") : QStringLiteral(".log"));
+    if (!m_log.saveToFile(path))
+        m_ui.showError(texts::cannotWriteLog(path));
+    if (m_state.errorFlag)
+        m_ui.showLogModal(QStringLiteral("Error in Update !"));
+}
+
+void BatchRunner::startProgram(const QString &program)
+{
+    const QFileInfo info(program);
+    const QString executable = info.absoluteFilePath();
+    if (!QDir::setCurrent(info.absolutePath())) {
+        m_ui.showError(texts::cannotChangeFolder(info.absolutePath()));
+        return;
+    }
+    RunProgram(executable);
+}
+
+bool BatchRunner::RunProgram(const QString &program)
+{
+    return startDetachedProgram(program, QDir::currentPath());
+}
+
+} // namespace tavrin

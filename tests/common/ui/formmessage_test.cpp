@@ -1,0 +1,94 @@
+#include "common/ui/formmessage.h"
+
+#include "common/ui/picturearea.h"
+#include "common/ui/qapplication_environment.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace tavrin {
+namespace {
+
+TEST(FormmessageTest, HasItsFixedLayoutAndTexts)
+{
+    Formmessage form;
+    EXPECT_EQ(form.objectName(), u"Formmessage"_qs);
+    EXPECT_EQ(form.windowTitle(), u"Tavrin Desktop"_qs);
+    EXPECT_EQ(form.size(), QSize(303, 115));
+    EXPECT_EQ(form.clientArea()->geometry(), QRect(3, 3, 297, 109));
+    EXPECT_FALSE(form.clientArea()->picture().isNull());
+    EXPECT_EQ(form.Label1()->geometry(), QRect(8, 28, 281, 45));
+    EXPECT_TRUE(form.Label1()->wordWrap());
+    EXPECT_EQ(form.JvXPButton1()->text(), u"OK"_qs);
+    EXPECT_EQ(form.JvXPButton1()->geometry().topLeft(), QPoint(96, 80));
+    EXPECT_EQ(form.JvXPButton1()->width(), 105);
+}
+
+// Each way of closing, then an immediate reopening by the next message.
+struct CloseCase {
+    const char *name;
+    void (*close)(Formmessage &);
+    friend void PrintTo(const CloseCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class FormmessageCloseTest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(FormmessageCloseTest, ClosesByHidingAndReopensAtOnce)
+{
+    Formmessage form;
+    form.ShowMessageWindow(u"Der Desktop wurde gelöscht."_qs);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isModal());
+    EXPECT_EQ(form.Label1()->text(), u"Der Desktop wurde gelöscht."_qs);
+
+    GetParam().close(form);
+    EXPECT_FALSE(form.isVisible());
+
+    form.ShowMessageWindow(u"Bitte geben Sie einen Namen ein."_qs);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Label1()->text(), u"Bitte geben Sie einen Namen ein."_qs);
+}
+
+const CloseCase kCloseCases[] = {
+    {"OkButton", [](Formmessage &f) { QTest::mouseClick(f.JvXPButton1(), Qt::LeftButton); }},
+    {"EnterOnTheWindow", [](Formmessage &f) { QTest::keyClick(&f, Qt::Key_Return); }},
+    {"EnterOnTheButton", [](Formmessage &f) { QTest::keyClick(f.JvXPButton1(), Qt::Key_Return); }},
+    {"KeypadEnter", [](Formmessage &f) { QTest::keyClick(&f, Qt::Key_Enter, Qt::KeypadModifier); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, FormmessageCloseTest, ::testing::ValuesIn(kCloseCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FormmessageTest, CanBeClosedWhileAModalWindowIsOpen)
+{
+    QDialog wizard;
+    wizard.setModal(true);
+    wizard.show();
+    Formmessage form;
+    form.ShowMessageWindow(u"Bitte geben Sie einen Namen ein."_qs);
+    // Through the window system, where modal windows block input.
+    const QPoint okCentre = form.JvXPButton1()->mapTo(&form, form.JvXPButton1()->rect().center());
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, okCentre);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(wizard.isVisible());
+    wizard.hide();
+    form.ShowMessageWindow(u"Der Desktop wurde gelöscht."_qs);
+    EXPECT_FALSE(form.isModal());
+}
+
+TEST(FormmessageTest, OtherKeysLeaveItOpen)
+{
+    Formmessage form;
+    form.ShowMessageWindow(u"Text"_qs);
+    QTest::keyClick(&form, Qt::Key_A);
+    QTest::keyClick(&form, Qt::Key_Space);
+    EXPECT_TRUE(form.isVisible());
+}
+
+} // namespace
+} // namespace tavrin

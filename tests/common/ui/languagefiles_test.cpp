@@ -1,0 +1,219 @@
+// Checks over the language files that ship with the programs (resources/*.ini).
+
+#include "common/ui/formmessage.h"
+#include "common/ui/qapplication_environment.h"
+#include "common/lang/languagefile.h"
+#include "common/lang/messagekeys.h"
+#include "common/ui/translate.h"
+#include "desk/window/deskapplication.h"
+#include "desk/window/formmain.h"
+#include "desk/window/splashform.h"
+#include "updater/support/standaloneupdateform.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace tavrin {
+namespace {
+
+// Every window that a language file may have a section for. To add a window: link its library
+// to lang_test (tests/common/lang/CMakeLists.txt) and add a row with its window name and a
+// function that creates it; the window must carry that name as its objectName.
+struct WindowFactory {
+    const char *name;
+    std::function<std::unique_ptr<QWidget>()> create;
+};
+
+// The desk windows share one application object; building a window reads nothing from it.
+DeskApplication &deskApplication()
+{
+    static DeskApplication app(QDir::tempPath());
+    return app;
+}
+
+const WindowFactory kWindows[] = {
+    {"Formmessage", [] { return std::make_unique<Formmessage>(); }},
+    {"Formmain", [] { return std::make_unique<Formmain>(deskApplication()); }},
+    {"SplashForm", [] { return std::make_unique<SplashForm>(deskApplication()); }},
+    {"SplashForm1", [] { return std::make_unique<SplashForm1>(); }},
+    {"UpdateForm", [] { return std::make_unique<test::StandaloneUpdateForm>(); }},
+};
+
+const QStringList kFiles = {u"German.ini"_qs, u"English.ini"_qs, u"Spanish.ini"_qs};
+const QString kMisc = u"Misc"_qs;
+
+// The shipped file, read once; an empty file when it is missing (the first test reports that).
+const LanguageFile &shipped(const QString &fileName)
+{
+    static std::map<QString, std::shared_ptr<const LanguageFile>> files;
+    auto &file = files[fileName];
+    if (!file)
+        file = LoadLanguageFile(QStringLiteral(TAVRIN_SOURCE_DIR "/resources"), fileName);
+    if (!file)
+        file = std::make_shared<const LanguageFile>();
+    return *file;
+}
+
+const WindowFactory *factoryFor(const QString &window)
+{
+    for (const WindowFactory &factory : kWindows) {
+        if (window.compare(QString::fromLatin1(factory.name), Qt::CaseInsensitive) == 0)
+            return &factory;
+    }
+    return nullptr;
+}
+
+// The property part of a component key: Caption, Hint, lines[i] or items[i].
+bool isTranslatedProperty(const QString &property)
+{
+    static const QRegularExpression pattern(u"^(Caption|Hint|lines\\[\\d+\\]|items\\[\\d+\\])$"_qs,
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(property).hasMatch();
+}
+
+// The problems of one window section: keys that name no component or no property.
+QStringList checkWindowSection(const LanguageFile::Section &section)
+{
+    const WindowFactory *factory = factoryFor(section.name);
+    if (!factory)
+        return {u"section [%1] names no window"_qs.arg(section.name)};
+    const std::unique_ptr<QWidget> window = factory->create();
+    if (window->objectName() != QString::fromLatin1(factory->name))
+        return {u"window %1 carries the object name %2"_qs.arg(section.name, window->objectName())};
+    QSet<QString> components;
+    forEachComponent(window.get(), [&](QObject *c) { components.insert(c->objectName().toLower()); });
+
+    QStringList problems;
+    const QString prefix = window->objectName() + u'.';
+    for (const LanguageFile::Entry &entry : section.entries) {
+        const QString where = u"[%1] %2"_qs.arg(section.name, entry.key);
+        if (!entry.key.startsWith(prefix, Qt::CaseInsensitive)) {
+            problems << where + u": does not begin with the window name"_qs;
+            continue;
+        }
+        const QString rest = entry.key.mid(prefix.size());
+        if (rest.compare(u"Caption"_qs, Qt::CaseInsensitive) == 0)
+            continue;
+        const qsizetype dot = rest.indexOf(u'.');
+        if (dot < 0 || !components.contains(rest.left(dot).toLower()))
+            problems << where + u": names no component of the window"_qs;
+        else if (!isTranslatedProperty(rest.mid(dot + 1)))
+            problems << where + u": names no translated property"_qs;
+    }
+    return problems;
+}
+
+TEST(LanguageFilesTest, EveryWindowKeyNamesAWindowAndAComponent)
+{
+    for (const QString &fileName : kFiles) {
+        ASSERT_NE(LoadLanguageFile(QStringLiteral(TAVRIN_SOURCE_DIR "/resources"), fileName), nullptr)
+            << fileName.toStdString();
+        for (const LanguageFile::Section &section : shipped(fileName).sections()) {
+            if (section.name.compare(kMisc, Qt::CaseInsensitive) == 0)
+                continue;
+            for (const QString &problem : checkWindowSection(section))
+                ADD_FAILURE() << fileName.toStdString() << ": " << problem.toStdString();
+        }
+    }
+}
+
+TEST(LanguageFilesTest, NoSectionOrKeyIsWrittenTwice)
+{
+    for (const QString &fileName : kFiles) {
+        QSet<QString> sections;
+        for (const LanguageFile::Section &section : shipped(fileName).sections()) {
+            EXPECT_FALSE(sections.contains(section.name.toLower()))
+                << fileName.toStdString() << ": [" << section.name.toStdString() << "]";
+            sections.insert(section.name.toLower());
+            QSet<QString> keys;
+            for (const LanguageFile::Entry &entry : section.entries) {
+                EXPECT_FALSE(keys.contains(entry.key.toLower()))
+                    << fileName.toStdString() << ": " << entry.key.toStdString();
+                keys.insert(entry.key.toLower());
+            }
+        }
+    }
+}
+
+// All three files translate the same texts, so that no language falls back to another.
+TEST(LanguageFilesTest, AllFilesHaveTheSameKeys)
+{
+    auto keysOf = [](const QString &fileName) {
+        QSet<QString> keys;
+        for (const LanguageFile::Section &section : shipped(fileName).sections()) {
+            for (const LanguageFile::Entry &entry : section.entries)
+                keys.insert(section.name.toLower() + u'/' + entry.key.toLower());
+        }
+        return keys;
+    };
+    const QSet<QString> german = keysOf(kFiles.first());
+    for (const QString &fileName : kFiles.mid(1)) {
+        const QSet<QString> other = keysOf(fileName);
+        for (const QString &key : german - other)
+            ADD_FAILURE() << fileName.toStdString() << " lacks " << key.toStdString();
+        for (const QString &key : other - german)
+            ADD_FAILURE() << fileName.toStdString() << " has more than German.ini: " << key.toStdString();
+    }
+}
+
+// The name of the desk to delete is shown in this label; no language may replace it.
+TEST(LanguageFilesTest, NoFileHasAnEntryForTheDeskNameOfTheDeleteWindow)
+{
+    for (const QString &fileName : kFiles) {
+        for (const LanguageFile::Section &section : shipped(fileName).sections()) {
+            for (const LanguageFile::Entry &entry : section.entries)
+                EXPECT_FALSE(entry.key.startsWith(u"Formloeschendesk.Label3."_qs, Qt::CaseInsensitive))
+                    << fileName.toStdString() << ": " << entry.key.toStdString();
+        }
+    }
+}
+
+// Message keys written as literals anywhere in the program sources ("mss..." and "M01"/"M02").
+QSet<QString> messageKeysInSources()
+{
+    static const QRegularExpression literal(u"\"(mss[A-Za-z0-9]+|[Mm]0[12])\""_qs);
+    QSet<QString> keys;
+    QDirIterator it(QStringLiteral(TAVRIN_SOURCE_DIR "/src"), {u"*.cpp"_qs, u"*.h"_qs}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile source(it.next());
+        if (!source.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(source.readAll());
+        for (auto match = literal.globalMatch(text); match.hasNext();)
+            keys.insert(match.next().captured(1));
+    }
+    return keys;
+}
+
+TEST(LanguageFilesTest, EveryMessageKeyIsInEveryFile)
+{
+    QSet<QString> keys = messageKeysInSources();
+    for (const MessageKey &key : kAllMessageKeys)
+        keys.insert(key.name());
+    for (const QString &fileName : kFiles) {
+        for (const QString &key : keys) {
+            const std::optional<QString> text = shipped(fileName).find(kMisc, key);
+            EXPECT_TRUE(text && !text->isEmpty()) << fileName.toStdString() << " lacks " << key.toStdString();
+        }
+    }
+}
+
+TEST(LanguageFilesTest, GermanFileHoldsTheBuiltInGermanTexts)
+{
+    CurrentLanguage language;
+    language.replace(std::make_shared<const LanguageFile>(shipped(u"German.ini"_qs)));
+    for (const MessageKey &key : kAllMessageKeys)
+        EXPECT_EQ(language.GetMessageText(QString(), key.name()), key.german()) << key.key;
+}
+
+} // namespace
+} // namespace tavrin

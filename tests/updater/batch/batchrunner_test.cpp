@@ -1,0 +1,409 @@
+#include "updater/batch/batchrunner.h"
+
+#include "foldertree.h"
+#include "testapplication.h"
+#include "testpackage.h"
+
+#include "common/platform/registrystore.h"
+#include "updater/batch/batchtexts.h"
+#include "updater/engine/applyupd.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using test::readFile;
+using test::TestPackage;
+using test::writeFile;
+
+// Records what the batch run shows instead of showing it.
+struct FakeUi : BatchUi {
+    QStringList errors;
+    QStringList logCaptions;
+    QList<int> countdownsSeen;
+    int waitWindowsShown = 0;
+    bool cancelWait = false;
+    QString progressCaption;
+
+    void showError(const QString &text) override { errors.append(text); }
+    void showWaitWindow(CallerWaiter &waiter) override
+    {
+        ++waitWindowsShown;
+        QObject::connect(&waiter, &CallerWaiter::countdownChanged,
+                         [this](int countdown) { countdownsSeen.append(countdown); });
+        if (cancelWait) // as a click on "Abbrechen" a little later would
+            QTimer::singleShot(20ms, &waiter, &CallerWaiter::cancel);
+    }
+    void closeWaitWindow() override {}
+    void setProgressCaption(const QString &caption) override { progressCaption = caption; }
+    void showLogModal(const QString &caption) override { logCaptions.append(caption); }
+    void hideLog() override {}
+};
+
+class BatchRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::testApplication();
+        ASSERT_TRUE(m_root.isValid());
+        m_savedCurrent = QDir::currentPath();
+        QDir root(m_root.path());
+        root.mkdir(QStringLiteral("target"));
+        root.mkdir(QStringLiteral("packages"));
+        root.mkdir(QStringLiteral("program"));
+        m_target = root.filePath(QStringLiteral("target"));
+        m_packages = root.filePath(QStringLiteral("packages")) + QLatin1Char('/');
+        m_program = root.filePath(QStringLiteral("program/caller.sh"));
+        m_startedMarker = root.filePath(QStringLiteral("program/started"));
+        ASSERT_TRUE(writeFile(m_program, "#!/bin/sh\ntouch started\n"));
+        QFile::setPermissions(m_program, QFile::permissions(m_program) | QFileDevice::ExeOwner);
+        m_engine.setFinishedHandler([this](const QString &path) { m_runner.SaveLogFiles(path); });
+        m_engine.setFinishedHandler([this](const QString &path) {
+            m_applied.append(QFileInfo(path).fileName());
+            m_runner.SaveLogFiles(path);
+        });
+    }
+
+    void TearDown() override { QDir::setCurrent(m_savedCurrent); }
+
+    void package(const QString &name, const TestPackage &content)
+    {
+        ASSERT_TRUE(content.writeTo(m_packages + name));
+    }
+
+    bool run(const QStringList &parameters) { return m_runner.RunFromCommandLine(parameters); }
+
+    // The started program leaves a marker; give it a moment.
+    bool programStarted() const
+    {
+        const QDeadlineTimer deadline(5s);
+        while (!deadline.hasExpired()) {
+            if (QFileInfo::exists(m_startedMarker))
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    bool programNotStarted() const
+    {
+        QThread::msleep(200);
+        return !QFileInfo::exists(m_startedMarker);
+    }
+
+    QString registryPath() const { return QStringLiteral("Software\\Tavrin\\Chain\\LastUpd"); }
+    QString target(const QString &name) const { return m_target + QLatin1Char('/') + name; }
+
+    QTemporaryDir m_root;
+    QString m_savedCurrent;
+    QString m_target;
+    QString m_packages;
+    QString m_program;
+    QString m_startedMarker;
+    UpdaterState m_state;
+    UpdateLog m_log;
+    Progress m_progress;
+    UpdateEngine m_engine{m_state, m_log, m_progress};
+    RegistryStore m_registry{m_root.filePath(QStringLiteral("registry.txt"))};
+    FakeUi m_ui;
+    std::vector<TopLevelWindow> m_windows;
+    int m_listings = 0;
+    int m_windowGoneAfter = 1000;
+    BatchRunner m_runner{m_state,
+                         m_engine,
+                         m_log,
+                         m_registry,
+                         m_ui,
+                         [this]() -> std::optional<std::vector<TopLevelWindow>> {
+                             return ++m_listings > m_windowGoneAfter ? std::vector<TopLevelWindow>{}
+                                                                     : m_windows;
+                         },
+                         5ms};
+    QStringList m_applied;
+};
+
+TEST_F(BatchRunnerTest, FewerThanTwoParametersLeaveItToTheAssistant)
+{
+    EXPECT_FALSE(run({}));
+    EXPECT_FALSE(run({QStringLiteral("x.upd")}));
+    EXPECT_FALSE(m_state.batchMode);
+}
+
+TEST_F(BatchRunnerTest, SingleModeAppliesWritesTheLogAndStartsTheProgram)
+{
+    package(QStringLiteral("x.upd"), TestPackage().add(QStringLiteral("new.txt"), "new"));
+    QDir::setCurrent(m_packages);
+    ASSERT_TRUE(run({QStringLiteral("x.upd"), m_target, m_program}));
+    EXPECT_TRUE(m_state.batchMode);
+    EXPECT_EQ(readFile(target(QStringLiteral("new.txt"))), QByteArray("new"));
+    EXPECT_EQ(readFile(target(QStringLiteral("x.log"))),
+              QByteArray("Added new file:\r\n   ") + target(QStringLiteral("new.txt")).toUtf8() + "\r\n\r\n");
+    EXPECT_EQ(m_ui.progressCaption, QStringLiteral("Updating files in: ") + m_target + QLatin1Char('/'));
+    EXPECT_TRUE(m_ui.errors.isEmpty()) << m_ui.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(programStarted());
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(m_program).absolutePath())
+        << "the program's folder became current";
+    EXPECT_EQ(m_runner.exitCode(), 0);
+}
+
+TEST_F(BatchRunnerTest, SingleModeFailureWritesTheErrorLogShowsItAndStillStartsTheProgram)
+{
+    package(QStringLiteral("x.upd"), TestPackage().difference(QStringLiteral("absent.txt"), "a", "b"));
+    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, m_program}));
+    EXPECT_TRUE(QFileInfo::exists(target(QStringLiteral("x.err"))));
+    EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("x.log"))));
+    EXPECT_TRUE(readFile(target(QStringLiteral("x.err"))).startsWith("Skipping file: "));
+    EXPECT_EQ(m_ui.logCaptions, QStringList{QStringLiteral("Error in Update !")});
+    EXPECT_TRUE(programStarted());
+}
+
+struct BadParameters {
+    const char *title;
+    // Builds the parameters from the root folder; may prepare files and the registry.
+    std::function<QStringList(const QString &root, RegistryStore &)> parameters;
+    std::function<QStringList(const QString &root)> errors;
+};
+
+class BadParametersTest : public BatchRunnerTest, public ::testing::WithParamInterface<BadParameters> {};
+
+TEST_P(BadParametersTest, ShowTheirTextsAndNeitherApplyNorStart)
+{
+    for (const char *name : {"pkg001.upd", "pkg002.upd", "pkg003.upd"})
+        package(QString::fromLatin1(name), TestPackage().add(QStringLiteral("file.txt"), name));
+    ASSERT_TRUE(run(GetParam().parameters(m_root.path(), m_registry)));
+    EXPECT_EQ(m_ui.errors, GetParam().errors(m_root.path()));
+    EXPECT_TRUE(m_applied.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("file.txt"))));
+    EXPECT_TRUE(programNotStarted());
+}
+
+QString inRoot(const QString &root, const char *name)
+{
+    return root + QLatin1Char('/') + QString::fromLatin1(name);
+}
+const QString kChainKey = QStringLiteral("Software\\Tavrin\\Chain\\LastUpd");
+
+INSTANTIATE_TEST_SUITE_P(
+    Validation, BadParametersTest,
+    ::testing::Values(
+        BadParameters{"NotAnUpdFile",
+                      [](const QString &r, RegistryStore &) {
+                          return QStringList{inRoot(r, "packages/pkg001.zip"), inRoot(r, "target")};
+                      },
+                      [](const QString &r) {
+                          return QStringList{QStringLiteral("The first parameter:\n\r") +
+                                             inRoot(r, "packages/pkg001.zip") +
+                                             QStringLiteral("\n\ris not an .Upd-file.")};
+                      }},
+        BadParameters{
+            "EveryCheckRuns",
+            [](const QString &r, RegistryStore &) {
+                return QStringList{QStringLiteral("x.doc"), inRoot(r, "nowhere"), inRoot(r, "program/none")};
+            },
+            [](const QString &r) {
+                return QStringList{QStringLiteral("The first parameter:\n\rx.doc\n\ris not an .Upd-file."),
+                                   QStringLiteral("TargetDir:\n\r") + inRoot(r, "nowhere/") +
+                                       QStringLiteral("\n\rdoes not exist."),
+                                   QStringLiteral("The EXE-file:\n\r") + inRoot(r, "program/none") +
+                                       QStringLiteral("\n\rdoesn't exist")};
+            }},
+        BadParameters{
+            "OneDigitStored",
+            [](const QString &r, RegistryStore &registry) {
+                registry.writeString(kChainKey, QStringLiteral("7"));
+                return QStringList{inRoot(r, "packages/pkg???.upd"), inRoot(r, "target"), kChainKey};
+            },
+            [](const QString &) {
+                return QStringList{
+                    QStringLiteral("RegKeyValue:\n\r7\n\rdoes not contain a three-digit number")};
+            }},
+        BadParameters{
+            "LettersStored",
+            [](const QString &r, RegistryStore &registry) {
+                registry.writeString(kChainKey, QStringLiteral("a1b"));
+                return QStringList{inRoot(r, "packages/pkg???.upd"), inRoot(r, "target"), kChainKey};
+            },
+            [](const QString &) {
+                return QStringList{
+                    QStringLiteral("RegKeyValue:\n\ra1b\n\rdoes not contain a three-digit number")};
+            }},
+        BadParameters{"FirstOfChainMissing",
+                      [](const QString &r, RegistryStore &) {
+                          return QStringList{inRoot(r, "packages/new???.upd"), inRoot(r, "target"),
+                                             QStringLiteral("@")};
+                      },
+                      [](const QString &r) {
+                          return QStringList{QStringLiteral("The file:\n\r") +
+                                             inRoot(r, "packages/new001.upd") +
+                                             QStringLiteral("\n\rdoesn't exist (anymore)")};
+                      }},
+        BadParameters{
+            "NothingNewer",
+            [](const QString &r, RegistryStore &registry) {
+                registry.writeString(kChainKey, QStringLiteral("003"));
+                return QStringList{inRoot(r, "packages/pkg???.upd"), inRoot(r, "target"), kChainKey};
+            },
+            [](const QString &r) {
+                return QStringList{QStringLiteral("There is no newer .Upd-file than:\n\r") +
+                                   inRoot(r, "packages/pkg003.Upd")};
+            }},
+        BadParameters{"HandleNotANumber",
+                      [](const QString &r, RegistryStore &) {
+                          return QStringList{
+                              inRoot(r, "packages/pkg001.upd"), inRoot(r, "target"),     QString(), QString(),
+                              QStringLiteral("12ab"),           QStringLiteral("HANDLE")};
+                      },
+                      [](const QString &) {
+                          return QStringList{QStringLiteral("'12ab' is not a valid integer value")};
+                      }}),
+    [](const ::testing::TestParamInfo<BadParameters> &info) { return std::string(info.param.title); });
+
+// Each package of a chain adds its own file and updates the one before, so the order shows.
+void makeChain(BatchRunnerTest &, const std::function<void(const QString &, const TestPackage &)> &store,
+               std::initializer_list<int> numbers)
+{
+    for (int number : numbers) {
+        TestPackage package;
+        package.add(QStringLiteral("step%1.txt").arg(number), QByteArray::number(number));
+        if (number > 1)
+            package.replace(QStringLiteral("last.txt"), QByteArray::number(number));
+        else
+            package.add(QStringLiteral("last.txt"), "1");
+        store(QStringLiteral("pkg%1.upd").arg(number, 3, 10, QLatin1Char('0')), package);
+    }
+}
+
+class ChainTest : public BatchRunnerTest {
+protected:
+    void chain(std::initializer_list<int> numbers)
+    {
+        makeChain(
+            *this, [this](const QString &name, const TestPackage &p) { package(name, p); }, numbers);
+    }
+    QStringList chainParameters(const QString &registry)
+    {
+        return {m_packages + QStringLiteral("pkg???.upd"), m_target, registry, m_program};
+    }
+};
+
+TEST_F(ChainTest, ContinuesAfterTheStoredNumberAndAdvancesIt)
+{
+    chain({1, 2, 3, 4});
+    ASSERT_TRUE(m_registry.writeString(registryPath(), QStringLiteral("002")));
+    ASSERT_TRUE(writeFile(target(QStringLiteral("last.txt")), "2"));
+    ASSERT_TRUE(run(chainParameters(registryPath())));
+    EXPECT_EQ(m_applied, (QStringList{QStringLiteral("pkg003.upd"), QStringLiteral("pkg004.upd")}));
+    EXPECT_EQ(readFile(target(QStringLiteral("last.txt"))), QByteArray("4"));
+    EXPECT_TRUE(QFileInfo::exists(target(QStringLiteral("pkg003.log"))));
+    EXPECT_TRUE(QFileInfo::exists(target(QStringLiteral("pkg004.log"))));
+    EXPECT_EQ(m_registry.readString(registryPath()), QStringLiteral("004"));
+    EXPECT_TRUE(m_ui.errors.isEmpty()) << m_ui.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(programStarted());
+}
+
+TEST_F(ChainTest, AGapStopsTheChainAfterTheLastGoodPackage)
+{
+    chain({4, 6});
+    ASSERT_TRUE(m_registry.writeString(registryPath(), QStringLiteral("003")));
+    ASSERT_TRUE(writeFile(target(QStringLiteral("last.txt")), "3"));
+    ASSERT_TRUE(run(chainParameters(registryPath())));
+    EXPECT_EQ(m_applied, QStringList{QStringLiteral("pkg004.upd")});
+    EXPECT_EQ(m_registry.readString(registryPath()), QStringLiteral("004"));
+    EXPECT_EQ(
+        m_ui.errors,
+        QStringList{QStringLiteral("There is an missing file in the row of .Upd-files\n\rThe file:\n\r") +
+                    m_packages + QStringLiteral("pkg005.upd\n\rdoesn't exists")});
+    EXPECT_TRUE(programNotStarted());
+}
+
+TEST_F(ChainTest, WithoutARegistryValueEveryRunStartsAtTheFirstAndStoresNothing)
+{
+    chain({1, 2});
+    for (int round = 0; round < 2; ++round) {
+        m_applied.clear();
+        ASSERT_TRUE(run(chainParameters(QStringLiteral("@"))));
+        EXPECT_EQ(m_applied, (QStringList{QStringLiteral("pkg001.upd"), QStringLiteral("pkg002.upd")}));
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_root.filePath(QStringLiteral("registry.txt"))));
+}
+
+TEST_F(ChainTest, AFailingPackageStopsTheChainKeepsTheNumberAndStartsNothing)
+{
+    chain({1});
+    package(QStringLiteral("pkg002.upd"), TestPackage().difference(QStringLiteral("absent.txt"), "a", "b"));
+    chain({3});
+    ASSERT_TRUE(run(chainParameters(registryPath())));
+    EXPECT_EQ(m_applied, (QStringList{QStringLiteral("pkg001.upd"), QStringLiteral("pkg002.upd")}));
+    EXPECT_EQ(m_registry.readString(registryPath()), QStringLiteral("001"));
+    EXPECT_TRUE(QFileInfo::exists(target(QStringLiteral("pkg002.err"))));
+    EXPECT_EQ(m_ui.logCaptions, QStringList{QStringLiteral("Error in Update !")});
+    EXPECT_TRUE(programNotStarted());
+}
+
+TEST_F(ChainTest, NamesAreFoundAndSortedWithoutRegardToCase)
+{
+    chain({1, 2});
+    ASSERT_TRUE(
+        QFile::rename(m_packages + QStringLiteral("pkg002.upd"), m_packages + QStringLiteral("PKG002.UPD")));
+    ASSERT_TRUE(run({m_packages + QStringLiteral("Pkg???.Upd"), m_target, QStringLiteral("@")}));
+    EXPECT_EQ(m_applied, (QStringList{QStringLiteral("pkg001.upd"), QStringLiteral("PKG002.UPD")}));
+    EXPECT_TRUE(m_ui.errors.isEmpty()) << m_ui.errors.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(BatchRunnerTest, WaitsUntilTheCallerWindowByClassNameHasGone)
+{
+    package(QStringLiteral("x.upd"), TestPackage().add(QStringLiteral("new.txt"), "new"));
+    m_windows = {{11, QStringLiteral("Other")}, {12, QStringLiteral("CallerClass")}};
+    m_windowGoneAfter = 3;
+    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, QString(), QString(),
+                     QStringLiteral("CallerClass")}));
+    EXPECT_EQ(m_ui.waitWindowsShown, 1);
+    EXPECT_EQ(m_ui.countdownsSeen, (QList<int>{30, 29, 28, 27}));
+    EXPECT_TRUE(QFileInfo::exists(target(QStringLiteral("new.txt"))));
+}
+
+TEST_F(BatchRunnerTest, ClassNamesAreComparedWithLetterCaseAndHandlesAsNumbers)
+{
+    package(QStringLiteral("x.upd"), TestPackage().add(QStringLiteral("new.txt"), "new"));
+    m_windows = {{4242, QStringLiteral("CALLERCLASS")}};
+    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, QString(), QString(),
+                     QStringLiteral("CallerClass")}));
+    EXPECT_EQ(m_ui.countdownsSeen, QList<int>{30}) << "another class: gone at the first tick";
+    m_ui.countdownsSeen.clear();
+    m_windowGoneAfter = m_listings + 2;
+    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, QString(), QString(),
+                     QStringLiteral("4242"), QStringLiteral("Handle")}));
+    EXPECT_EQ(m_ui.countdownsSeen, (QList<int>{30, 29, 28}));
+}
+
+TEST_F(BatchRunnerTest, ACallerThatStaysOrACancelEndsWithoutApplying)
+{
+    package(QStringLiteral("x.upd"), TestPackage().add(QStringLiteral("new.txt"), "new"));
+    m_windows = {{7, QStringLiteral("Stays")}};
+    const QStringList parameters{m_packages + QStringLiteral("x.upd"), m_target, m_program, QString(),
+                                 QStringLiteral("Stays")};
+    ASSERT_TRUE(run(parameters));
+    EXPECT_EQ(m_ui.countdownsSeen.size(), 31);
+    EXPECT_EQ(m_ui.countdownsSeen.last(), 0);
+    EXPECT_EQ(m_ui.errors, QStringList{QStringLiteral("Calling Application not closed!\nUpdate canceled.")});
+
+    m_ui.errors.clear();
+    m_ui.cancelWait = true;
+    ASSERT_TRUE(run(parameters));
+    EXPECT_EQ(m_ui.errors, QStringList{QStringLiteral("Calling Application not closed!\nUpdate canceled.")});
+    EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("new.txt"))));
+    EXPECT_TRUE(programNotStarted());
+}
+
+} // namespace
+} // namespace tavrin
