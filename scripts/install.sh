@@ -54,6 +54,10 @@ if [[ -z $program_dir ]]; then
   "$top/scripts/build.sh"
   program_dir=$top/build/program
 fi
+if [[ ! -d $program_dir ]]; then
+  echo "There is no program folder $program_dir." >&2
+  exit 1
+fi
 program_dir=$(cd "$program_dir" && pwd)
 for program in tavrindesktop update; do
   if [[ ! -x $program_dir/$program ]]; then

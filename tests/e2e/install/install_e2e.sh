@@ -55,6 +55,10 @@ metainfo=$XDG_DATA_HOME/metainfo/de.tavrin_desktop.tavrindesktop.metainfo.xml
 icons=$XDG_DATA_HOME/icons/hicolor
 settings=(tavrindeskdef.DAT tavrinlan.dat deskstart.ini updateserver.ini)
 
+# A program folder of our own, which later also holds desks and settings of its own, as a build's
+# program folder does once the program has run there.
+cp -r "$program_dir" "$work/program"
+program_dir=$work/program
 install() { bash "$top/scripts/install.sh" --program-dir "$program_dir" "$@"; }
 uninstall() { bash "$top/scripts/uninstall.sh" "$@"; }
 # Every file and link below the given folders, one path a line.
@@ -152,10 +156,14 @@ printf '[Server]\nBaseUrl=http://127.0.0.1:%s\n' "$port" >"$installed/updateserv
 echo "; changed by hand" >>"$installed/German.ini"
 kept_sums() { (cd "$installed" && md5sum "${settings[@]}" data/*); }
 kept_sums >"$work/kept.before"
+# The program folder being installed now brings desks and settings of its own.
+mkdir -p "$program_dir/data"
+for name in data/dbdetails.db data/other.db "${settings[@]}"; do echo "not the user's" >"$program_dir/$name"; done
 
 # ---- reinstall: program files renewed, desks and settings as they were, autostart kept.
 install >"$work/reinstall.out" 2>&1 || { cat "$work/reinstall.out" >&2; fail "the reinstall failed"; }
 check_eq "desks and settings unchanged by a reinstall" "$(cat "$work/kept.before")" "$(kept_sums)"
+check "nothing added to the user's data/" test ! -e "$installed/data/other.db"
 check "program files renewed by a reinstall" cmp -s "$program_dir/German.ini" "$installed/German.ini"
 check "the reinstall says what it kept" \
   grep -q "Kept as they were: data tavrindeskdef.DAT tavrinlan.dat deskstart.ini updateserver.ini" "$work/reinstall.out"
