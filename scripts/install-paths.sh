@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the paths are read by the scripts that source this file
 # Where a per-user installation of Tavrin Desktop lives; sourced by install.sh and uninstall.sh.
 #
 # install_paths [PREFIX] sets:

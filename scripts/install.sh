@@ -17,7 +17,7 @@
 # `cmake --install BUILD [--prefix DIR]` runs this script with the build's program folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=install-paths.sh
+# shellcheck source=scripts/install-paths.sh
 source "$top/scripts/install-paths.sh"
 
 usage() {

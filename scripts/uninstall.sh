@@ -6,7 +6,7 @@
 # says what it kept.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=install-paths.sh
+# shellcheck source=scripts/install-paths.sh
 source "$top/scripts/install-paths.sh"
 
 usage() {

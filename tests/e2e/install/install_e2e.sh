@@ -116,9 +116,9 @@ stop() {
 # rules), field codes aside since the entry has none.
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 exec_line=${exec_line//\\\\/\\}
-eval "command=(${exec_line//'%%'/%})"
-check_eq "the entry starts the installed program" "$installed/tavrindesktop" "${command[*]}"
-(cd "$work" && exec "${command[@]}" >"$work/desk.log" 2>&1) &
+eval "entry_command=(${exec_line//'%%'/%})"
+check_eq "the entry starts the installed program" "$installed/tavrindesktop" "${entry_command[*]}"
+(cd "$work" && exec "${entry_command[@]}" >"$work/desk.log" 2>&1) &
 desk_pid=$!
 pids+=("$desk_pid")
 wait_for 60 'test -n "$(desk_window)"' || { cat "$work/desk.log" >&2; echo "no desk window from the menu entry" >&2; exit 1; }
