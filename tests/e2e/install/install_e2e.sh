@@ -266,6 +266,12 @@ check_eq "the prefix's link" "$prefix/share/tavrindesktop/tavrindesktop" "$(read
 check "the prefix's entry is valid" desktop-file-validate "$work/stage$prefix/share/applications/tavrindesktop.desktop"
 check_eq "nothing outside the prefix" "" "$(left_over "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME")"
 
+# ---- cmake --install without a prefix installs in the user's places, as the script does.
+cmake --install "$build_dir" >"$work/cmake.out" 2>&1 || { cat "$work/cmake.out" >&2; fail "cmake --install failed"; }
+check "cmake --install without a prefix installs for the user" \
+  test -x "$installed/tavrindesktop" -a "$(readlink -f "$launcher")" = "$installed/tavrindesktop" -a -f "$entry"
+uninstall --purge >/dev/null
+
 if ((failures)); then
   echo "--- desk.log" >&2; cat "$work/desk.log" >&2
   echo "--- update.log" >&2; cat "$work/update.log" >&2 || true
