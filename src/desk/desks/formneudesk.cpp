@@ -112,14 +112,19 @@ void Formneudesk::Button3Click()
         } else if (name.isEmpty()) {
             m_app.ShowMessageWindow(messageText(msg::mssname1));
         } else {
-            table.insert();
-            table.setField(QStringLiteral("desktop"), name);
-            for (int slot = 1; slot <= kSlotCount; ++slot)
-                table.setSlotField(SlotFamily::Visible, slot, kFalse);
-            table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
-            table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
-            table.setField(QStringLiteral("bildstretch"), kFalse);
-            table.post();
+            {
+                // The desk window follows the name once the record is complete; a half-written
+                // record would be drawn with empty colours.
+                ControlsDisabled suspended(table);
+                table.insert();
+                table.setField(QStringLiteral("desktop"), name);
+                for (int slot = 1; slot <= kSlotCount; ++slot)
+                    table.setSlotField(SlotFamily::Visible, slot, kFalse);
+                table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
+                table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
+                table.setField(QStringLiteral("bildstretch"), kFalse);
+                table.post();
+            }
             m_formmain.RebuildDeskMenus();
             m_formstart.ComboBox1->clear();
             m_formstart.ComboBox1->addItems(m_formmain.ListBox1);
