@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The desk-management path a newcomer takes, from the outside, on a private Xvfb display with a
+# window manager (openbox) and a notification area (trayer): the first start on an empty table
+# shows the settings window with the new-desk window on top; two desks are created, one renamed,
+# one deleted, a background colour set and the language switched to English; "Windows Desktop"
+# hides the desk window and a click on the tray icon brings it back; "Beenden" writes the settings
+# files, and the next start comes up in English. Only real input (xdotool) at the windows' layout
+# coordinates; the table and the settings files are read back with sqlite3.
+set -euo pipefail
+
+program_dir=$1
+lsan_supp=${2:-}
+work=$(mktemp -d)
+pids=()
+desk_pid=
+cleanup() {
+  [[ -n $desk_pid ]] && kill "$desk_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [[ -n ${KEEP_WORK:-} ]] && echo "kept $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+check_eq() { # what expected actual
+  if [[ $2 == "$3" ]]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+# wait_for <seconds> <shell condition>: polls until the condition (evaluated each time) holds.
+wait_for() {
+  local limit=$(($1 * 10)); shift
+  for ((i = 0; i < limit; i++)); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+die() { echo "$*" >&2; [[ -n ${KEEP_WORK:-} ]] && import -window root "$work/failure.png" 2>/dev/null; [[ -f $work/desk.log ]] && cat "$work/desk.log" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+wait_for 20 'test -s "$work/display"' || die "Xvfb did not start"
+export DISPLAY=:$(head -n1 "$work/display")
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home
+mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+[[ -n $lsan_supp ]] && export LSAN_OPTIONS=suppressions=$lsan_supp
+unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+
+openbox >/dev/null 2>&1 &
+pids+=($!)
+wait_for 20 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || die "openbox did not start"
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true --expand false \
+  --transparent false >/dev/null 2>&1 &
+pids+=($!)
+wait_for 20 'xdotool search --classname trayer >/dev/null 2>&1' || die "trayer did not start"
+
+cp -r "$program_dir" "$work/program"
+app=$work/program
+db=$app/data/dbdetails.db
+
+start_desk() {
+  (cd "$work" && exec "$app/tavrindesktop" >"$work/desk.log" 2>&1) &
+  desk_pid=$!
+}
+# A shown window of the program with the given title.
+window_named() { xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null | head -n1; }
+wait_window() { # <title>: prints the window once it shows
+  local title=$1 w= i
+  for ((i = 0; i < 600; i++)); do
+    w=$(window_named "$title")
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  die "no window \"$title\""
+}
+wait_gone() { # <title>: true once no window of that title shows
+  local title=$1 i
+  for ((i = 0; i < 300; i++)); do
+    [[ -z $(window_named "$title") ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# click <window> <client x> <client y> <border>: a left click at a layout coordinate.
+click() {
+  local x y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync $((X + $4 + $2)) $((Y + $4 + $3)) click 1
+}
+# type_into <window> <x> <y> <border> <text>: replaces the text of an edit field.
+type_into() {
+  click "$1" "$2" "$3" "$4"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 40 "$5"
+}
+sql() { sqlite3 "$db" "$1"; }
+# The message window shows the text; OK closes it.
+close_message() {
+  local box
+  box=$(wait_window "Tavrin Desktop")
+  click "$box" 148 91 3
+  wait_gone "Tavrin Desktop" || fail "the message window stayed"
+}
+# main_menu <keys...>: opens the main menu with a right-click on the background, then keys.
+main_menu() {
+  xdotool mousemove --sync 150 300 click 3
+  wait_for 20 '[[ -n $(xdotool search --all --onlyvisible --pid "$desk_pid" --class tavrindesktop 2>/dev/null | while read -r w; do xdotool getwindowgeometry "$w" | grep -q "Position: 15[0-9],30[0-9]" && echo "$w"; done) ]]' ||
+    fail "the main menu did not open"
+  xdotool key --delay 80 "$@"
+}
+
+# ---- first start on an empty table: the settings window, the new-desk window on top of it.
+start_desk
+formstart=$(wait_window "Tavrin Desktop - Einstellungen")
+neudesk=$(wait_window "Formneudesk")
+echo "ok: the settings window and the new-desk window show on an empty table"
+# The start-up splash (titled like the message window) goes after about a second.
+wait_gone "Tavrin Desktop" || die "the start-up splash did not go"
+wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$neudesk" ]]' &&
+  echo "ok: the new-desk window is in front" || fail "the new-desk window is not in front"
+
+# ---- a desk typed and confirmed
+type_into "$neudesk" 230 74 4 "Arbeit"
+click "$neudesk" 84 132 4
+close_message
+check_eq "the first desk is in the table" "Arbeit|clteal|clwhite|false" \
+  "$(sql "SELECT desktop, color, labelcolor, bildstretch FROM dbdetails;" | paste -sd'|')"
+
+# ---- a second desk
+type_into "$neudesk" 230 74 4 "Zweit"
+click "$neudesk" 84 132 4
+close_message
+check_eq "the second desk joins the table" "Arbeit|Zweit" "$(sql "SELECT desktop FROM dbdetails ORDER BY rowid;" | paste -sd'|')"
+click "$neudesk" 388 132 4
+wait_gone "Formneudesk" || fail "Schließen did not close the new-desk window"
+check_eq "no blank record left behind" 2 "$(sql "SELECT count(*) FROM dbdetails;")"
+
+# ---- rename the current desk (Zweit) through the main menu: Desktop > Umbenennen
+main_menu Down Down Down Right Down Return
+umb=$(wait_window "Formdeskumb")
+type_into "$umb" 180 74 4 "Haupt"
+click "$umb" 92 140 4
+close_message
+check_eq "the desk was renamed" "Arbeit|Haupt" "$(sql "SELECT desktop FROM dbdetails ORDER BY rowid;" | paste -sd'|')"
+
+# ---- delete the current desk (Haupt): Desktop > Löschen, "Ja"
+main_menu Down Down Down Right Down Down Return
+del=$(wait_window "Formloeschendesk")
+click "$del" 92 116 5
+close_message
+check_eq "the desk was deleted" "Arbeit" "$(sql "SELECT desktop FROM dbdetails;")"
+
+# ---- a background colour: settings window > Hintergrund > Farben > Hintergrundfarbe
+main_menu Down Down Down Down Down Down Return # Einstellungen
+formstart=$(wait_window "Tavrin Desktop - Einstellungen")
+click "$formstart" 404 52 5
+back=$(wait_window "Hintergrund")
+click "$back" 75 10 3 # the tab "Farben"
+click "$back" 116 116 3 # Hintergrundfarbe, 24 pixels below the tab bar
+picker=
+wait_for 30 'picker=$(xdotool search --all --onlyvisible --pid "$desk_pid" --name "Select Color|Farbe auswählen" | head -n1); [[ -n $picker ]]' ||
+  die "no colour dialog"
+xdotool key --clearmodifiers alt+h
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 40 "#ff8000"
+xdotool key Return
+wait_for 20 '[[ -z $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "Select Color|Farbe auswählen") ]]' || fail "the colour dialog stayed"
+click "$back" 104 292 3 # Übernehmen of page Farben
+wait_for 20 '[[ $(sql "SELECT color FROM dbdetails;") == "\$000080FF" ]]' || true
+check_eq "the background colour is stored as dollar hex" '$000080FF' "$(sql "SELECT color FROM dbdetails;")"
+click "$back" 320 292 3 # Schließen
+wait_gone "Hintergrund" || fail "the background window stayed"
+
+# ---- the language: Sprache > English > Übernehmen relabels the settings window
+formstart=$(wait_window "Tavrin Desktop - Einstellungen")
+click "$formstart" 404 236 5
+lang=$(wait_window "Formsprache")
+type_into "$lang" 130 66 2 "English"
+click "$lang" 140 116 2
+wait_gone "Formsprache" || fail "the language window stayed"
+wait_for 20 '[[ -n $(window_named "Tavrin Desktop - Settings") ]]' &&
+  echo "ok: the settings window is relabelled in English" || fail "the settings window is not in English"
+grep -q EN "$app/tavrinlan.dat" && echo "ok: tavrinlan.dat holds EN" || fail "tavrinlan.dat does not hold EN"
+
+# ---- "Windows Desktop" hides the desk window and the settings window; the tray icon brings it back.
+main_menu Down Down Down Down Down Return
+wait_for 20 '[[ -z $(window_named "Formmain") ]]' && echo "ok: Windows Desktop hid the desk window" ||
+  fail "the desk window is still shown"
+[[ -z $(window_named "Tavrin Desktop - Settings") ]] && echo "ok: the settings window went too" ||
+  fail "the settings window is still shown"
+kill -0 "$desk_pid" && echo "ok: the program keeps running" || fail "the program ended"
+# The tray icon is the one icon in trayer's panel, which asks for no more width than it needs.
+tray=$(xdotool search --onlyvisible --name '^panel$' | head -n1)
+[[ -n $tray ]] || die "no tray panel"
+eval "$(xdotool getwindowgeometry --shell "$tray")"
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+wait_for 20 '[[ -n $(window_named "Formmain") ]]' && echo "ok: a click on the tray icon brought the desk window back" ||
+  fail "the tray icon did not bring the desk window back"
+
+# ---- "Beenden" writes the settings files and ends the program.
+rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
+main_menu Up Return
+status=0
+wait_for 30 '! kill -0 "$desk_pid" 2>/dev/null' || fail "Beenden did not end the program"
+wait "$desk_pid" || status=$?
+desk_pid=
+check_eq "the program ended cleanly" 0 "$status"
+grep -q online "$app/tavrindeskdef.DAT" 2>/dev/null && echo "ok: tavrindeskdef.DAT written with the default desk" || fail "tavrindeskdef.DAT not written"
+grep -q EN "$app/tavrinlan.dat" 2>/dev/null && echo "ok: tavrinlan.dat written" || fail "tavrinlan.dat not written"
+
+# ---- the next start comes up in English.
+start_desk
+wait_window "Tavrin Desktop - Settings" >/dev/null && echo "ok: English after a restart"
+kill -TERM "$desk_pid"
+wait "$desk_pid" || true
+desk_pid=
+
+if ((failures)); then
+  echo "--- desk.log" >&2; cat "$work/desk.log" >&2
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all end-to-end checks passed"
