@@ -4,6 +4,8 @@
 #include "common/platform/terminationrequest.h"
 #include "common/ui/fonts.h"
 #include "common/ui/helpservice.h"
+#include "desk/shortcuts/browseservice.h"
+#include "desk/shortcuts/shortcutcommands.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 
@@ -48,6 +50,8 @@ int main(int argc, char *argv[])
     desk.setHelpService(&help);
     tavrin::Formmain formmain(desk);
     desk.createMessageWindow();
+    tavrin::DialogBrowseService browse;
+    tavrin::ShortcutCommands shortcuts(desk, formmain, browse, [&formmain] { return formmain.ListBox1; });
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
     // A session end or kill closes the window the ordinary way, so the settings are written.
     tavrin::TerminationRequest termination;
