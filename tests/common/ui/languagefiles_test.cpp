@@ -5,6 +5,10 @@
 #include "common/lang/languagefile.h"
 #include "common/lang/messagekeys.h"
 #include "common/ui/translate.h"
+#include "desk/shortcuts/browseservice.h"
+#include "desk/shortcuts/formloeschenbest.h"
+#include "desk/shortcuts/formshortcut.h"
+#include "desk/shortcuts/formverkedit.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 #include "desk/window/splashform.h"
@@ -39,12 +43,31 @@ DeskApplication &deskApplication()
     return app;
 }
 
+// The desk window the shortcut windows belong to, and dialogs that are never asked for.
+Formmain &deskWindow()
+{
+    static Formmain window(deskApplication());
+    return window;
+}
+
+BrowseService &noBrowsing()
+{
+    static DialogBrowseService browse;
+    return browse;
+}
+
 const WindowFactory kWindows[] = {
     {"Formmessage", [] { return std::make_unique<Formmessage>(); }},
     {"Formmain", [] { return std::make_unique<Formmain>(deskApplication()); }},
     {"SplashForm", [] { return std::make_unique<SplashForm>(deskApplication()); }},
     {"SplashForm1", [] { return std::make_unique<SplashForm1>(); }},
     {"UpdateForm", [] { return std::make_unique<test::StandaloneUpdateForm>(); }},
+    {"Formshortcut", [] { return std::make_unique<Formshortcut>(deskApplication(), deskWindow(), noBrowsing()); }},
+    {"Formshortcutordner",
+     [] { return std::make_unique<Formshortcutordner>(deskApplication(), deskWindow(), noBrowsing()); }},
+    {"Formverkedit",
+     [] { return std::make_unique<Formverkedit>(deskApplication(), deskWindow(), noBrowsing(), nullptr); }},
+    {"Formloeschenbest", [] { return std::make_unique<Formloeschenbest>(deskApplication(), deskWindow()); }},
 };
 
 const QStringList kFiles = {u"German.ini"_qs, u"English.ini"_qs, u"Spanish.ini"_qs};
