@@ -4,6 +4,8 @@
 #include "common/platform/terminationrequest.h"
 #include "common/ui/fonts.h"
 #include "common/ui/helpservice.h"
+#include "desk/desks/deskwindows.h"
+#include "desk/desks/dialogservices.h"
 #include "desk/shortcuts/browseservice.h"
 #include "desk/shortcuts/shortcutcommands.h"
 #include "desk/window/deskapplication.h"
@@ -49,9 +51,12 @@ int main(int argc, char *argv[])
     tavrin::RecordingHelpService help;
     desk.setHelpService(&help);
     tavrin::Formmain formmain(desk);
+    tavrin::QtDeskDialogs dialogs;
+    tavrin::DeskWindows deskWindows(desk, formmain, dialogs);
     desk.createMessageWindow();
     tavrin::DialogBrowseService browse;
-    tavrin::ShortcutCommands shortcuts(desk, formmain, browse, [&formmain] { return formmain.ListBox1; });
+    tavrin::ShortcutCommands shortcuts(desk, formmain, browse,
+                                       tavrin::settingsDeskList(deskWindows.formstart(), formmain));
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
     // A session end or kill closes the window the ordinary way, so the settings are written.
     tavrin::TerminationRequest termination;
@@ -61,6 +66,8 @@ int main(int argc, char *argv[])
     formmain.FormCreate();
     if (formmain.hasClosed())
         return 0; // told to end while an error box of the start-up was open
+    formmain.showTrayIcon();
     formmain.showMaximized();
+    deskWindows.FormCreate();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "desk/shortcuts/shortcutcommands.h"
 
 #include "common/lang/messagekeys.h"
+#include "desk/desks/formstart.h"
 #include "desk/shortcuts/formloeschenbest.h"
 #include "desk/shortcuts/formshortcut.h"
 #include "desk/shortcuts/shortcutslots.h"
@@ -8,14 +9,28 @@
 #include "desk/window/formmain.h"
 
 #include <QAction>
+#include <QComboBox>
 
 namespace tavrin {
+
+Formverkedit::DeskList settingsDeskList(const Formstart &formstart, const Formmain &main)
+{
+    const QComboBox *list = formstart.ComboBox1;
+    return [list, &main] {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->itemText(i);
+        return names.isEmpty() ? main.ListBox1 : names;
+    };
+}
 
 ShortcutCommands::ShortcutCommands(DeskApplication &app, Formmain &main, BrowseService &browse,
                                    Formverkedit::DeskList deskList)
     : m_app(app), m_main(main), m_browse(browse), m_deskList(std::move(deskList)),
       m_run([](QDialog &dialog) { dialog.exec(); })
 {
+    connect(main.Verknpfung1, &QAction::triggered, this, &ShortcutCommands::Neu1Click);
+    connect(main.Ordner1, &QAction::triggered, this, &ShortcutCommands::ordner1Click);
     connect(main.Schlieen1, &QAction::triggered, this, &ShortcutCommands::Schlieen1Click);
     connect(main.Kopieren1, &QAction::triggered, this, &ShortcutCommands::Kopieren1Click);
     connect(main.Verschieben1, &QAction::triggered, this, &ShortcutCommands::Verschieben1Click);

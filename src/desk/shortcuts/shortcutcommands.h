@@ -13,6 +13,13 @@ namespace tavrin {
 class BrowseService;
 class DeskApplication;
 class Formmain;
+class Formstart;
+
+// The desk list of the copy and move windows: the desk names of the settings window's list
+// `Formstart.ComboBox1`, in its order. Until the settings window has been shown once that list is
+// still empty; the desk window's own list `ListBox1`, from which the settings window fills it,
+// stands in then.
+Formverkedit::DeskList settingsDeskList(const Formstart &formstart, const Formmain &main);
 
 // The shortcut commands of the desk window: the two new-shortcut wizards of the main menu and the
 // four items of the icon menu. Each command creates its window for one modal run and releases it.

@@ -2,12 +2,15 @@
 
 #include "shortcutfixture.h"
 
+#include "desk/desks/dialogservices.h"
+#include "desk/desks/formstart.h"
 #include "desk/shortcuts/formloeschenbest.h"
 #include "desk/shortcuts/formshortcut.h"
 #include "desk/shortcuts/formverkedit.h"
 #include "desk/window/deskwidgets.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -145,6 +148,49 @@ TEST_F(CommandsTest, RightClickOpensTheIconMenuOnIconsOnly)
     QCoreApplication::sendEvent(window->Image(5), &onIcon);
     EXPECT_TRUE(window->PopupMenuedit->isVisible());
     window->PopupMenuedit->hide();
+}
+
+TEST_F(CommandsTest, MainMenuItemsOpenTheWizards)
+{
+    addDeskWithFlags({{6, u"false"_qs}});
+    QStringList opened;
+    answerModalRuns([&](QDialog &dialog) { opened << dialog.objectName(); });
+    window->Verknpfung1->trigger();
+    window->Ordner1->trigger();
+    EXPECT_EQ(opened, (QStringList{u"Formshortcut"_qs, u"Formshortcutordner"_qs}));
+}
+
+// Answers no dialog; the settings window only needs to exist here.
+struct NoDeskDialogs : DeskDialogs {
+    std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }
+    std::optional<QString> choosePictureFile(QWidget *, const QString &) override { return std::nullopt; }
+};
+
+TEST_F(CommandsTest, CopyWindowListsTheDesksOfTheSettingsWindow)
+{
+    addDesk(u"Beta"_qs);
+    addDesk(u"alpha"_qs);
+    createWindow();
+    window->RebuildDeskMenus();
+    NoDeskDialogs dialogs;
+    Formstart formstart(*app, *window, dialogs);
+    const auto deskList = settingsDeskList(formstart, *window);
+    // Before the settings window filled its list, the desk window's list stands in.
+    EXPECT_EQ(deskList(), (QStringList{u"alpha"_qs, u"Beta"_qs}));
+    formstart.ComboBox1->addItems({u"Beta"_qs, u"alpha"_qs, u"Gamma"_qs});
+    EXPECT_EQ(deskList(), (QStringList{u"Beta"_qs, u"alpha"_qs, u"Gamma"_qs}));
+
+    commands = std::make_unique<ShortcutCommands>(*app, *window, browse, deskList);
+    QStringList listed;
+    answerModalRuns([&](QDialog &dialog) {
+        auto &form = dynamic_cast<Formverkedit &>(dialog);
+        form.FormActivate();
+        for (int i = 0; i < form.LMDComboBox1->count(); ++i)
+            listed << form.LMDComboBox1->itemText(i);
+    });
+    window->Editverk = u"1"_qs;
+    window->Kopieren1->trigger();
+    EXPECT_EQ(listed, (QStringList{u"Beta"_qs, u"alpha"_qs, u"Gamma"_qs}));
 }
 
 } // namespace
