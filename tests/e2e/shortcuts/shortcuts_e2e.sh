@@ -68,6 +68,8 @@ start_desk() {
 }
 desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
 visible_windows() { xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null || true; }
+# The number of windows of the program shown: a menu or a drop-down list adds one.
+shown_count() { visible_windows | wc -l; }
 # The visible window of the program with the given outer size, if any.
 window_of_size() {
   local w
@@ -126,20 +128,21 @@ out=$1; shift
 { for a in "$@"; do printf '%s\n' "$a"; done; } >"$out.tmp" && mv "$out.tmp" "$out"
 SCRIPT
 chmod +x "$work/target dir/record.sh"
+# The settings window stays closed at start, so that the desk window is the only one shown.
+printf '[Formstart]\ncheckstart_Checked=FALSE\n' >"$app/deskstart.ini"
 
 start_desk
 wait_for 60 'test -n "$(desk_window)"' || give_up "no desk window"
 desk=$(desk_window)
-# The start-up splash is a second visible window for about a second.
-wait_for 30 '(( $(visible_windows | wc -l) == 1 ))' || fail "the start-up splash did not go"
-window_origin "$desk"
+# The desk window shown, and the start-up splash (a second window for about a second) gone.
+wait_for 30 'test "$(visible_windows)" = "$desk"' || give_up "the desk window is not the only one shown"
 eval "$(xdotool getwindowgeometry --shell "$desk")"
-desk_height=$HEIGHT
+desk_x=$X; desk_y=$Y; desk_height=$HEIGHT
 
 # ---- the file wizard from the desk menu: right-click on the background, then the keyboard.
 xdotool mousemove 700 300 sleep 0.2 click 3
 # "Tavrin Desktop 2.5", "Meine Desktops", "Desktop", "Neue Verknüpfung " -> "mit einer Datei".
-wait_for 10 '(( $(visible_windows | wc -l) > 1 ))' || give_up "no desk menu on a right-click on the background"
+wait_for 10 '(( $(shown_count) == 2 ))' || give_up "no desk menu on a right-click on the background"
 xdotool key --delay 150 Down Down Down Down Right Return
 wait_for 20 'wizard=$(window_of_size 497 296)' || give_up "the file wizard did not open"
 echo "ok: the file wizard opened from the desk menu"
@@ -162,20 +165,27 @@ check_eq "slot 1 shown" "true" "$(q online visible)"
 check_eq "slot 1 at left 400 and the window height - 80" "400,$((desk_height - 80))" "$(q online "left || ',' || top")"
 
 # The icon is drawn there: its pixel differs from the clTeal background.
-icon_x=$((WX + 416)); icon_y=$((WY + desk_height - 80 + 14))
+icon_x=$((desk_x + 416)); icon_y=$((desk_y + desk_height - 80 + 14))
 import -window root "$work/shot.png"
 pixel=$(convert "$work/shot.png" -format "%[hex:u.p{$icon_x,$icon_y}]" info: | cut -c1-6)
 [[ $pixel != 008080 ]] && echo "ok: the new icon is drawn at its place" || fail "no icon drawn at 400,$((desk_height - 80))"
 
-# ---- a double-click launches it with its parameters.
+# ---- the first release on the icon snaps it to the grid (and stores the place); then a
+# double-click on its new place launches it with its parameters.
+xdotool mousemove "$icon_x" "$icon_y" sleep 0.3 click 1
+wait_for 10 'test "$(q online "left || top")" != "400$((desk_height - 80))"' || fail "the icon was not snapped to the grid"
+icon_x=$((desk_x + $(q online left) + 16)); icon_y=$((desk_y + $(q online top) + 14))
 xdotool mousemove "$icon_x" "$icon_y" sleep 0.3 click --repeat 2 --delay 80 1
 wait_for 15 'test -f "$work/launch.out"' || true
 check_eq "double-click launched the new shortcut with its parameters" "hello" "$(cat "$work/launch.out" 2>/dev/null || echo missing)"
 
 # Opens item <downs> of the icon menu on the new icon.
 icon_menu() {
-  xdotool mousemove "$icon_x" "$icon_y" sleep 0.3 mousemove $((icon_x + 1)) $((icon_y + 1)) sleep 0.2 click 3
-  wait_for 10 '(( $(visible_windows | wc -l) > 1 ))' || give_up "no icon menu on a right-click on the icon"
+  # No rest on the icon: its tool tip would be a window too.
+  local before
+  before=$(shown_count)
+  xdotool mousemove "$icon_x" "$icon_y" mousemove $((icon_x + 1)) $((icon_y + 1)) click 3
+  wait_for 10 '(( $(shown_count) > before ))' || give_up "no icon menu on a right-click on the icon"
   local keys=()
   for ((k = 0; k < $1; k++)); do keys+=(Down); done
   xdotool key --delay 150 "${keys[@]}" Return
@@ -190,12 +200,21 @@ xdotool key Return
 wait_for 20 '! window_of_size 498 256 >/dev/null' || give_up "the properties window did not close"
 check_eq "properties changed the caption" "Rekorder" "$(q online labelcapt)"
 
-# ---- copy to the second desk: its name typed into the desk list, Enter picks it, "Kopieren".
+# choose_desk <window> <name>: opens the desk list (its arrow at the right end of 120,120 145 x 21,
+# four pixels of border), finds the entry by typing its name and takes it with Enter.
+choose_desk() {
+  local before
+  before=$(shown_count)
+  click_at "$1" 261 134
+  wait_for 10 '(( $(shown_count) > before ))' || fail "the desk list did not open"
+  xdotool type --delay 50 "$2"
+  xdotool key Return
+}
+
+# ---- copy to the second desk, chosen from the desk list: "Kopieren".
 icon_menu 2
 wait_for 20 'form=$(window_of_size 380 220)' || give_up "the copy window did not open"
-click_at "$form" 160 134
-retype "Zweit"
-xdotool key Return
+choose_desk "$form" Zweit
 click_at "$form" 120 176
 wait_for 20 'test "$(q Zweit visible3)" = true' || true
 check_eq "copy landed in the first free slot of the second desk" "true|Rekorder|$work/target dir/record.sh" \
@@ -211,9 +230,7 @@ wait_for 10 '! window_of_size 303 115 >/dev/null' || fail "the message did not c
 # ---- move it back: the second desk is current now and shows the copy where the original was.
 icon_menu 3
 wait_for 20 'form=$(window_of_size 380 220)' || give_up "the move window did not open"
-click_at "$form" 160 134
-retype "online"
-xdotool key Return
+choose_desk "$form" online
 click_at "$form" 120 176
 wait_for 20 'test "$(q online visible2)" = true' || true
 check_eq "move landed in the first free slot of the first desk" "true|Rekorder" \
