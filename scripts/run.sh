@@ -2,9 +2,7 @@
 # Sets up, builds and starts the desk program from the assembled program folder.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
-cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_TESTS=OFF >/dev/null
-cmake --build "$top/build"
+"$top/scripts/build.sh"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "Tavrin Desktop is built in $top/build/program, but there is no graphical session to show it in"
   echo "(neither DISPLAY nor WAYLAND_DISPLAY is set). Start it from a desktop session, or under Xvfb:"

@@ -94,3 +94,26 @@ glyph calculator.png -fill "$mist" -stroke "$ink" -draw 'roundrectangle 12,4 52,
   -draw 'rectangle 18,44 26,52' -draw 'rectangle 28,44 36,52' -draw 'rectangle 38,44 46,52'
 glyph exit.png -fill "$mist" -stroke "$ink" -draw 'rectangle 8,6 36,58' \
   -stroke "$accent" -strokewidth 7 -draw 'line 26,32 56,32' -draw 'line 46,22 56,32' -draw 'line 46,42 56,32'
+
+# The application icon for the desktop's icon theme (hicolor): the mark at the usual sizes, each
+# scaled down from the large one, and as SVG drawn from the same numbers for the scalable size.
+icons=$(cd "$(dirname "$0")/.." && pwd)/icons/hicolor
+for size in 16 22 24 32 48 64 128 256; do
+  mkdir -p "$icons/${size}x${size}/apps"
+  convert "$work/mark.png" -resize "${size}x${size}" -strip "$icons/${size}x${size}/apps/tavrindesktop.png"
+done
+mark_svg() { # size
+  local s=$1
+  local r=$((s / 6)) m=$((s / 16)) g=$((s / 10)) t
+  t=$(((s - 2 * m - 3 * g) / 2))
+  local a=$((m + g)) b=$((m + 2 * g + t)) w=$((t + 1)) q=$((t / 5))
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n'
+  printf '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n' "$s" "$s" "$s" "$s"
+  printf '  <rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="%s"/>\n' "$m" "$m" $((s - 2 * m)) $((s - 2 * m)) "$r" "$accent"
+  printf '  <rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="%s"/>\n' \
+    "$a" "$a" "$w" "$w" "$q" "$paper" "$b" "$a" "$w" "$w" "$q" "$paper" "$a" "$b" "$w" "$w" "$q" "$paper" \
+    "$b" "$b" "$w" "$w" "$q" '#a9cfd6'
+  printf '</svg>\n'
+}
+mkdir -p "$icons/scalable/apps"
+mark_svg 256 >"$icons/scalable/apps/tavrindesktop.svg"

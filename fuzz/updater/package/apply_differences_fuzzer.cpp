@@ -1,5 +1,5 @@
 // Feeds arbitrary difference streams against an old file taken from the same input. Every
-// fault must end as DifferenceError, never as a crash or an access outside the buffers.
+// fault must end as DifferenceStreamError, never as a crash or an access outside the buffers.
 #include "updater/package/bufferops.h"
 
 #include <cstdint>

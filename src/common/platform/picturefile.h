@@ -1,23 +1,18 @@
 #pragma once
 
+#include "common/error/error.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
-#include <stdexcept>
 
 namespace tavrin {
 
 // A picture that could not be loaded; the message names the file or the extension.
-class PictureError : public std::runtime_error {
+class PictureError : public Error {
 public:
-    explicit PictureError(const QString &message) : std::runtime_error(message.toStdString()), m_text(message)
-    {
-    }
-    QString text() const { return m_text; }
-
-private:
-    QString m_text;
+    using Error::Error;
 };
 
 // Loads a picture file, choosing the decoder by the file's extension (letter case ignored):

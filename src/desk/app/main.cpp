@@ -34,6 +34,8 @@ int main(int argc, char *argv[])
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrindesktop"));
+    // Desktops match the windows to the installed menu entry (its name and icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tavrindesktop"));
 
     const tavrin::SingleInstanceGuard guard(QStringLiteral("Tavrin Desktop"));
     if (!guard.acquired()) {

@@ -1,5 +1,6 @@
 #include "desk/store/desktable.h"
 
+#include "desk/store/deskschema.h"
 #include "desk/store/integertext.h"
 #include "desk/store/sqlite.h"
 
@@ -27,26 +28,11 @@ Row makeRow(qint64 rowid, const QString &name)
     return {rowid, name, name.toCaseFolded()};
 }
 
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-QString createTableSql()
-{
-    QStringList lines;
-    for (const DeskColumn &c : deskColumns())
-        lines << QStringLiteral("  ") + quoted(c.name) +
-                     (c.integer ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
-    return QStringLiteral("CREATE TABLE dbdetails (\n") + lines.join(QStringLiteral(",\n")) +
-           QStringLiteral("\n)");
-}
-
 QString columnList()
 {
     QStringList names;
     for (const DeskColumn &c : deskColumns())
-        names << quoted(c.name);
+        names << quotedColumn(c.name);
     return names.join(QLatin1Char(','));
 }
 
@@ -70,19 +56,6 @@ QString cutToWidth(const QString &text, int width)
                 ? 2
                 : 1;
     return text.left(units);
-}
-
-bool hasTextAffinity(const QString &type)
-{
-    const QString t = type.toUpper();
-    return !t.contains(QLatin1String("INT")) &&
-           (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
-            t.contains(QLatin1String("TEXT")));
-}
-
-bool hasIntegerAffinity(const QString &type)
-{
-    return type.toUpper().contains(QLatin1String("INT"));
 }
 
 } // namespace
@@ -122,10 +95,10 @@ struct DeskTable::Impl {
         return index;
     }
 
-    StoreError databaseError(const QString &what, const sqlite::Error &e) const
+    StoreError databaseError(const QString &what, const sqlite::SqliteError &e) const
     {
         return StoreError(QStringLiteral("%1 (table dbdetails in %2): %3")
-                              .arg(what, QDir::toNativeSeparators(path), e.message));
+                              .arg(what, QDir::toNativeSeparators(path), e.text()));
     }
 
     void readNames()
@@ -135,7 +108,7 @@ struct DeskTable::Impl {
             while (selectNames.step())
                 rows.push_back(makeRow(selectNames.columnInt(0), selectNames.columnText(1)));
             selectNames.reset();
-        } catch (const sqlite::Error &e) {
+        } catch (const sqlite::SqliteError &e) {
             rows.clear();
             pos = -1;
             blank();
@@ -182,10 +155,10 @@ struct DeskTable::Impl {
             }
             for (int i = 0; i < kColumnCount; ++i) {
                 switch (selectRecord.columnType(i)) {
-                case SQLITE_NULL:
+                case sqlite::ColumnType::Null:
                     current[i] = QString();
                     break;
-                case SQLITE_INTEGER:
+                case sqlite::ColumnType::Integer:
                     current[i] = QString::number(selectRecord.columnInt(i));
                     break;
                 default:
@@ -194,7 +167,7 @@ struct DeskTable::Impl {
             }
             selectRecord.reset();
             loaded = true;
-        } catch (const sqlite::Error &e) {
+        } catch (const sqlite::SqliteError &e) {
             throw databaseError(QStringLiteral("Cannot read a desk record"), e);
         }
     }
@@ -230,11 +203,11 @@ struct DeskTable::Impl {
             } catch (...) {
                 try {
                     rollback.run();
-                } catch (const sqlite::Error &) {
+                } catch (const sqlite::SqliteError &) {
                 }
                 throw;
             }
-        } catch (const sqlite::Error &e) {
+        } catch (const sqlite::SqliteError &e) {
             throw databaseError(what, e);
         }
     }
@@ -259,63 +232,10 @@ void DeskTable::open(const QString &dataFolder)
     const QString where = QDir::toNativeSeparators(d->path);
     try {
         d->db.open(d->path);
-        sqlite3_busy_timeout(d->db.handle(), 5000);
+        d->db.setBusyTimeout(5000);
 
         // Check what is there before anything is written to the file.
-        auto find = d->db.prepare(
-            QStringLiteral("SELECT type FROM sqlite_master WHERE name = 'dbdetails' COLLATE NOCASE"));
-        if (!find.step()) {
-            find.reset();
-            d->db.exec(createTableSql());
-        } else {
-            const QString type = find.columnText(0);
-            find.reset();
-            if (type != QLatin1String("table"))
-                throw StoreError(
-                    QStringLiteral(
-                        "The table dbdetails in %1 cannot be opened: dbdetails is a %2, not a table.")
-                        .arg(where, type));
-            const auto &columns = deskColumns();
-            auto info = d->db.prepare(QStringLiteral("PRAGMA table_info(\"dbdetails\")"));
-            int count = 0;
-            QString problem;
-            while (info.step()) {
-                const QString name = info.columnText(1);
-                const QString type = info.columnText(2);
-                if (problem.isEmpty() && count < kColumnCount) {
-                    const DeskColumn &want = columns[count];
-                    if (name.compare(want.name, Qt::CaseInsensitive) != 0)
-                        problem = QStringLiteral("column %1 is \"%2\" where \"%3\" is expected")
-                                      .arg(count + 1)
-                                      .arg(name, want.name);
-                    else if (want.integer ? !hasIntegerAffinity(type) : !hasTextAffinity(type))
-                        problem = QStringLiteral("column \"%1\" has the type \"%2\" where %3 is expected")
-                                      .arg(name, type,
-                                           want.integer ? QStringLiteral("INTEGER") : QStringLiteral("TEXT"));
-                }
-                ++count;
-            }
-            if (count != kColumnCount) {
-                const QString counted =
-                    count == 1 ? QStringLiteral("it has 1 column where %1 are expected").arg(kColumnCount)
-                               : QStringLiteral("it has %1 columns where %2 are expected")
-                                     .arg(count)
-                                     .arg(kColumnCount);
-                problem = problem.isEmpty() ? counted : counted + QStringLiteral(", and ") + problem;
-            }
-            if (!problem.isEmpty())
-                throw StoreError(
-                    QStringLiteral(
-                        "The table dbdetails in %1 has the wrong columns: %2. Nothing was changed.")
-                        .arg(where, problem));
-            try {
-                d->db.prepare(QStringLiteral("SELECT rowid FROM dbdetails LIMIT 0"));
-            } catch (const sqlite::Error &) {
-                throw StoreError(
-                    QStringLiteral("The table dbdetails in %1 cannot be opened: it has no row ids.")
-                        .arg(where));
-            }
-        }
+        createOrCheckDeskSchema(d->db, where);
 
         d->db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         d->db.exec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -325,7 +245,7 @@ void DeskTable::open(const QString &dataFolder)
         QStringList sets;
         const auto &columns = deskColumns();
         for (int i = 0; i < kColumnCount; ++i)
-            sets << quoted(columns[i].name) + QStringLiteral("=?") + QString::number(i + 1);
+            sets << quotedColumn(columns[i].name) + QStringLiteral("=?") + QString::number(i + 1);
         d->updateRecord =
             d->db.prepare(QStringLiteral("UPDATE dbdetails SET ") + sets.join(QLatin1Char(',')) +
                           QStringLiteral(" WHERE rowid = ?") + QString::number(kColumnCount + 1));
@@ -340,7 +260,7 @@ void DeskTable::open(const QString &dataFolder)
         d->selectNames =
             d->db.prepare(QStringLiteral("SELECT rowid, \"desktop\" FROM dbdetails ORDER BY rowid"));
         d->readNames();
-    } catch (const sqlite::Error &e) {
+    } catch (const sqlite::SqliteError &e) {
         const StoreError error = d->databaseError(QStringLiteral("Cannot open the table dbdetails"), e);
         close();
         throw error;
@@ -541,7 +461,7 @@ void DeskTable::post()
         d->transaction(QStringLiteral("Cannot store the new desk"), [&] {
             d->bindRecord(d->insertRecord, values);
             d->insertRecord.run();
-            rowid = sqlite3_last_insert_rowid(d->db.handle());
+            rowid = d->db.lastInsertRowid();
         });
         d->rows.push_back(makeRow(rowid, values[0]));
         d->pos = int(d->rows.size()) - 1;
@@ -552,7 +472,7 @@ void DeskTable::post()
             d->updateRecord.bindInt(kColumnCount + 1, rowid);
             d->updateRecord.run();
             // Another program may have removed the record meanwhile: then nothing was stored.
-            if (sqlite3_changes(d->db.handle()) == 0)
+            if (d->db.changes() == 0)
                 throw StoreError(QStringLiteral("A desk record of the table dbdetails has disappeared from "
                                                 "%1; the changes were not stored.")
                                      .arg(QDir::toNativeSeparators(d->path)));

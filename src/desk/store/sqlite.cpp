@@ -1,12 +1,14 @@
 #include "desk/store/sqlite.h"
 
+#include <sqlite3.h>
+
 namespace tavrin::sqlite {
 namespace {
 
 [[noreturn]] void fail(sqlite3 *db, int rc)
 {
     const char *text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw Error{rc, QString::fromUtf8(text)};
+    throw SqliteError(rc, QString::fromUtf8(text));
 }
 
 } // namespace
@@ -65,7 +67,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const Error error{rc, QString::fromUtf8(sqlite3_errmsg(m_db))};
+    const SqliteError error(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
     sqlite3_reset(m_stmt);
     throw error;
 }
@@ -83,6 +85,23 @@ void Statement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
+ColumnType Statement::columnType(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return ColumnType::Null;
+    case SQLITE_INTEGER:
+        return ColumnType::Integer;
+    default:
+        return ColumnType::Other;
+    }
+}
+
+qint64 Statement::columnInt(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
 QString Statement::columnText(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
@@ -98,7 +117,7 @@ void Database::open(const QString &path)
     const int rc =
         sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const Error error{rc, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
+        const SqliteError error(rc, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close(db);
         throw error;
     }
@@ -119,10 +138,25 @@ void Database::exec(const QString &sql)
     char *message = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        const Error error{rc, QString::fromUtf8(message ? message : sqlite3_errstr(rc))};
+        const SqliteError error(rc, QString::fromUtf8(message ? message : sqlite3_errstr(rc)));
         sqlite3_free(message);
         throw error;
     }
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
+
+qint64 Database::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(m_db);
 }
 
 } // namespace tavrin::sqlite

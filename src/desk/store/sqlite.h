@@ -1,20 +1,32 @@
 #pragma once
 
-// A thin RAII layer over the SQLite C API, private to the desk table.
+// A thin RAII layer over the SQLite C API, private to the desk table, which never calls the C API
+// itself.
+
+#include "common/error/error.h"
 
 #include <QString>
 
-#include <sqlite3.h>
-
 #include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tavrin::sqlite {
 
-// Thrown by the helpers below; the desk table turns it into a StoreError with its own wording.
-struct Error {
-    int code;
-    QString message;
+// Thrown by the helpers below with SQLite's own text; the desk table turns it into a StoreError
+// with its own wording.
+class SqliteError : public Error {
+public:
+    SqliteError(int code, const QString &text) : Error(text), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code;
 };
+
+// What a column of the current row holds.
+enum class ColumnType { Null, Integer, Other };
 
 class Statement {
 public:
@@ -35,8 +47,8 @@ public:
     void run();
     void reset();
 
-    int columnType(int column) const { return sqlite3_column_type(m_stmt, column); }
-    qint64 columnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    ColumnType columnType(int column) const;
+    qint64 columnInt(int column) const;
     QString columnText(int column) const;
 
 private:
@@ -57,7 +69,12 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     void exec(const QString &sql);
     Statement prepare(const QString &sql) { return Statement(m_db, sql); }
-    sqlite3 *handle() const { return m_db; }
+    // How long a statement waits for another connection's lock before it fails.
+    void setBusyTimeout(int milliseconds);
+    // The rowid of the last row this connection inserted.
+    qint64 lastInsertRowid() const;
+    // The number of rows the last INSERT, UPDATE or DELETE changed.
+    int changes() const;
 
 private:
     sqlite3 *m_db = nullptr;

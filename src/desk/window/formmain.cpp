@@ -202,7 +202,7 @@ void Formmain::FormCreate()
             return;
         m_app.applyLanguage(this);
     } catch (const StoreError &error) {
-        m_app.showError(error.message());
+        m_app.showError(error.text());
     }
 }
 
@@ -236,7 +236,7 @@ QColor Formmain::colourField(const QString &column) const
     try {
         return colourFromValue(parseColourText(text));
     } catch (const StoreError &error) {
-        throw StoreError(QStringLiteral("%1 (field %2)").arg(error.message(), column));
+        throw StoreError(QStringLiteral("%1 (field %2)").arg(error.text(), column));
     }
 }
 
@@ -251,7 +251,7 @@ void Formmain::DrawCurrentDesk()
         setWindowColour(windowColour);
         drawSlots();
     } catch (const StoreError &error) {
-        m_app.showError(error.message());
+        m_app.showError(error.text());
         return;
     }
     drawBackgroundPicture(windowColour);
@@ -386,7 +386,7 @@ bool Formmain::StoreIconPositions()
         }
         table.post();
     } catch (const StoreError &error) {
-        m_app.showError(error.message());
+        m_app.showError(error.text());
         return false;
     }
     return true;
@@ -452,7 +452,7 @@ void Formmain::Button1Click(QAction *item)
     try {
         m_app.table().locate(name);
     } catch (const StoreError &error) {
-        m_app.showError(error.message());
+        m_app.showError(error.text());
         return;
     }
     show();

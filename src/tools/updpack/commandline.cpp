@@ -1,6 +1,8 @@
 #include "tools/updpack/commandline.h"
 
 #include "tools/updpack/packagebuilder.h"
+#include "tools/updpack/packagereader.h"
+#include "tools/updpack/signingkeys.h"
 #include "updater/package/signature.h"
 
 #include <QCommandLineParser>
@@ -14,14 +16,6 @@ namespace {
 
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PackError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
 
 void writeFile(const QString &path, const QByteArray &data, bool secret = false)
 {
@@ -50,7 +44,7 @@ QString kindName(quint8 kind)
 
 void listPackage(const QString &path, QTextStream &out)
 {
-    const QByteArray file = readFile(path);
+    const QByteArray file = readPackFile(path);
     const DecodedPackage package = ReadPackage(file);
     out << "Package " << path << ": " << file.size() << " bytes, content " << package.content.size()
         << " bytes\n";
@@ -103,7 +97,7 @@ void build(const BuildRequest &request, QTextStream &out, QTextStream &err, bool
     out << "Wrote " << request.output << ": " << package.size() << " bytes (content "
         << builder.content().size() << " bytes)\n";
     if (!request.signingKey.isEmpty()) {
-        const QByteArray signature = SignPackage(package, readFile(request.signingKey));
+        const QByteArray signature = SignPackage(package, readPackFile(request.signingKey));
         writeFile(request.output + QStringLiteral(".sig"), signature);
         out << "Wrote " << request.output << ".sig\n";
     }
@@ -192,7 +186,7 @@ int RunUpdpack(const QStringList &arguments, QTextStream &out, QTextStream &err,
             return 0;
         }
         if (parser.isSet(publicKey)) {
-            out << PublicKeyOf(readFile(parser.value(publicKey))).toBase64() << "\n";
+            out << PublicKeyOf(readPackFile(parser.value(publicKey))).toBase64() << "\n";
             return 0;
         }
         const QStringList positional = parser.positionalArguments();
@@ -218,7 +212,7 @@ int RunUpdpack(const QStringList &arguments, QTextStream &out, QTextStream &err,
         request.newName = parser.isSet(newName);
         request.versionFile = parser.value(versionFile);
         if (parser.isSet(improvements)) {
-            const QString text = QString::fromUtf8(readFile(parser.value(improvements)));
+            const QString text = QString::fromUtf8(readPackFile(parser.value(improvements)));
             for (const QString &line : text.split(QLatin1Char('\n')))
                 if (!line.trimmed().isEmpty())
                     request.improvements.append(line.trimmed());

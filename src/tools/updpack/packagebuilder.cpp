@@ -1,9 +1,9 @@
 #include "tools/updpack/packagebuilder.h"
 
 #include "tools/updpack/differencegenerator.h"
+#include "tools/updpack/packfile.h"
 #include "updater/package/lh5encoder.h"
 #include "updater/package/crc32.h"
-#include "updater/package/lh5decoder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,28 +12,11 @@
 #include <QtEndian>
 #include <limits>
 #include <memory>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <set>
 
 namespace tavrin {
 
 namespace {
-
-constexpr qint64 MaxContentSize = std::numeric_limits<qint32>::max();
-
-QByteArray readWholeFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PackError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    if (file.size() > MaxContentSize)
-        throw PackError(QStringLiteral("%1 is too large for an update package (2 GiB at most)").arg(path));
-    QByteArray data = file.readAll();
-    if (data.size() != file.size())
-        throw PackError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return data;
-}
 
 FileIdentity identityOf(const QByteArray &data)
 {
@@ -93,21 +76,6 @@ void collectFiles(const QDir &root, const QString &folder, QStringList &files)
     }
 }
 
-struct KeyDeleter {
-    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
-};
-using KeyPointer = std::unique_ptr<EVP_PKEY, KeyDeleter>;
-
-KeyPointer readPrivateKey(const QByteArray &pem)
-{
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())),
-                                                  &BIO_free);
-    KeyPointer key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr) : nullptr);
-    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
-        throw PackError(QStringLiteral("The signing key is not an Ed25519 private key in PEM form"));
-    return key;
-}
-
 } // namespace
 
 QStringList ListFolderFiles(const QString &folder)
@@ -139,12 +107,12 @@ SectionSummary PackageBuilder::addSection(const PackageStep &step, const PackPro
         record.FileName = packagedName(path);
         QByteArray payload;
         if (!newSet.count(path)) {
-            record.OldIdentity = identityOf(readWholeFile(oldDir.filePath(path)));
+            record.OldIdentity = identityOf(readPackFile(oldDir.filePath(path)));
             record.Kind = quint8(FileKind::Delete);
             ++summary.removed;
         } else {
             const QString newPath = newDir.filePath(path);
-            const QByteArray newData = readWholeFile(newPath);
+            const QByteArray newData = readPackFile(newPath);
             record.NewIdentity = identityOf(newData);
             record.FileDate = ToDosDateTime(QFileInfo(newPath).lastModified());
             if (!oldSet.count(path)) {
@@ -152,7 +120,7 @@ SectionSummary PackageBuilder::addSection(const PackageStep &step, const PackPro
                 payload = newData;
                 ++summary.added;
             } else {
-                const QByteArray oldData = readWholeFile(oldDir.filePath(path));
+                const QByteArray oldData = readPackFile(oldDir.filePath(path));
                 record.OldIdentity = identityOf(oldData);
                 if (record.OldIdentity == record.NewIdentity && oldData == newData) {
                     ++summary.unchanged;
@@ -200,81 +168,12 @@ QByteArray PackageBuilder::build(bool allOrNothing, bool newName) const
     return file;
 }
 
-DecodedPackage ReadPackage(const QByteArray &updFile)
-{
-    QByteArray copy = updFile;
-    QBuffer in(&copy);
-    in.open(QIODevice::ReadOnly);
-    DecodedPackage package;
-    const auto header = ReadUpdHeader(in);
-    if (!header)
-        throw PackError(QStringLiteral("This is no Upd file (its ID label is missing)"));
-    package.header = *header;
-    if (CalcCRC32(updFile.constData() + UpdCrcStart, updFile.size() - UpdCrcStart) != header->PackageCrc)
-        throw PackError(QStringLiteral("The package CRC does not match: the file is damaged"));
-    QBuffer content(&package.content);
-    content.open(QIODevice::WriteOnly);
-    in.seek(UpdSizeOffset);
-    try {
-        DecodeLh5(in, content);
-    } catch (const Lh5Error &error) {
-        throw PackError(
-            QStringLiteral("The package content cannot be decoded: %1").arg(QString::fromUtf8(error.what())));
-    }
-    content.close();
-    QBuffer reader(&package.content);
-    reader.open(QIODevice::ReadOnly);
-    auto entries = ListPackageContent(reader);
-    if (!entries)
-        throw PackError(QStringLiteral("The package content is not a sequence of whole sections"));
-    package.entries = std::move(*entries);
-    return package;
-}
-
 QByteArray MakeVersionFile(const QByteArray &version, const QStringList &improvements)
 {
     QByteArray text = version + "\r\n";
     for (const QString &line : improvements)
         text += line.toUtf8() + "\r\n";
     return text;
-}
-
-QByteArray SignPackage(const QByteArray &package, const QByteArray &privateKeyPem)
-{
-    const KeyPointer key = readPrivateKey(privateKeyPem);
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    QByteArray signature(64, '\0');
-    size_t length = size_t(signature.size());
-    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-        EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char *>(package.constData()),
-                       size_t(package.size())) != 1 ||
-        length != 64)
-        throw PackError(QStringLiteral("Signing the package failed"));
-    return signature;
-}
-
-QByteArray PublicKeyOf(const QByteArray &privateKeyPem)
-{
-    const KeyPointer key = readPrivateKey(privateKeyPem);
-    QByteArray raw(32, '\0');
-    size_t length = size_t(raw.size());
-    if (EVP_PKEY_get_raw_public_key(key.get(), reinterpret_cast<unsigned char *>(raw.data()), &length) != 1 ||
-        length != 32)
-        throw PackError(QStringLiteral("The public key cannot be taken from the signing key"));
-    return raw;
-}
-
-QByteArray GenerateSigningKey()
-{
-    KeyPointer key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
-    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
-    if (!key || !bio ||
-        PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
-        throw PackError(QStringLiteral("Generating a signing key failed"));
-    char *data = nullptr;
-    const long size = BIO_get_mem_data(bio.get(), &data);
-    return QByteArray(data, qsizetype(size));
 }
 
 } // namespace tavrin

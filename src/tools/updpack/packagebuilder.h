@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/package/ioerror.h"
+#include "tools/updpack/packfile.h"
 #include "updater/package/updfile.h"
 
 #include <QByteArray>
@@ -10,12 +10,6 @@
 #include <vector>
 
 namespace tavrin {
-
-// A folder could not be read, a file is too large for the format, or a package is malformed.
-class PackError : public MessageError {
-public:
-    using MessageError::MessageError;
-};
 
 // One step of a package: what turns the program folder of `fromVersion` into that of `toVersion`.
 struct PackageStep {
@@ -59,21 +53,8 @@ private:
 // folder or one of its sub-folders cannot be read.
 QStringList ListFolderFiles(const QString &folder);
 
-// Reads an Upd file: checks its label and package CRC and decodes its content. Throws PackError.
-struct DecodedPackage {
-    UpdHeader header;
-    QByteArray content;
-    std::vector<PackageEntry> entries;
-};
-DecodedPackage ReadPackage(const QByteArray &updFile);
-
 // The version file: the version line, then one line per improvement, each ending in CR LF.
 QByteArray MakeVersionFile(const QByteArray &version, const QStringList &improvements);
 
-// Ed25519 signing for the maker. The private key is a PEM file (PKCS#8, as written by
-// GenerateSigningKey or `openssl genpkey -algorithm ed25519`). All throw PackError.
-QByteArray SignPackage(const QByteArray &package, const QByteArray &privateKeyPem);
-QByteArray PublicKeyOf(const QByteArray &privateKeyPem); // 32 raw bytes
-QByteArray GenerateSigningKey();                         // PEM text of a new private key
 
 } // namespace tavrin

@@ -7,6 +7,7 @@
 #include "updater/package/differences.h"
 #include "updater/package/ioerror.h"
 #include "updater/package/lh5decoder.h"
+#include "updater/package/streamio.h"
 #include "updater/package/temporaryfilestream.h"
 #include "updater/package/updfile.h"
 
@@ -26,9 +27,10 @@ namespace texts = updatetexts;
 
 constexpr qint64 kCopyBlock = 65520;
 
+// A device may hand out a request in pieces; only the whole request counts.
 bool readExactly(QIODevice &device, char *buffer, qint64 size)
 {
-    return device.read(buffer, size) == size;
+    return ReadFully(device, buffer, size) == size;
 }
 
 std::optional<qint32> readInt32(QIODevice &device)
@@ -109,7 +111,7 @@ void UpdateEngine::ApplyUpdFile(const QString &fileName)
             ProcessUpdFile(fileName);
         } catch (const EUpdateFileError &failure) {
             m_state.errorFlag = true;
-            m_log.add(texts::updatesNotApplied(failure.message()));
+            m_log.add(texts::updatesNotApplied(failure.text()));
         }
     } catch (...) {
         // Whatever else ended the package, it was not applied as a whole.
@@ -225,12 +227,12 @@ void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QS
                 fullPath = m_state.targetFolder + record.relativePath();
                 m_progress.setCurrentFileName(fullPath);
                 processRecord(record, versions, content, undo);
+            } catch (const EHarmlessDifferenceError &skipped) {
+                m_log.add(texts::skippingFile(fullPath, skipped.text()));
             } catch (const EDifferenceError &failure) {
-                const bool harmless = dynamic_cast<const EHarmlessDifferenceError *>(&failure) != nullptr;
-                if (!harmless)
-                    m_state.errorFlag = true;
-                m_log.add(texts::skippingFile(fullPath, failure.message()));
-                if (undo && !harmless) {
+                m_state.errorFlag = true;
+                m_log.add(texts::skippingFile(fullPath, failure.text()));
+                if (undo) {
                     UndoChanges(*undo);
                     undo->clear();
                     throw EUpdateFileError(QString());
@@ -285,9 +287,7 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
         newFile.setFileName(MakeTempName());
         if (!newFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw IoError(newFile.errorString());
-    } catch (const EUpdaterError &failure) {
-        throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
-    } catch (const IoError &failure) {
+    } catch (const Error &failure) {
         throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
     }
 
@@ -391,11 +391,7 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
     } catch (const std::exception &failure) {
         if (!tempName.isEmpty())
             QFile::remove(tempName);
-        const auto *own = dynamic_cast<const EUpdaterError *>(&failure);
-        const auto *io = dynamic_cast<const IoError *>(&failure);
-        throw EDifferenceError(texts::fileMayBeInUse(own  ? own->message()
-                                                     : io ? io->text()
-                                                          : QString::fromUtf8(failure.what())));
+        throw EDifferenceError(texts::fileMayBeInUse(QString::fromUtf8(failure.what())));
     }
     if (!(added == record.NewIdentity)) {
         QFile::remove(tempName);

@@ -1,22 +1,13 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
-#include <exception>
+#include "common/error/error.h"
 
 namespace tavrin {
 
 // Base of the updater's own exceptions; each carries the message text that is logged or shown.
-class EUpdaterError : public std::exception {
+class EUpdaterError : public Error {
 public:
-    explicit EUpdaterError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_utf8;
+    using Error::Error;
 };
 
 // The package as a whole cannot be applied.

@@ -33,7 +33,7 @@ public:
     void read(void *target, qint64 size)
     {
         if (size > 0 && ReadFully(m_stream, target, size) != size)
-            throw DifferenceError();
+            throw DifferenceStreamError();
     }
 
     template <typename T> T value()
@@ -48,7 +48,7 @@ public:
     {
         const qint32 len = value<qint32>();
         if (len < 0 || len > DifferenceBufferSize)
-            throw DifferenceError();
+            throw DifferenceStreamError();
         return len;
     }
 
@@ -61,7 +61,7 @@ private:
 void writeAll(QIODevice &device, const quint8 *data, qint64 size)
 {
     if (size > 0 && device.write(reinterpret_cast<const char *>(data), size) != size)
-        throw DifferenceError();
+        throw DifferenceStreamError();
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
         // At the end of the old file fewer bytes may arrive; a stored block does not care, and
         // a patched block's CRC check over the whole length catches it.
         if (oldLen > 0 && ReadFully(oldFile, oldBlock.get(), oldLen) < 0)
-            throw DifferenceError();
+            throw DifferenceStreamError();
         const quint8 kind = diff.value<quint8>();
 
         if (kind == diff::StoredBlock) {
@@ -98,17 +98,17 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
             diff.read(data.get(), dataLen);
             report();
             if (CalcCRC32(data.get(), dataLen) != dataCrc)
-                throw DifferenceError();
+                throw DifferenceStreamError();
             writeAll(newFile, data.get(), dataLen);
             continue;
         }
         if (kind != diff::PatchedBlock)
-            throw DifferenceError();
+            throw DifferenceStreamError();
 
         const quint32 newCrc = diff.value<quint32>();
         const quint32 oldCrc = diff.value<quint32>();
         if (CalcCRC32(oldBlock.get(), oldLen) != oldCrc)
-            throw DifferenceError();
+            throw DifferenceStreamError();
         const qint64 poolLen = diff.length();
         const qint64 tableLen = diff.length();
         diff.read(data.get(), poolLen);
@@ -125,9 +125,9 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
             const qint64 newPos = qint64(qFromLittleEndian<qint32>(command + 6)) - 1;
             const qint64 gap = newPos - out;
             if (gap < 0 || pool + gap > poolLen || newPos + copyLen > DifferenceBufferSize)
-                throw DifferenceError();
+                throw DifferenceStreamError();
             if (copyLen > 0 && (oldPos < 0 || oldPos + copyLen > oldLen))
-                throw DifferenceError();
+                throw DifferenceStreamError();
             std::memcpy(newBlock.get() + out, data.get() + pool, size_t(gap));
             pool += gap;
             out += gap;
@@ -135,7 +135,7 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
             out += copyLen;
         }
         if (CalcCRC32(newBlock.get(), out) != newCrc)
-            throw DifferenceError();
+            throw DifferenceStreamError();
         writeAll(newFile, newBlock.get(), out);
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/error/error.h"
+
 #include <QtGlobal>
 #include <functional>
-#include <stdexcept>
 
 class QIODevice;
 
@@ -19,10 +20,11 @@ inline constexpr quint8 PatchedBlock = 1;
 inline constexpr int CommandSize = 10; // CopyLen (uint16), OldPos (int32), NewPos (int32)
 } // namespace diff
 
-// Any fault while applying a difference stream. The message is always "CRC Error".
-class DifferenceError : public std::runtime_error {
+// Any fault while applying a difference stream: the stream is damaged or does not fit the old
+// file. The message is always "CRC Error".
+class DifferenceStreamError : public Error {
 public:
-    DifferenceError() : std::runtime_error("CRC Error") {}
+    DifferenceStreamError() : Error(QStringLiteral("CRC Error")) {}
 };
 
 // Called with the number of difference-stream bytes consumed since the previous call (often 0:
@@ -31,7 +33,7 @@ using DiffProgress = std::function<void(qint64 consumedSinceLastCall)>;
 
 // Rebuilds the new version of a file from the installed version `oldFile` (at position 0) and
 // the difference stream `diffStream` (at its first block), writing to `newFile` (empty, open for
-// writing). Returns after the end block. Throws DifferenceError for every fault: a wrong CRC, an
+// writing). Returns after the end block. Throws DifferenceStreamError for every fault: a wrong CRC, an
 // unknown block kind, a length above DifferenceBufferSize, a command outside its old block or
 // behind the output position, a produced block over the limit, or a stream that ends early.
 // Bytes already written stay written; closes none of the streams.

@@ -1,22 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "common/error/error.h"
 
 namespace tavrin {
 
-// An error whose message is text for the user.
-class MessageError : public std::runtime_error {
-public:
-    explicit MessageError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString text() const { return QString::fromStdString(what()); }
-};
-
 // A file or stream of the package layer could not be opened, read or written. The message is
 // the platform's own description.
-class IoError : public MessageError {
+class IoError : public Error {
 public:
-    using MessageError::MessageError;
+    using Error::Error;
 };
 
 } // namespace tavrin

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/error/error.h"
+
 #include <QtGlobal>
-#include <stdexcept>
 
 class QIODevice;
 
@@ -9,9 +10,9 @@ namespace tavrin {
 
 // The compressed data cannot be decoded: one of its code tables is not a complete prefix code,
 // holds a code length above 16 or names a symbol outside its alphabet.
-class Lh5Error : public std::runtime_error {
+class Lh5Error : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // Decodes an -lh5- bit stream that runs from `source`'s current position to its end and writes

@@ -68,7 +68,7 @@ TEST(ColourText, AnythingElseIsAnError)
         parseColourText("purpleish");
         FAIL();
     } catch (const StoreError &e) {
-        EXPECT_TRUE(e.message().contains("purpleish"));
+        EXPECT_TRUE(e.text().contains("purpleish"));
     }
 }
 

@@ -522,9 +522,9 @@ TEST_F(DeskTableTest, ATableWithOtherColumnsIsRefusedUntouched)
         table.open(dataFolder());
         FAIL() << "opened a table with the wrong columns";
     } catch (const StoreError &e) {
-        EXPECT_TRUE(e.message().contains("dbdetails")) << e.what();
-        EXPECT_TRUE(e.message().contains("it has 3 columns where 294 are expected")) << e.what();
-        EXPECT_TRUE(e.message().contains("column 3 is \"picture\" where \"image\" is expected")) << e.what();
+        EXPECT_TRUE(e.text().contains("dbdetails")) << e.what();
+        EXPECT_TRUE(e.text().contains("it has 3 columns where 294 are expected")) << e.what();
+        EXPECT_TRUE(e.text().contains("column 3 is \"picture\" where \"image\" is expected")) << e.what();
     }
     EXPECT_FALSE(table.isOpen());
     EXPECT_EQ(fileBytes(path), before);
@@ -545,9 +545,9 @@ TEST_F(DeskTableTest, AColumnOutOfPlaceIsNamed)
         table.open(dataFolder());
         FAIL();
     } catch (const StoreError &e) {
-        EXPECT_TRUE(e.message().contains("dbdetails")) << e.what();
-        EXPECT_TRUE(e.message().contains("\"image\"")) << e.what();
-        EXPECT_TRUE(e.message().contains("\"color\"")) << e.what();
+        EXPECT_TRUE(e.text().contains("dbdetails")) << e.what();
+        EXPECT_TRUE(e.text().contains("\"image\"")) << e.what();
+        EXPECT_TRUE(e.text().contains("\"color\"")) << e.what();
     }
     EXPECT_EQ(fileBytes(path), before);
 }
@@ -564,7 +564,7 @@ TEST_F(DeskTableTest, APositionColumnOfTextTypeIsNamed)
         table.open(dataFolder());
         FAIL();
     } catch (const StoreError &e) {
-        EXPECT_TRUE(e.message().contains("top5")) << e.what();
+        EXPECT_TRUE(e.text().contains("top5")) << e.what();
     }
 }
 
@@ -599,7 +599,7 @@ TEST_F(DeskTableTest, AFileThatIsNoDatabaseIsRefusedUntouched)
         table.open(dataFolder());
         FAIL();
     } catch (const StoreError &e) {
-        EXPECT_TRUE(e.message().contains("dbdetails")) << e.what();
+        EXPECT_TRUE(e.text().contains("dbdetails")) << e.what();
     }
     EXPECT_EQ(fileBytes(path), before);
 }

@@ -91,7 +91,12 @@ TEST_F(ProgramTest, StartsWithTheDesksThatAreThere)
         table.post();
     }
     start();
-    QThread::msleep(500);
+    // The table was closed above, so its shared-memory file shows that the program has opened it.
+    const QString shm = programFolder.filePath("data/dbdetails.db-shm");
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(shm) && !deadline.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(shm)) << process.readAllStandardError().toStdString();
     ASSERT_TRUE(waitForTable());
     DeskTable table;
     table.open(programFolder.filePath("data"));

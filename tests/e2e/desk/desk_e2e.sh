@@ -122,11 +122,11 @@ printf '[Formstart]\nFormVersion=0\ncheckstart_Checked=FALSE\n' >"$app/deskstart
 start_desk
 wait_for 60 'test -n "$(desk_window)"' || { cat "$work/desk.log" >&2; xdotool search --name . getwindowname %@ >&2 || true; echo "no desk window" >&2; exit 1; }
 wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
-sleep 0.5 # let the desk settle
 
 pixel() { convert "$work/shot.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
 shoot() { import -window root "$work/shot.png"; }
-shoot
+# The desk is drawn once its background picture shows in the middle of the screen.
+wait_for 100 'shoot && [ "$(pixel 640 512)" = FF0000 ]' || true
 check_eq "background colour (clNavy) beside the icons" 000080 "$(pixel 60 300)"
 check_eq "background picture centred at its own size" FF0000 "$(pixel 640 512)"
 check_eq "no picture beyond its centred box" 000080 "$(pixel 535 512)"
@@ -210,7 +210,6 @@ grep -q 'online' "$app/tavrindeskdef.DAT" 2>/dev/null || fail "tavrindeskdef.DAT
 sqlite3 "$db" "UPDATE dbdetails SET color = 'nocolour' WHERE desktop = 'online';"
 start_desk
 wait_for 60 'test -n "$(xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null)"' || fail "no error box at start-up"
-sleep 0.5
 rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
 kill -TERM "$desk_pid"
 wait_for 20 '! kill -0 "$desk_pid" 2>/dev/null' || { fail "SIGTERM during the start-up error box did not end the program"; kill -KILL "$desk_pid"; }
@@ -226,7 +225,7 @@ sqlite3 "$db" "UPDATE dbdetails SET color = 'clNavy' WHERE desktop = 'online';"
 # request (Alt+F4) writes the settings files too.
 openbox >/dev/null 2>&1 &
 wm_pid=$!
-sleep 1
+wait_for 100 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "the window manager did not start"
 start_desk
 wait_for 60 'test -n "$(desk_window)"' || fail "no desk window under the window manager"
 window=$(desk_window)

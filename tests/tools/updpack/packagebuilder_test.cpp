@@ -2,6 +2,8 @@
 #include "updater/package/bufferops.h"
 #include "tools/updpack/commandline.h"
 #include "tools/updpack/packagebuilder.h"
+#include "tools/updpack/packagereader.h"
+#include "tools/updpack/signingkeys.h"
 #include "updater/package/differences.h"
 #include "updater/package/fileidentity.h"
 #include "updater/package/signature.h"

@@ -7,6 +7,7 @@
 #include "common/platform/registrystore.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -108,6 +109,29 @@ bool clickAt(const QString &windowId, int x, int y)
                .exitCode == 0;
 }
 
+// The window's pixels as raw RGB, or nothing when it cannot be captured.
+QByteArray windowPixels(const QString &windowId)
+{
+    QProcess capture;
+    capture.start(QStringLiteral("import"), {QStringLiteral("-window"), windowId, QStringLiteral("rgb:-")});
+    if (!capture.waitForFinished(10000) || capture.exitCode() != 0)
+        return {};
+    return capture.readAllStandardOutput();
+}
+
+// Waits until the window shows something other than `before` and has stopped changing (two
+// captures in a row alike), so that a screenshot shows the finished page; returns those pixels.
+QByteArray waitForRepaint(const QString &windowId, const QByteArray &before)
+{
+    QByteArray previous;
+    QByteArray current;
+    waitFor([&] {
+        previous = std::exchange(current, windowPixels(windowId));
+        return !current.isEmpty() && current != before && current == previous;
+    });
+    return current;
+}
+
 bool screenshot(const QString &windowId, const QString &name)
 {
     QDir().mkpath(kScreensDir);
@@ -123,7 +147,11 @@ public:
     {
         m_openbox.start(QStringLiteral("openbox"), {});
         m_openbox.waitForStarted();
-        QThread::msleep(700);
+        // The window manager is ready once it has announced itself on the root window.
+        waitFor([] {
+            return runTool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .output.contains(QStringLiteral("window id"));
+        });
     }
     void TearDown() override
     {
@@ -422,6 +450,8 @@ TEST_P(CallerWindowE2E, TheUpdateWaitsUntilTheCallerWindowHasClosed)
     const auto [v1, v2, packages, package, target] = prepareVersions();
 
     QProcess caller;
+    // The caller's window lives two seconds from its start on.
+    const QDateTime callerStarted = QDateTime::currentDateTime();
     caller.start(kCallerWindow, {QStringLiteral("TavrinCaller"), QStringLiteral("2000")});
     ASSERT_TRUE(caller.waitForReadyRead(5000));
     const QString windowId = QString::fromLatin1(caller.readLine()).trimmed();
@@ -433,8 +463,9 @@ TEST_P(CallerWindowE2E, TheUpdateWaitsUntilTheCallerWindowHasClosed)
         arguments << QStringLiteral("handle");
     auto update = startUpdate(arguments, m_root.path());
     EXPECT_FALSE(findWindow(QStringLiteral("^Waiting$")).isEmpty()) << "the wait window shows";
-    QThread::msleep(1000);
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/pkg.log")))
+    const QString log = target + QStringLiteral("/pkg.log");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(log); }, 20s));
+    EXPECT_GE(callerStarted.msecsTo(QFileInfo(log).lastModified()), 2000)
         << "nothing applied while the caller is open";
     ASSERT_TRUE(update->waitForFinished(20000));
     EXPECT_GE(clock.elapsed(), 2000);
@@ -485,8 +516,9 @@ TEST_F(UpdaterE2E, TheAssistantFetchesAppliesAndRestartsTheDeskProgram)
     auto update = startUpdate({}, m_program);
     const QString window = findWindow(QStringLiteral("^Update Assistent 1.2$"));
     ASSERT_FALSE(window.isEmpty());
-    QThread::msleep(500);
-    const auto pause = [] { QThread::msleep(400); };
+    QByteArray shown = waitForRepaint(window, {});
+    // Each step changes the page: wait for the window to show the change before its screenshot.
+    const auto pause = [&] { shown = waitForRepaint(window, shown); };
     EXPECT_TRUE(screenshot(window, QStringLiteral("assistant-page1.png")));
 
     // btnweiter at 248,264 (97 x 25): fetch the version file, then pages 2 and 3.

@@ -50,7 +50,7 @@ struct DifferenceRun {
     bool failed = false;
 };
 
-// Applies `diff` to `oldData`. A DifferenceError is caught and reported in `failed`.
+// Applies `diff` to `oldData`. A DifferenceStreamError is caught and reported in `failed`.
 inline DifferenceRun applyDifferenceBytes(QByteArray oldData, QByteArray diff,
                                           const DiffProgress &progress = {})
 {
@@ -63,7 +63,7 @@ inline DifferenceRun applyDifferenceBytes(QByteArray oldData, QByteArray diff,
     newBuffer.open(QIODevice::WriteOnly);
     try {
         ApplyDifferences(oldBuffer, diffBuffer, newBuffer, progress);
-    } catch (const DifferenceError &) {
+    } catch (const DifferenceStreamError &) {
         run.failed = true;
     }
     run.diffLeft = diffBuffer.bytesAvailable();

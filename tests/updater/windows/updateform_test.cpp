@@ -8,6 +8,8 @@
 #include "common/ui/qapplication_environment.h"
 #include "updater/batch/packagesignature.h"
 #include "tools/updpack/packagebuilder.h"
+#include "tools/updpack/packagereader.h"
+#include "tools/updpack/signingkeys.h"
 
 #include <QApplication>
 #include <QDir>
