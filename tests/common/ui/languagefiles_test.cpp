@@ -9,6 +9,14 @@
 #include "desk/shortcuts/formloeschenbest.h"
 #include "desk/shortcuts/formshortcut.h"
 #include "desk/shortcuts/formverkedit.h"
+#include "desk/desks/dialogservices.h"
+#include "desk/desks/formback.h"
+#include "desk/desks/formdefaultdesk.h"
+#include "desk/desks/formdeskumb.h"
+#include "desk/desks/formloeschendesk.h"
+#include "desk/desks/formneudesk.h"
+#include "desk/desks/formsprache.h"
+#include "desk/desks/formstart.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 #include "desk/window/splashform.h"
@@ -43,13 +51,40 @@ DeskApplication &deskApplication()
     return app;
 }
 
-// The desk window the shortcut windows belong to, and dialogs that are never asked for.
-Formmain &deskWindow()
+// The desk window that the desk-management windows are built on, and their settings window:
+// created once, released before the application object goes.
+Formmain *deskWindow = nullptr;
+Formstart *settingsWindow = nullptr;
+QtDeskDialogs deskDialogs;
+
+class DeskWindowsEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        delete settingsWindow;
+        delete deskWindow;
+        settingsWindow = nullptr;
+        deskWindow = nullptr;
+    }
+};
+::testing::Environment *const kDeskWindowsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DeskWindowsEnvironment);
+
+Formmain &formmain()
 {
-    static Formmain window(deskApplication());
-    return window;
+    if (!deskWindow)
+        deskWindow = new Formmain(deskApplication());
+    return *deskWindow;
 }
 
+Formstart &formstart()
+{
+    if (!settingsWindow)
+        settingsWindow = new Formstart(deskApplication(), formmain(), deskDialogs);
+    return *settingsWindow;
+}
+
+// Dialogs that are never asked for.
 BrowseService &noBrowsing()
 {
     static DialogBrowseService browse;
@@ -62,12 +97,21 @@ const WindowFactory kWindows[] = {
     {"SplashForm", [] { return std::make_unique<SplashForm>(deskApplication()); }},
     {"SplashForm1", [] { return std::make_unique<SplashForm1>(); }},
     {"UpdateForm", [] { return std::make_unique<test::StandaloneUpdateForm>(); }},
-    {"Formshortcut", [] { return std::make_unique<Formshortcut>(deskApplication(), deskWindow(), noBrowsing()); }},
+    {"Formshortcut", [] { return std::make_unique<Formshortcut>(deskApplication(), formmain(), noBrowsing()); }},
     {"Formshortcutordner",
-     [] { return std::make_unique<Formshortcutordner>(deskApplication(), deskWindow(), noBrowsing()); }},
+     [] { return std::make_unique<Formshortcutordner>(deskApplication(), formmain(), noBrowsing()); }},
     {"Formverkedit",
-     [] { return std::make_unique<Formverkedit>(deskApplication(), deskWindow(), noBrowsing(), nullptr); }},
-    {"Formloeschenbest", [] { return std::make_unique<Formloeschenbest>(deskApplication(), deskWindow()); }},
+     [] { return std::make_unique<Formverkedit>(deskApplication(), formmain(), noBrowsing(), nullptr); }},
+    {"Formloeschenbest", [] { return std::make_unique<Formloeschenbest>(deskApplication(), formmain()); }},
+    {"Formstart", [] { return std::make_unique<Formstart>(deskApplication(), formmain(), deskDialogs); }},
+    {"Formdefaultdesk", [] { return std::make_unique<Formdefaultdesk>(deskApplication(), formstart()); }},
+    {"Formneudesk",
+     [] { return std::make_unique<Formneudesk>(deskApplication(), formmain(), formstart(), deskDialogs); }},
+    {"Formdeskumb", [] { return std::make_unique<Formdeskumb>(deskApplication(), formmain(), formstart()); }},
+    {"Formloeschendesk",
+     [] { return std::make_unique<Formloeschendesk>(deskApplication(), formmain(), formstart()); }},
+    {"Formback", [] { return std::make_unique<Formback>(deskApplication(), formmain(), deskDialogs); }},
+    {"Formsprache", [] { return std::make_unique<Formsprache>(deskApplication(), formmain(), formstart()); }},
 };
 
 const QStringList kFiles = {u"German.ini"_qs, u"English.ini"_qs, u"Spanish.ini"_qs};

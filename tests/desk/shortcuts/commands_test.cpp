@@ -64,7 +64,7 @@ TEST_F(CommandsTest, AFullDeskGetsTheMessageInsteadOfAWizard)
     commands->Neu1Click();
     EXPECT_EQ(modalRuns, 0);
     EXPECT_TRUE(messageShown());
-    EXPECT_EQ(messageText(), u"Auf dem Desktop ist kein Platz mehr frei:\r\ner fasst höchstens 48 Verknüpfungen."_qs);
+    EXPECT_EQ(messageText(), u"Auf dem Desktop ist kein Platz mehr frei:\ner fasst höchstens 48 Verknüpfungen."_qs);
 }
 
 TEST_F(CommandsTest, DeletedSlotIsReusedByTheNextNewShortcut)

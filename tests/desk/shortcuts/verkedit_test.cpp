@@ -267,13 +267,13 @@ const TransferCase kTransferCases[] = {
     {"CopyToTheSameDesk", Formverkedit::Mode::Copy, "Arbeit", 6, true,
      "Die Verknüpfung \"Symbol 4\" wurde kopiert."},
     {"CopyToAFullDesk", Formverkedit::Mode::Copy, "Voll", 0, true,
-     "Auf dem Desktop ist kein Platz mehr frei:\r\ner fasst höchstens 48 Verknüpfungen."},
+     "Auf dem Desktop ist kein Platz mehr frei:\ner fasst höchstens 48 Verknüpfungen."},
     {"MoveToAnotherDesk", Formverkedit::Mode::Move, "Spiele", 3, false,
      "Die Verknüpfung \"Symbol 4\" wurde verschoben."},
     {"MoveToItsOwnDesk", Formverkedit::Mode::Move, "arbeit", 4, true,
      "Die Verknüpfung \"Symbol 4\" wurde verschoben."},
     {"MoveToAFullDesk", Formverkedit::Mode::Move, "VOLL", 0, true,
-     "Auf dem Desktop ist kein Platz mehr frei:\r\ner fasst höchstens 48 Verknüpfungen."},
+     "Auf dem Desktop ist kein Platz mehr frei:\ner fasst höchstens 48 Verknüpfungen."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, VerkeditTransferTest, testing::ValuesIn(kTransferCases),
