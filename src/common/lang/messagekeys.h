@@ -40,6 +40,8 @@ inline constexpr MessageKey mssname2{"mssname2", u"Bitte geben Sie einen Namen f
 inline constexpr MessageKey mssverk1{"mssverk1", u"Die Verknüpfung"};
 inline constexpr MessageKey msscopy{"msscopy", u"wurde kopiert."};
 inline constexpr MessageKey mssverschi{"mssverschi", u"wurde verschoben."};
+// Copy and move: the desk list's text names no desk.
+inline constexpr MessageKey mssnodesk{"mssnodesk", u"Einen Desktop mit diesem Namen gibt es nicht."};
 // Not messages: the file wizard's file dialog title and its Next button on the second page.
 inline constexpr MessageKey mssverk3{"mssverk3", u"Programm oder Datei auswählen"};
 inline constexpr MessageKey mssverkx{"mssverkx", u"Fertig stellen"};
@@ -62,7 +64,7 @@ inline constexpr MessageKey mssupdstart{"mssupdstart", u"Das Update-Programm kon
 inline constexpr std::array kAllMessageKeys = {
     msg::mssname,    msg::mssname1,   msg::M02,        msg::M01,        msg::mssrename,
     msg::mssstan,    msg::mssdesk,    msg::mssmin,     msg::mssverk,    msg::mssort,
-    msg::mssname2,   msg::mssverk1,   msg::msscopy,    msg::mssverschi, msg::mssverk3,
+    msg::mssname2,   msg::mssverk1,   msg::msscopy,    msg::mssverschi, msg::mssnodesk, msg::mssverk3,
     msg::mssverkx,   msg::mssupdate1, msg::mssupdate2, msg::mssupdate3, msg::mssupdate4,
     msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9,
     msg::mssupdstart};

@@ -38,17 +38,38 @@ void Formmessage::ShowMessageWindow(const QString &text)
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     m_label1->setText(shown);
-    // A modal window that is open (a wizard, say) would block a plain window shown after it, and
-    // the message could not be closed; then the message goes on top of the modal stack instead.
-    const QWidget *modal = QApplication::activeModalWidget();
-    const Qt::WindowModality modality = modal && modal != this ? Qt::ApplicationModal : Qt::NonModal;
-    if (windowModality() != modality) {
-        hide();
-        setWindowModality(modality);
-    }
+    // A modal window blocks every window except its own: the message joins the open modal window
+    // instead of turning modal itself, so that the window under it stays usable.
+    QWidget *modal = QApplication::activeModalWidget();
+    setOwner(modal == this ? nullptr : modal);
     show();
     raise();
     activateWindow();
+}
+
+void Formmessage::setOwner(QWidget *owner)
+{
+    if (owner == m_owner)
+        return;
+    const bool wasVisible = isVisible();
+    const QPoint position = pos();
+    if (m_owner)
+        m_owner->removeEventFilter(this);
+    m_owner = owner;
+    setParent(owner, windowFlags());
+    move(position);
+    if (owner)
+        owner->installEventFilter(this);
+    if (wasVisible)
+        show();
+}
+
+bool Formmessage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The owner is hidden before it is destroyed: the message leaves it then and stays as it is.
+    if (watched == m_owner && event->type() == QEvent::Hide)
+        setOwner(nullptr);
+    return BorderlessDialog::eventFilter(watched, event);
 }
 
 void Formmessage::JvXPButton1Click()

@@ -2,6 +2,8 @@
 
 #include "common/ui/borderlessdialog.h"
 
+#include <QPointer>
+
 class QLabel;
 class QPushButton;
 
@@ -16,8 +18,10 @@ public:
     explicit Formmessage(QWidget *parent = nullptr);
 
     // Puts text into Label1 and shows the window in front without waiting; the caller goes on at
-    // once. While a modal window is open the message is shown modal over it, so that it can be
-    // closed; otherwise it is modeless.
+    // once. The message is always modeless. While a modal window is open (a wizard, say), the
+    // message becomes a window of its own owned by that modal window, which does not block its own
+    // windows: both stay usable. When that window hides or goes, the message stays as it is,
+    // without owner.
     void ShowMessageWindow(const QString &text);
 
     QLabel *Label1() const { return m_label1; }
@@ -25,9 +29,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void JvXPButton1Click();
+    void setOwner(QWidget *owner);
+
+    QPointer<QWidget> m_owner;
 
     QLabel *m_label1;
     QPushButton *m_jvXPButton1;

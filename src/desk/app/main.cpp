@@ -6,6 +6,8 @@
 #include "common/ui/helpservice.h"
 #include "desk/desks/deskwindows.h"
 #include "desk/desks/dialogservices.h"
+#include "desk/shortcuts/browseservice.h"
+#include "desk/shortcuts/shortcutcommands.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 
@@ -54,6 +56,9 @@ int main(int argc, char *argv[])
     tavrin::QtDeskDialogs dialogs;
     tavrin::DeskWindows deskWindows(desk, formmain, dialogs);
     desk.createMessageWindow();
+    tavrin::DialogBrowseService browse;
+    tavrin::ShortcutCommands shortcuts(desk, formmain, browse,
+                                       tavrin::settingsDeskList(deskWindows.formstart(), formmain));
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
     // A session end or kill closes the window the ordinary way, so the settings are written.
     tavrin::TerminationRequest termination;

@@ -99,6 +99,9 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
         connect(icon, &DeskIcon::mouseMoved, this, &Formmain::iconMouseMoved);
         connect(icon, &DeskIcon::mouseReleased, this, &Formmain::iconMouseReleased);
         connect(icon, &DeskIcon::doubleClicked, this, &Formmain::launchSlot);
+        icon->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(icon, &QWidget::customContextMenuRequested, this,
+                [this, icon](QPoint position) { PopupMenuedit->popup(icon->mapToGlobal(position)); });
         m_icons[std::size_t(slot - 1)] = icon;
 
         auto *caption = new DeskCaption(slot, captionSize(slot), this);
@@ -106,6 +109,8 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
         caption->move(icon->pos() + QPoint(kCaptionOffsetX, kCaptionOffsetY));
         caption->hide();
         connect(caption, &DeskCaption::doubleClicked, this, &Formmain::launchSlot);
+        // A right-click on a caption opens no menu, neither the icon menu nor the desk's.
+        caption->setContextMenuPolicy(Qt::PreventContextMenu);
         m_captions[std::size_t(slot - 1)] = caption;
     }
 
@@ -129,6 +134,18 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
     PopupMenu3->setStyle(m_deskMenuStyle);
     m_popupMenu3Group = new QActionGroup(PopupMenu3);
     connect(PopupMenu3, &QMenu::triggered, this, &Formmain::deskNameMenuTriggered);
+
+    PopupMenuedit = new QMenu(this);
+    PopupMenuedit->setObjectName(QStringLiteral("PopupMenuedit"));
+    const auto addEditItem = [this](const char *name, const QString &caption) {
+        QAction *item = PopupMenuedit->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        return item;
+    };
+    Schlieen1 = addEditItem("Schlieen1", QStringLiteral("Eigenschaften"));
+    Kopieren1 = addEditItem("Kopieren1", QStringLiteral("Kopieren"));
+    Verschieben1 = addEditItem("Verschieben1", QStringLiteral("Verschieben"));
+    Lschen1 = addEditItem("Lschen1", QStringLiteral("Löschen"));
 
     connect(&m_app.table(), &DeskTable::currentDeskNameChanged, this, &Formmain::DBEdit2Change);
 

@@ -90,6 +90,13 @@ public:
     QLabel *DBText1 = nullptr;
     QMenu *wechseln1 = nullptr;  // "Meine Desktops"
     QMenu *PopupMenu3 = nullptr; // the desk-name menu
+    // The icon menu: opens on a right-click on an icon (never on a caption); its commands act on
+    // the hovered slot `Editverk` and are connected by the shortcut commands.
+    QMenu *PopupMenuedit = nullptr;
+    QAction *Schlieen1 = nullptr;    // "Eigenschaften"
+    QAction *Kopieren1 = nullptr;    // "Kopieren"
+    QAction *Verschieben1 = nullptr; // "Verschieben"
+    QAction *Lschen1 = nullptr;      // "Löschen"
     SplashForm1 *startupSplash() const;
 
     // ---- main menu and tray icon -------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 
 namespace tavrin {
@@ -64,22 +65,75 @@ const CloseCase kCloseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Ways, FormmessageCloseTest, ::testing::ValuesIn(kCloseCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(FormmessageTest, CanBeClosedWhileAModalWindowIsOpen)
+// Clicks a button through the window system, where modal windows block input.
+void clickThroughWindowSystem(QAbstractButton *button)
 {
-    QDialog wizard;
-    wizard.setModal(true);
-    wizard.show();
-    Formmessage form;
-    form.ShowMessageWindow(u"Bitte geben Sie einen Namen ein."_qs);
-    // Through the window system, where modal windows block input.
-    const QPoint okCentre = form.JvXPButton1()->mapTo(&form, form.JvXPButton1()->rect().center());
-    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, okCentre);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(wizard.isVisible());
-    wizard.hide();
-    form.ShowMessageWindow(u"Der Desktop wurde gelöscht."_qs);
-    EXPECT_FALSE(form.isModal());
+    QWidget *window = button->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(window, button->rect().center()));
 }
+
+// A modal window with one button that counts its clicks.
+struct ModalWizard {
+    QDialog dialog;
+    QPushButton *next = new QPushButton(u"Weiter  >"_qs, &dialog);
+    int clicks = 0;
+    ModalWizard()
+    {
+        dialog.setModal(true);
+        next->setGeometry(10, 10, 80, 25);
+        QObject::connect(next, &QPushButton::clicked, [this] { ++clicks; });
+        dialog.show();
+    }
+};
+
+TEST(FormmessageTest, StaysModelessOverAModalWindowAndBothStayUsable)
+{
+    Formmessage form;
+    ModalWizard wizard;
+    form.ShowMessageWindow(u"Bitte geben Sie einen Namen ein."_qs);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isModal());
+    EXPECT_EQ(form.windowModality(), Qt::NonModal);
+
+    clickThroughWindowSystem(wizard.next);
+    EXPECT_EQ(wizard.clicks, 1);
+    EXPECT_TRUE(form.isVisible());
+
+    clickThroughWindowSystem(form.JvXPButton1());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(wizard.dialog.isVisible());
+}
+
+// The message outlives the modal window it was shown over, whether that window hides or goes.
+struct OwnerEndCase {
+    const char *name;
+    void (*end)(std::unique_ptr<ModalWizard> &);
+    friend void PrintTo(const OwnerEndCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class FormmessageOwnerEndTest : public ::testing::TestWithParam<OwnerEndCase> {};
+
+TEST_P(FormmessageOwnerEndTest, MessageStaysShownAndUsable)
+{
+    Formmessage form;
+    auto wizard = std::make_unique<ModalWizard>();
+    form.ShowMessageWindow(u"Die Verknüpfung \"a\" wurde kopiert."_qs);
+    GetParam().end(wizard);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.parentWidget(), nullptr);
+    EXPECT_EQ(form.Label1()->text(), u"Die Verknüpfung \"a\" wurde kopiert."_qs);
+    clickThroughWindowSystem(form.JvXPButton1());
+    EXPECT_FALSE(form.isVisible());
+}
+
+const OwnerEndCase kOwnerEndCases[] = {
+    {"Hidden", [](std::unique_ptr<ModalWizard> &w) { w->dialog.accept(); }},
+    {"Destroyed", [](std::unique_ptr<ModalWizard> &w) { w.reset(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, FormmessageOwnerEndTest, ::testing::ValuesIn(kOwnerEndCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FormmessageTest, OtherKeysLeaveItOpen)
 {

@@ -5,6 +5,10 @@
 #include "common/lang/languagefile.h"
 #include "common/lang/messagekeys.h"
 #include "common/ui/translate.h"
+#include "desk/shortcuts/browseservice.h"
+#include "desk/shortcuts/formloeschenbest.h"
+#include "desk/shortcuts/formshortcut.h"
+#include "desk/shortcuts/formverkedit.h"
 #include "desk/desks/dialogservices.h"
 #include "desk/desks/formback.h"
 #include "desk/desks/formdefaultdesk.h"
@@ -80,12 +84,25 @@ Formstart &formstart()
     return *settingsWindow;
 }
 
+// Dialogs that are never asked for.
+BrowseService &noBrowsing()
+{
+    static DialogBrowseService browse;
+    return browse;
+}
+
 const WindowFactory kWindows[] = {
     {"Formmessage", [] { return std::make_unique<Formmessage>(); }},
     {"Formmain", [] { return std::make_unique<Formmain>(deskApplication()); }},
     {"SplashForm", [] { return std::make_unique<SplashForm>(deskApplication()); }},
     {"SplashForm1", [] { return std::make_unique<SplashForm1>(); }},
     {"UpdateForm", [] { return std::make_unique<test::StandaloneUpdateForm>(); }},
+    {"Formshortcut", [] { return std::make_unique<Formshortcut>(deskApplication(), formmain(), noBrowsing()); }},
+    {"Formshortcutordner",
+     [] { return std::make_unique<Formshortcutordner>(deskApplication(), formmain(), noBrowsing()); }},
+    {"Formverkedit",
+     [] { return std::make_unique<Formverkedit>(deskApplication(), formmain(), noBrowsing(), nullptr); }},
+    {"Formloeschenbest", [] { return std::make_unique<Formloeschenbest>(deskApplication(), formmain()); }},
     {"Formstart", [] { return std::make_unique<Formstart>(deskApplication(), formmain(), deskDialogs); }},
     {"Formdefaultdesk", [] { return std::make_unique<Formdefaultdesk>(deskApplication(), formstart()); }},
     {"Formneudesk",

@@ -1,0 +1,289 @@
+#include "desk/shortcuts/formshortcut.h"
+
+#include "common/ui/helpbutton.h"
+#include "common/ui/pictures.h"
+#include "desk/shortcuts/browseservice.h"
+#include "desk/shortcuts/shortcutslots.h"
+#include "desk/window/deskapplication.h"
+#include "desk/window/formmain.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace tavrin {
+
+namespace {
+
+const QString kNext = QStringLiteral("Weiter  >");
+const QString kCreateCaption = QStringLiteral("Verknüpfungen erstellen");
+const QString kDesignCaption = QStringLiteral("Tavrin Desktop - Verknüpfungen erstellen");
+
+// The positions that differ between the two kinds.
+struct WizardLayout {
+    QSize clientSize;
+    int pageHeight;
+    QSize label3Size;
+    QString intro;
+    QRect edit1;
+    QRect browse;
+    QPoint label5;
+    int buttonLefts[3];
+};
+
+const WizardLayout kFileLayout{QSize(495, 294),
+                               247,
+                               QSize(311, 52),
+                               QStringLiteral("Mit diesem Assistenten können Sie Verknüpfungen mit Programmen, "
+                                              "Dateien oder Internetlinks erstellen"),
+                               QRect(29, 84, 340, 18),
+                               QRect(384, 80, 81, 25),
+                               QPoint(56, 184),
+                               {184, 272, 360}};
+const WizardLayout kFolderLayout{QSize(442, 255),
+                                 208,
+                                 QSize(311, 39),
+                                 QStringLiteral("Mit diesem Assistenten können Sie Verknüpfungen mit Ordern erstellen"),
+                                 QRect(30, 86, 385, 18),
+                                 QRect(160, 112, 89, 25),
+                                 QPoint(56, 144),
+                                 {168, 264, 360}};
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(geometry);
+    edit->setFrame(false);
+    return edit;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, BrowseService &browse,
+                               QWidget *parent)
+    : BorderlessDialog(parent, kind == Kind::File ? kFileLayout.clientSize : kFolderLayout.clientSize, 1,
+                       picturePath(pictures::kDialogBackground), app.helpService()),
+      m_kind(kind), m_app(app), m_main(main), m_browse(browse)
+{
+    const WizardLayout &layout = kind == Kind::File ? kFileLayout : kFolderLayout;
+    const int width = layout.clientSize.width();
+    setWindowTitle(kDesignCaption);
+
+    m_pages = new QStackedWidget(clientArea());
+    m_pages->setGeometry(0, 0, width, layout.pageHeight);
+    auto *page1 = new PictureArea(m_pages, QPixmap(picturePath(pictures::kDialogBackground)));
+    auto *page2 = new PictureArea(m_pages, QPixmap(picturePath(pictures::kDialogBackground)));
+    m_pages->addWidget(page1);
+    m_pages->addWidget(page2);
+
+    Label3 = makeLabel(page1, "Label3", QRect(QPoint(48, 16), layout.label3Size), layout.intro);
+    if (kind == Kind::File) {
+        Label8 = makeLabel(page1, "Label8", QRect(48, 64, 260, 13),
+                           QStringLiteral("Geben Sie den Speicherort des Elements ein:"));
+    } else {
+        Label2 = makeLabel(page1, "Label2", QRect(48, 64, 260, 13),
+                           QStringLiteral("Geben Sie den Speicherort des Elements ein:"));
+    }
+    Edit1 = makeEdit(page1, "Edit1", layout.edit1);
+    Edit1->setMouseTracking(true);
+    Edit1->installEventFilter(this);
+    LMDShapeButton1 = makeButton(page1, "LMDShapeButton1", layout.browse, QStringLiteral("Durchsuchen..."));
+    if (kind == Kind::File) {
+        Label2 = makeLabel(page1, "Label2", QRect(32, 128, 69, 13), QStringLiteral("Parameter :"));
+        SpeedButton1 = addHelpButton(page1, QStringLiteral("SpeedButton1"), QPoint(128, 120), kParameterHelpContext);
+        SpeedButton1->setToolTip(QStringLiteral("Was sind Parameter?"));
+        Editparam = makeEdit(page1, "Editparam", QRect(32, 144, 377, 21));
+    }
+    Label5 = makeLabel(page1, "Label5", QRect(layout.label5, QSize(307, 26)),
+                       QStringLiteral("Klicken Sie auf \"Weiter\", um den Installationsvorgang fortzusetzen."));
+
+    Label6 = makeLabel(page2, "Label6", QRect(72, 24, 272, 13),
+                       QStringLiteral("Geben Sie den Namen für die Verknüpfung ein:"));
+    Edit4 = makeEdit(page2, "Edit4", QRect(96, 64, 225, 18));
+    Edit4->setMaxLength(kCaptionWidth);
+    Label7 = makeLabel(page2, "Label7", QRect(80, 144, 296, 26),
+                       QStringLiteral("Klicken Sie auf \"Fertig stellen\", um die Verknüpfung zu erstellen."));
+
+    Panel1 = new PictureArea(clientArea(), QPixmap(picturePath(pictures::kDialogBackground)));
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, layout.pageHeight, width, 47);
+    Buttonback = makeButton(Panel1, "Buttonback", QRect(layout.buttonLefts[0], 12, 75, 25), QStringLiteral("< Zurück"));
+    Buttonweiter = makeButton(Panel1, "Buttonweiter", QRect(layout.buttonLefts[1], 12, 75, 25), kNext);
+    Buttonabbrechen =
+        makeButton(Panel1, "Buttonabbrechen", QRect(layout.buttonLefts[2], 12, 75, 25), QStringLiteral("Abbrechen"));
+    Buttonback->setEnabled(false);
+
+    connect(LMDShapeButton1, &QPushButton::clicked, this, &ShortcutWizard::Button1Click);
+    connect(Buttonweiter, &QPushButton::clicked, this, &ShortcutWizard::ButtonweiterClick);
+    connect(Buttonback, &QPushButton::clicked, this, &ShortcutWizard::ButtonbackClick);
+    connect(Buttonabbrechen, &QPushButton::clicked, this, &ShortcutWizard::ButtonabbrechenClick);
+}
+
+Formshortcut::Formshortcut(DeskApplication &app, Formmain &main, BrowseService &browse, QWidget *parent)
+    : ShortcutWizard(Kind::File, app, main, browse, parent)
+{
+    setObjectName(QStringLiteral("Formshortcut"));
+}
+
+Formshortcutordner::Formshortcutordner(DeskApplication &app, Formmain &main, BrowseService &browse,
+                                       QWidget *parent)
+    : ShortcutWizard(Kind::Folder, app, main, browse, parent)
+{
+    setObjectName(QStringLiteral("Formshortcutordner"));
+}
+
+int ShortcutWizard::currentPage() const
+{
+    return m_pages->currentIndex() + 1;
+}
+
+QString ShortcutWizard::messageText(const MessageKey &key) const
+{
+    return m_app.language().GetMessageText(key);
+}
+
+void ShortcutWizard::showEvent(QShowEvent *event)
+{
+    FormShow();
+    BorderlessDialog::showEvent(event);
+}
+
+void ShortcutWizard::FormShow()
+{
+    Edit4->setMaxLength(kCaptionWidth);
+    Edit1->clear();
+    Edit4->clear();
+    if (Editparam)
+        Editparam->clear();
+    m_browsedFile.clear();
+    m_pages->setCurrentIndex(0);
+    Buttonweiter->setText(kNext);
+    if (m_kind == Kind::File)
+        setWindowTitle(kCreateCaption);
+    m_app.applyLanguage(this);
+}
+
+void ShortcutWizard::Button1Click()
+{
+    if (m_kind == Kind::File) {
+        if (const auto file = m_browse.browseFile(this, messageText(msg::mssverk3))) {
+            m_browsedFile = *file;
+            Edit1->setText(*file);
+        }
+    } else if (const auto folder = m_browse.browseFolder(this, QDir::rootPath())) {
+        Edit1->setText(*folder);
+    }
+}
+
+QString ShortcutWizard::proposal() const
+{
+    if (m_kind == Kind::Folder)
+        return proposeFolderName(Edit1->text());
+    // The browsed file, as long as there is one; a typed path only when the user never browsed.
+    return proposeFileName(m_browsedFile.isEmpty() ? Edit1->text() : m_browsedFile);
+}
+
+void ShortcutWizard::ButtonweiterClick()
+{
+    m_main.StoreIconPositions();
+    const QString finish = messageText(msg::mssverkx);
+    if (Buttonweiter->text() != finish) {
+        if (Edit1->text().isEmpty()) {
+            m_app.ShowMessageWindow(messageText(msg::mssort));
+            return;
+        }
+        Buttonweiter->setText(finish);
+        m_pages->setCurrentIndex(1);
+        Buttonback->setEnabled(true);
+        Edit4->setText(proposal());
+        setWindowTitle(m_kind == Kind::File ? QStringLiteral("Programmbezeichnung auswählen")
+                                            : QStringLiteral("Ordnerbezeichnung auswählen"));
+        return;
+    }
+
+    if (Edit4->text().isEmpty()) {
+        m_app.ShowMessageWindow(messageText(msg::mssname2));
+    } else {
+        const QString caption = insertWrapBlank(Edit4->text());
+        Edit4->setText(caption);
+        DeskTable &table = m_app.table();
+        try {
+            table.edit();
+            table.setSlotField(SlotFamily::Path, m_slot, Edit1->text());
+            if (Editparam)
+                table.setSlotField(SlotFamily::Param, m_slot, Editparam->text());
+            table.setSlotField(SlotFamily::LabelCapt, m_slot, caption);
+            table.setSlotIntField(SlotFamily::Left, m_slot, 400);
+            table.setSlotIntField(SlotFamily::Top, m_slot, m_main.height() - 80);
+            table.setSlotField(SlotFamily::Visible, m_slot, QStringLiteral("true"));
+            table.post();
+        } catch (const StoreError &error) {
+            table.cancel();
+            m_app.showError(error.message());
+            return;
+        }
+        accept();
+    }
+    m_main.DrawCurrentDesk();
+}
+
+void ShortcutWizard::ButtonbackClick()
+{
+    m_pages->setCurrentIndex(0);
+    Buttonback->setEnabled(false);
+    Buttonweiter->setText(kNext);
+    setWindowTitle(kCreateCaption);
+}
+
+void ShortcutWizard::ButtonabbrechenClick()
+{
+    reject();
+}
+
+void ShortcutWizard::done(int result)
+{
+    FormClose();
+    BorderlessDialog::done(result);
+}
+
+void ShortcutWizard::FormClose()
+{
+    m_app.writeDefaultDeskSetting();
+}
+
+void ShortcutWizard::Edit1MouseMove()
+{
+    Edit1->setToolTip(Edit1->text());
+}
+
+bool ShortcutWizard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::MouseMove)
+        Edit1MouseMove();
+    return BorderlessDialog::eventFilter(watched, event);
+}
+
+} // namespace tavrin

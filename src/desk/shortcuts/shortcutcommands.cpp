@@ -1,0 +1,101 @@
+#include "desk/shortcuts/shortcutcommands.h"
+
+#include "common/lang/messagekeys.h"
+#include "desk/desks/formstart.h"
+#include "desk/shortcuts/formloeschenbest.h"
+#include "desk/shortcuts/formshortcut.h"
+#include "desk/shortcuts/shortcutslots.h"
+#include "desk/window/deskapplication.h"
+#include "desk/window/formmain.h"
+
+#include <QAction>
+#include <QComboBox>
+
+namespace tavrin {
+
+Formverkedit::DeskList settingsDeskList(const Formstart &formstart, const Formmain &main)
+{
+    const QComboBox *list = formstart.ComboBox1;
+    return [list, &main] {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->itemText(i);
+        return names.isEmpty() ? main.ListBox1 : names;
+    };
+}
+
+ShortcutCommands::ShortcutCommands(DeskApplication &app, Formmain &main, BrowseService &browse,
+                                   Formverkedit::DeskList deskList)
+    : m_app(app), m_main(main), m_browse(browse), m_deskList(std::move(deskList)),
+      m_run([](QDialog &dialog) { dialog.exec(); })
+{
+    connect(main.Verknpfung1, &QAction::triggered, this, &ShortcutCommands::Neu1Click);
+    connect(main.Ordner1, &QAction::triggered, this, &ShortcutCommands::ordner1Click);
+    connect(main.Schlieen1, &QAction::triggered, this, &ShortcutCommands::Schlieen1Click);
+    connect(main.Kopieren1, &QAction::triggered, this, &ShortcutCommands::Kopieren1Click);
+    connect(main.Verschieben1, &QAction::triggered, this, &ShortcutCommands::Verschieben1Click);
+    connect(main.Lschen1, &QAction::triggered, this, &ShortcutCommands::Lschen1Click);
+}
+
+template <class Wizard> void ShortcutCommands::newShortcut()
+{
+    Wizard wizard(m_app, m_main, m_browse, &m_main);
+    const DeskTable &table = m_app.table();
+    if (!table.isOpen() || table.isEmpty())
+        return;
+    const int slot = firstFreeSlot(table);
+    if (slot == 0) {
+        m_app.ShowMessageWindow(m_app.language().GetMessageText(msg::mssverk));
+        return;
+    }
+    wizard.setSlot(slot);
+    m_run(wizard);
+}
+
+void ShortcutCommands::Neu1Click()
+{
+    newShortcut<Formshortcut>();
+}
+
+void ShortcutCommands::ordner1Click()
+{
+    newShortcut<Formshortcutordner>();
+}
+
+void ShortcutCommands::openVerkedit(Formverkedit::Mode mode)
+{
+    if (!m_main.StoreIconPositions())
+        return;
+    Formverkedit window(m_app, m_main, m_browse, m_deskList, &m_main);
+    window.setMode(mode);
+    // Before the first qualifying mouse move no slot matches: the window is not shown.
+    if (const int slot = hoveredSlotNumber(m_main.Editverk)) {
+        window.bindSlot(slot);
+        m_run(window);
+    }
+}
+
+void ShortcutCommands::Schlieen1Click()
+{
+    openVerkedit(Formverkedit::Mode::Properties);
+}
+
+void ShortcutCommands::Kopieren1Click()
+{
+    openVerkedit(Formverkedit::Mode::Copy);
+}
+
+void ShortcutCommands::Verschieben1Click()
+{
+    openVerkedit(Formverkedit::Mode::Move);
+}
+
+void ShortcutCommands::Lschen1Click()
+{
+    if (!m_main.StoreIconPositions())
+        return;
+    Formloeschenbest window(m_app, m_main, &m_main);
+    m_run(window);
+}
+
+} // namespace tavrin

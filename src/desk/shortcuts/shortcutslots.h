@@ -1,0 +1,79 @@
+#pragma once
+
+// The plain rules of the shortcut commands, without widgets: which slot a new shortcut takes, what
+// name the wizards propose, where the wrap blank goes, and copying or moving a shortcut to another
+// desk of the table.
+
+#include "desk/store/desktable.h"
+
+#include <QString>
+
+namespace tavrin {
+
+// The first free slot (1..48, flag exactly "false") of the current desk record; `alsoFree` (a slot
+// number, or 0) counts as free whatever its flag says. 0 when no slot is free.
+int firstFreeSlot(const DeskTable &table, int alsoFree = 0);
+
+// The slot that a hovered-slot text names: "1".."48" exactly; 0 for any other text.
+int hoveredSlotNumber(const QString &text);
+
+// File wizard: the file name of `path` (after the last "/") without its extension, the part from
+// the last dot unless that dot is the name's first character. "readme.txt" gives "readme",
+// ".bashrc" stays ".bashrc", "firefox" stays "firefox".
+QString proposeFileName(const QString &path);
+// Folder wizard: the last path component (after the last "/"); "/" and any path ending in "/"
+// give an empty proposal.
+QString proposeFolderName(const QString &path);
+
+// The wizards' caption rule: a name longer than 15 characters gets a blank as its 15th character
+// (the first 14 characters, a blank, the rest), so that the caption wraps under the icon. A name
+// that would then no longer fit the 30 characters of the caption column stays as typed, so that no
+// typed character is cut off.
+QString insertWrapBlank(const QString &name);
+inline constexpr int kCaptionWidth = 30;
+inline constexpr int kWrapBlankIndex = 14;
+
+// The three inputs of the properties window; they belong to the source slot.
+struct SlotEdits {
+    QString caption;
+    QString path;
+    QString param;
+};
+
+enum class TransferMode
+{
+    Copy,
+    Move
+};
+
+struct TransferRequest {
+    TransferMode mode = TransferMode::Copy;
+    int sourceSlot = 0;   // slot of the current desk record
+    SlotEdits edits;      // what the inputs hold for the source slot
+    QString caption;      // the snapshot caption the copy or moved shortcut carries
+    QString path;         // the snapshot path the copy or moved shortcut carries
+    QString targetDesk;   // matched without regard to letter case
+};
+
+struct TransferResult {
+    enum class Outcome
+    {
+        Done,       // written into `targetSlot` of the target desk
+        TargetFull, // the target desk has no free slot; no flag changed on either desk
+        NoSuchDesk  // no desk has that name; nothing written, the source desk stays current
+    };
+    Outcome outcome = Outcome::NoSuchDesk;
+    int targetSlot = 0;
+    QString caption; // the caption now stored in the target slot
+};
+
+// Copies or moves the shortcut of `request.sourceSlot` of the current desk into the first free slot
+// of the target desk. The inputs' edits are stored into the source slot; the target slot gets the
+// snapshot caption and path, the source slot's parameters and position, and the flag "true". A move
+// frees the source slot (on its own desk the source slot counts as free). The copy is written
+// before the source is freed, so that a failure between the two leaves the shortcut on both desks
+// rather than on none. Afterwards the target desk is the current desk (also when it was full).
+// StoreError from the table reaches the caller.
+TransferResult transferShortcut(DeskTable &table, const TransferRequest &request);
+
+} // namespace tavrin

@@ -1,0 +1,79 @@
+#include "shortcutfixture.h"
+
+#include "common/ui/formmessage.h"
+
+#include <QDialog>
+#include <QLabel>
+
+namespace tavrin::test {
+
+std::optional<QString> ScriptedBrowseService::browseFile(QWidget *, const QString &title)
+{
+    asked << QStringLiteral("file:") + title;
+    if (answers.empty())
+        return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedBrowseService::browseFolder(QWidget *, const QString &startFolder)
+{
+    asked << QStringLiteral("folder:") + startFolder;
+    if (answers.empty())
+        return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void ShortcutFixture::SetUp()
+{
+    DeskFixture::SetUp();
+    app->setHelpService(&help);
+}
+
+void ShortcutFixture::TearDown()
+{
+    commands.reset();
+    DeskFixture::TearDown();
+}
+
+void ShortcutFixture::createCommands(QStringList deskNames)
+{
+    createWindow();
+    commands = std::make_unique<ShortcutCommands>(*app, *window, browse,
+                                                  [deskNames] { return deskNames; });
+    answerModalRuns([](QDialog &) {});
+}
+
+void ShortcutFixture::answerModalRuns(std::function<void(QDialog &)> answer)
+{
+    commands->setModalRun([this, answer](QDialog &dialog) {
+        ++modalRuns;
+        dialog.show();
+        answer(dialog);
+        dialog.hide();
+    });
+}
+
+QString ShortcutFixture::messageText() const
+{
+    return app->formmessage() ? app->formmessage()->Label1()->text() : QString();
+}
+
+bool ShortcutFixture::messageShown() const
+{
+    return app->formmessage() && app->formmessage()->isVisible();
+}
+
+QString ShortcutFixture::slotText(const QString &desk, SlotFamily family, int slot)
+{
+    const QString current = table().currentDeskName();
+    EXPECT_TRUE(table().locate(desk));
+    const QString text = table().slotField(family, slot);
+    table().locate(current);
+    return text;
+}
+
+} // namespace tavrin::test

@@ -1,0 +1,286 @@
+// The plain shortcut rules: slot search, name proposals, wrap blank, copy and move between desks.
+
+#include "desk/shortcuts/shortcutslots.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+
+namespace tavrin {
+namespace {
+
+TEST(SlotSearchTest, TakesTheLowestSlotWhoseFlagIsExactlyFalse)
+{
+    QTemporaryDir dir;
+    DeskTable table;
+    table.open(dir.path());
+    table.insert();
+    table.setField(u"desktop"_qs, u"online"_qs);
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        table.setSlotField(SlotFamily::Visible, slot, u"true"_qs);
+    table.post();
+    EXPECT_EQ(firstFreeSlot(table), 0);
+    EXPECT_EQ(firstFreeSlot(table, 17), 17);
+
+    struct Case {
+        std::map<int, QString> flags; // changed from "true"
+        int expected;
+    };
+    const Case cases[] = {
+        {{{3, u"false"_qs}, {7, u"false"_qs}}, 3},          // slot 3 freed among used ones is reused
+        {{{3, u""_qs}, {7, u"false"_qs}}, 7},               // an empty flag is not free
+        {{{3, u"False"_qs}, {4, u"false "_qs}}, 0},         // only exactly "false" is free
+        {{{48, u"false"_qs}}, 48},
+    };
+    for (const Case &c : cases) {
+        table.edit();
+        for (int slot = 1; slot <= kSlotCount; ++slot)
+            table.setSlotField(SlotFamily::Visible, slot, u"true"_qs);
+        for (const auto &[slot, flag] : c.flags)
+            table.setSlotField(SlotFamily::Visible, slot, flag);
+        table.post();
+        EXPECT_EQ(firstFreeSlot(table), c.expected) << c.expected;
+    }
+}
+
+TEST(HoveredSlotTest, OnlyTheDecimalTextsOneToFortyEightMatch)
+{
+    const std::pair<const char *, int> cases[] = {{"1", 1},  {"48", 48}, {"Editverk", 0}, {"0", 0},
+                                                  {"49", 0}, {"01", 0},  {" 3", 0},       {"", 0}};
+    for (const auto &[text, slot] : cases)
+        EXPECT_EQ(hoveredSlotNumber(QString::fromLatin1(text)), slot) << text;
+}
+
+TEST(NameProposalTest, FileNameWithoutItsExtension)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/home/anna/readme.txt", "readme"},  {"/usr/local/bin/run.bat", "run"},
+        {"/usr/bin/firefox", "firefox"},      {"/home/anna/.bashrc", ".bashrc"},
+        {"a.jpeg", "a"},                      {"/srv/archive.tar.gz", "archive.tar"},
+        {"/home/anna/notes.", "notes"},       {"/home/anna/", ""},
+        {"/opt/my.app/start", "start"},       {"", ""},
+    };
+    for (const auto &[path, proposal] : cases)
+        EXPECT_EQ(proposeFileName(QString::fromUtf8(path)), QString::fromUtf8(proposal)) << path;
+}
+
+TEST(NameProposalTest, FolderLastPathComponent)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"/home/anna/Bilder", "Bilder"}, {"/", ""}, {"/home/anna/", ""}, {"/srv/web.site", "web.site"},
+        {"Musik", "Musik"},
+    };
+    for (const auto &[path, proposal] : cases)
+        EXPECT_EQ(proposeFolderName(QString::fromUtf8(path)), QString::fromUtf8(proposal)) << path;
+}
+
+TEST(WrapBlankTest, FifteenthCharacterOfLongNamesWithoutLosingAny)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"", ""},
+        {"abcdefghijklmno", "abcdefghijklmno"},                                  // 15: unchanged
+        {"abcdefghijklmnop", "abcdefghijklmn op"},                               // 16
+        {"abcdefghijklmnopqrstuvwxyz012", "abcdefghijklmn opqrstuvwxyz012"},     // 29: 30 with the blank
+        {"abcdefghijklmnopqrstuvwxyz0123", "abcdefghijklmnopqrstuvwxyz0123"},    // 30: stays whole
+        {"Mein Programm ist gut", "Mein Programm  ist gut"},
+    };
+    for (const auto &[name, caption] : cases) {
+        const QString result = insertWrapBlank(QString::fromUtf8(name));
+        EXPECT_EQ(result, QString::fromUtf8(caption)) << name;
+        EXPECT_LE(result.size(), kCaptionWidth) << name;
+    }
+}
+
+// Desks "Arbeit" (source) and "Spiele" with seeded slots, and what transfers leave behind.
+class TransferTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        table.open(dir.path());
+    }
+
+    // Adds a desk whose slots 1..used are taken (caption "<desk> <n>", param "-p<n>", position
+    // n*10, n*20); all others free with old values.
+    void addDesk(const QString &name, int used)
+    {
+        table.insert();
+        table.setField(u"desktop"_qs, name);
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            table.setSlotField(SlotFamily::Visible, slot, slot <= used ? u"true"_qs : u"false"_qs);
+            table.setSlotField(SlotFamily::LabelCapt, slot, QStringLiteral("%1 %2").arg(name).arg(slot));
+            table.setSlotField(SlotFamily::Path, slot, QStringLiteral("/opt/%1/%2").arg(name).arg(slot));
+            table.setSlotField(SlotFamily::Param, slot, QStringLiteral("-p%1").arg(slot));
+            table.setSlotIntField(SlotFamily::Left, slot, slot * 10);
+            table.setSlotIntField(SlotFamily::Top, slot, slot * 20);
+        }
+        table.post();
+    }
+
+    // The request that the window sends for slot `slot` of the current desk, unedited.
+    TransferRequest request(TransferMode mode, int slot, const QString &target)
+    {
+        TransferRequest r;
+        r.mode = mode;
+        r.sourceSlot = slot;
+        r.edits = {table.slotField(SlotFamily::LabelCapt, slot), table.slotField(SlotFamily::Path, slot),
+                   table.slotField(SlotFamily::Param, slot)};
+        r.caption = r.edits.caption;
+        r.path = r.edits.path;
+        r.targetDesk = target;
+        return r;
+    }
+
+    QString slotText(const QString &desk, SlotFamily family, int slot)
+    {
+        const QString current = table.currentDeskName();
+        EXPECT_TRUE(table.locate(desk));
+        const QString text = table.slotField(family, slot);
+        table.locate(current);
+        return text;
+    }
+
+    QTemporaryDir dir;
+    DeskTable table;
+};
+
+TEST_F(TransferTest, CopyToAnotherDeskTakesItsLowestFreeSlotWithParametersAndPosition)
+{
+    addDesk(u"Arbeit"_qs, 10);
+    addDesk(u"Spiele"_qs, 2);
+    ASSERT_TRUE(table.locate(u"Arbeit"_qs));
+    const TransferResult result = transferShortcut(table, request(TransferMode::Copy, 7, u"spiele"_qs));
+    EXPECT_EQ(result.outcome, TransferResult::Outcome::Done);
+    EXPECT_EQ(result.targetSlot, 3);
+    EXPECT_EQ(result.caption, u"Arbeit 7"_qs);
+    EXPECT_EQ(table.currentDeskName(), u"Spiele"_qs);
+    EXPECT_EQ(table.slotField(SlotFamily::Visible, 3), u"true"_qs);
+    EXPECT_EQ(table.slotField(SlotFamily::LabelCapt, 3), u"Arbeit 7"_qs);
+    EXPECT_EQ(table.slotField(SlotFamily::Path, 3), u"/opt/Arbeit/7"_qs);
+    EXPECT_EQ(table.slotField(SlotFamily::Param, 3), u"-p7"_qs);
+    EXPECT_EQ(table.slotIntField(SlotFamily::Left, 3), 70);
+    EXPECT_EQ(table.slotIntField(SlotFamily::Top, 3), 140);
+    EXPECT_EQ(slotText(u"Arbeit"_qs, SlotFamily::Visible, 7), u"true"_qs);
+}
+
+TEST_F(TransferTest, CopyToItsOwnDeskDuplicatesIntoTheFirstFreeSlot)
+{
+    addDesk(u"Arbeit"_qs, 10);
+    ASSERT_TRUE(table.locate(u"Arbeit"_qs));
+    const TransferResult result = transferShortcut(table, request(TransferMode::Copy, 4, u"ARBEIT"_qs));
+    EXPECT_EQ(result.outcome, TransferResult::Outcome::Done);
+    EXPECT_EQ(result.targetSlot, 11);
+    EXPECT_EQ(table.slotField(SlotFamily::LabelCapt, 11), u"Arbeit 4"_qs);
+    EXPECT_EQ(table.slotField(SlotFamily::Visible, 4), u"true"_qs);
+    EXPECT_EQ(table.slotField(SlotFamily::Visible, 11), u"true"_qs);
+}
+
+TEST_F(TransferTest, MoveToAnotherDeskFreesTheSourceAfterWritingTheTarget)
+{
+    addDesk(u"Arbeit"_qs, 10);
+    addDesk(u"Spiele"_qs, 0);
+    ASSERT_TRUE(table.locate(u"Arbeit"_qs));
+    const TransferResult result = transferShortcut(table, request(TransferMode::Move, 5, u"Spiele"_qs));
+    EXPECT_EQ(result.outcome, TransferResult::Outcome::Done);
+    EXPECT_EQ(result.targetSlot, 1);
+    EXPECT_EQ(table.currentDeskName(), u"Spiele"_qs);
+    EXPECT_EQ(table.slotField(SlotFamily::LabelCapt, 1), u"Arbeit 5"_qs);
+    EXPECT_EQ(slotText(u"Arbeit"_qs, SlotFamily::Visible, 5), u"false"_qs);
+    // The freed slot keeps its values behind the flag.
+    EXPECT_EQ(slotText(u"Arbeit"_qs, SlotFamily::LabelCapt, 5), u"Arbeit 5"_qs);
+}
+
+TEST_F(TransferTest, MoveToItsOwnDeskTakesALowerFreeSlotOrStaysWhereItIs)
+{
+    addDesk(u"Arbeit"_qs, 10);
+    ASSERT_TRUE(table.locate(u"Arbeit"_qs));
+    table.edit();
+    table.setSlotField(SlotFamily::Visible, 2, u"false"_qs);
+    table.post();
+    TransferResult result = transferShortcut(table, request(TransferMode::Move, 6, u"Arbeit"_qs));
+    EXPECT_EQ(result.targetSlot, 2);
+    EXPECT_EQ(table.slotField(SlotFamily::Visible, 6), u"false"_qs);
+    EXPECT_EQ(table.slotField(SlotFamily::Path, 2), u"/opt/Arbeit/6"_qs);
+
+    result = transferShortcut(table, request(TransferMode::Move, 3, u"Arbeit"_qs));
+    EXPECT_EQ(result.outcome, TransferResult::Outcome::Done);
+    EXPECT_EQ(result.targetSlot, 3);
+    EXPECT_EQ(table.slotField(SlotFamily::Visible, 3), u"true"_qs);
+    EXPECT_EQ(table.slotField(SlotFamily::LabelCapt, 3), u"Arbeit 3"_qs);
+}
+
+// A full target desk and a name that no desk has leave the flags of both desks as they were.
+struct RefusedCase {
+    const char *name;
+    TransferMode mode;
+    const char *target;
+    TransferResult::Outcome outcome;
+    const char *currentAfter;
+    friend void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class TransferRefusedTest : public TransferTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(TransferRefusedTest, BothDesksKeepTheirShortcuts)
+{
+    const RefusedCase &c = GetParam();
+    addDesk(u"Arbeit"_qs, 10);
+    addDesk(u"Voll"_qs, kSlotCount);
+    ASSERT_TRUE(table.locate(u"Arbeit"_qs));
+    const TransferResult result = transferShortcut(table, request(c.mode, 5, QString::fromUtf8(c.target)));
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(table.currentDeskName(), QString::fromUtf8(c.currentAfter));
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        EXPECT_EQ(slotText(u"Arbeit"_qs, SlotFamily::Visible, slot), slot <= 10 ? u"true"_qs : u"false"_qs);
+        EXPECT_EQ(slotText(u"Voll"_qs, SlotFamily::Visible, slot), u"true"_qs);
+        EXPECT_EQ(slotText(u"Voll"_qs, SlotFamily::LabelCapt, slot), QStringLiteral("Voll %1").arg(slot));
+    }
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"CopyToFullDesk", TransferMode::Copy, "voll", TransferResult::Outcome::TargetFull, "Voll"},
+    {"MoveToFullDesk", TransferMode::Move, "Voll", TransferResult::Outcome::TargetFull, "Voll"},
+    {"CopyToNoDesk", TransferMode::Copy, "Desktops", TransferResult::Outcome::NoSuchDesk, "Arbeit"},
+    {"MoveToNoDesk", TransferMode::Move, "Vol", TransferResult::Outcome::NoSuchDesk, "Arbeit"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransferRefusedTest, testing::ValuesIn(kRefusedCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(TransferTest, EditsBelongToTheSourceAndTheCopyCarriesTheSnapshot)
+{
+    addDesk(u"Arbeit"_qs, 10);
+    addDesk(u"Spiele"_qs, 0);
+    ASSERT_TRUE(table.locate(u"Arbeit"_qs));
+    TransferRequest r = request(TransferMode::Copy, 2, u"Spiele"_qs);
+    r.edits.caption = u"Neuer Name"_qs;
+    r.edits.param = u"--neu"_qs;
+    transferShortcut(table, r);
+    EXPECT_EQ(table.slotField(SlotFamily::LabelCapt, 1), u"Arbeit 2"_qs);
+    EXPECT_EQ(table.slotField(SlotFamily::Param, 1), u"--neu"_qs);
+    EXPECT_EQ(slotText(u"Arbeit"_qs, SlotFamily::LabelCapt, 2), u"Neuer Name"_qs);
+
+    // Nothing of it is written when the target names no desk.
+    ASSERT_TRUE(table.locate(u"Arbeit"_qs));
+    r = request(TransferMode::Move, 3, u"Nirgends"_qs);
+    r.edits.caption = u"Verloren"_qs;
+    transferShortcut(table, r);
+    EXPECT_EQ(table.slotField(SlotFamily::LabelCapt, 3), u"Arbeit 3"_qs);
+    EXPECT_EQ(table.state(), DeskTable::State::Browse);
+}
+
+TEST_F(TransferTest, ReportsTheTargetDeskOnceAtTheEnd)
+{
+    addDesk(u"Arbeit"_qs, 3);
+    addDesk(u"Spiele"_qs, 0);
+    ASSERT_TRUE(table.locate(u"Arbeit"_qs));
+    QStringList reported;
+    QObject::connect(&table, &DeskTable::currentDeskNameChanged, [&](const QString &name) { reported << name; });
+    transferShortcut(table, request(TransferMode::Move, 1, u"Spiele"_qs));
+    EXPECT_EQ(reported, QStringList{u"Spiele"_qs});
+}
+
+} // namespace
+} // namespace tavrin
