@@ -5,6 +5,8 @@
 #include "common/lang/languagefile.h"
 #include "common/lang/messagekeys.h"
 #include "common/ui/translate.h"
+#include "desk/tools/bell.h"
+#include "desk/tools/formalarm.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 #include "desk/window/splashform.h"
@@ -39,12 +41,22 @@ DeskApplication &deskApplication()
     return app;
 }
 
+// The alarm window's clock and bell; building the window reads the clock once.
+const SystemClock kClock;
+class SilentBell : public Bell {
+public:
+    void ring(int) override {}
+};
+SilentBell silentBell;
+
 const WindowFactory kWindows[] = {
     {"Formmessage", [] { return std::make_unique<Formmessage>(); }},
     {"Formmain", [] { return std::make_unique<Formmain>(deskApplication()); }},
     {"SplashForm", [] { return std::make_unique<SplashForm>(deskApplication()); }},
     {"SplashForm1", [] { return std::make_unique<SplashForm1>(); }},
     {"UpdateForm", [] { return std::make_unique<test::StandaloneUpdateForm>(); }},
+    {"Formalarm",
+     [] { return std::make_unique<Formalarm>(deskApplication(), kClock, silentBell, QStringLiteral("Formalarm")); }},
 };
 
 const QStringList kFiles = {u"German.ini"_qs, u"English.ini"_qs, u"Spanish.ini"_qs};
