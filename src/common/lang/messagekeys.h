@@ -53,6 +53,9 @@ inline constexpr MessageKey mssupdate6{"mssupdate6", u"Eine neue Version ist ver
 inline constexpr MessageKey mssupdate7{"mssupdate7", u"Verfügbare Version:"};
 inline constexpr MessageKey mssupdate8{"mssupdate8", u"Klicken Sie auf Weiter, um das Update zu laden."};
 inline constexpr MessageKey mssupdate9{"mssupdate9", u"Installierte Version:"};
+// The settings window's "Online Update" when the update program cannot be started; the
+// program's path follows on the next line.
+inline constexpr MessageKey mssupdstart{"mssupdstart", u"Das Update-Programm konnte nicht gestartet werden:"};
 } // namespace msg
 
 // Every message key, for checks over the language files.
@@ -61,6 +64,7 @@ inline constexpr std::array kAllMessageKeys = {
     msg::mssstan,    msg::mssdesk,    msg::mssmin,     msg::mssverk,    msg::mssort,
     msg::mssname2,   msg::mssverk1,   msg::msscopy,    msg::mssverschi, msg::mssverk3,
     msg::mssverkx,   msg::mssupdate1, msg::mssupdate2, msg::mssupdate3, msg::mssupdate4,
-    msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9};
+    msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9,
+    msg::mssupdstart};
 
 } // namespace tavrin

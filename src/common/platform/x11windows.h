@@ -19,4 +19,10 @@ struct TopLevelWindow {
 // result holds the application windows either way. Returns nothing when no display can be opened.
 std::optional<std::vector<TopLevelWindow>> listTopLevelWindows();
 
+// Asks the window manager to iconify every application window of the display that is in its
+// normal state, apart from the windows in `keep` and apart from docks, panels and the desktop
+// (the tray host among them). The answer of the window manager is not awaited. Returns how many
+// windows were asked to iconify, or nothing when no display can be opened.
+std::optional<int> iconifyTopLevelWindows(const std::vector<quint32> &keep);
+
 } // namespace tavrin

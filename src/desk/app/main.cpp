@@ -4,6 +4,8 @@
 #include "common/platform/terminationrequest.h"
 #include "common/ui/fonts.h"
 #include "common/ui/helpservice.h"
+#include "desk/desks/deskwindows.h"
+#include "desk/desks/dialogservices.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 
@@ -47,6 +49,8 @@ int main(int argc, char *argv[])
     tavrin::RecordingHelpService help;
     desk.setHelpService(&help);
     tavrin::Formmain formmain(desk);
+    tavrin::QtDeskDialogs dialogs;
+    tavrin::DeskWindows deskWindows(desk, formmain, dialogs);
     desk.createMessageWindow();
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
     // A session end or kill closes the window the ordinary way, so the settings are written.
@@ -57,6 +61,8 @@ int main(int argc, char *argv[])
     formmain.FormCreate();
     if (formmain.hasClosed())
         return 0; // told to end while an error box of the start-up was open
+    formmain.showTrayIcon();
     formmain.showMaximized();
+    deskWindows.FormCreate();
     return QApplication::exec();
 }

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
+
+#include <cstdio>
 
 namespace tavrin {
 
@@ -53,15 +56,43 @@ void DeskApplication::readSettings()
         Editlan = *language;
 }
 
-void DeskApplication::writeDefaultDeskSetting() const
+bool DeskApplication::writeDefaultDeskSetting() const
 {
-    writeSettingsStream(programFile(QString::fromLatin1(kDefaultDeskFileName)), SettingsEdit::DefaultDesk,
-                        Editdefaultdesk);
+    const QString path = programFile(QString::fromLatin1(kDefaultDeskFileName));
+    if (writeSettingsStream(path, SettingsEdit::DefaultDesk, Editdefaultdesk))
+        return true;
+    reportSettingsWriteFailure(path);
+    return false;
 }
 
-void DeskApplication::writeLanguageSetting() const
+bool DeskApplication::writeLanguageSetting() const
 {
-    writeSettingsStream(programFile(QString::fromLatin1(kLanguageFileName)), SettingsEdit::Language, Editlan);
+    const QString path = programFile(QString::fromLatin1(kLanguageFileName));
+    if (writeSettingsStream(path, SettingsEdit::Language, Editlan))
+        return true;
+    reportSettingsWriteFailure(path);
+    return false;
+}
+
+void DeskApplication::reportSettingsWriteFailure(const QString &path) const
+{
+    const QFileInfo info(path);
+    QString reason;
+    if (info.isDir())
+        reason = QStringLiteral("a folder has this name");
+    else if (!QFileInfo(info.absolutePath()).isWritable())
+        reason = QStringLiteral("the folder cannot be written");
+    else if (info.exists() && !info.isWritable())
+        reason = QStringLiteral("the file cannot be written");
+    else
+        reason = QStringLiteral("the file could not be written");
+    const QString text = QStringLiteral("The settings file %1 was not saved: %2.").arg(path, reason);
+    std::fprintf(stderr, "tavrindesktop: %s\n", qPrintable(text));
+    const QString cause = path + QLatin1Char('\n') + reason;
+    if (m_ending || m_reportedWriteFailures.contains(cause))
+        return;
+    m_reportedWriteFailures << cause;
+    showError(text);
 }
 
 void DeskApplication::showError(const QString &text) const

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -52,8 +53,15 @@ public:
 
     // Loads `Editdefaultdesk` and `Editlan` from their files when these exist and can be read.
     void readSettings();
-    void writeDefaultDeskSetting() const;
-    void writeLanguageSetting() const;
+    // Write the settings files; a file that cannot be written is reported (once per file and
+    // reason). Return whether the file was written.
+    bool writeDefaultDeskSetting() const;
+    bool writeLanguageSetting() const;
+    // Reports a settings file that could not be written: on standard error always, in the error
+    // box once per file and reason, and not while the program ends (nothing may wait then).
+    void reportSettingsWriteFailure(const QString &path) const;
+    // The program ends from now on: failures are no longer shown in boxes.
+    void beginShutdown() { m_ending = true; }
 
     // Shows a failure the way the platform's error box does. Tests replace the box so that nothing
     // waits for a click.
@@ -68,6 +76,8 @@ private:
     std::unique_ptr<Formmessage> m_formmessage;
     HelpService *m_help = nullptr;
     ErrorBox m_errorBox;
+    bool m_ending = false;
+    mutable QStringList m_reportedWriteFailures;
 };
 
 } // namespace tavrin

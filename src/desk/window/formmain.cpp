@@ -4,6 +4,8 @@
 #include "common/platform/launcher.h"
 #include "common/platform/picturefile.h"
 #include "common/platform/windowhints.h"
+#include "common/platform/x11windows.h"
+#include "common/ui/pictures.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskcolour.h"
@@ -21,9 +23,12 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QSystemTrayIcon>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tavrin {
 
@@ -127,6 +132,13 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
 
     connect(&m_app.table(), &DeskTable::currentDeskNameChanged, this, &Formmain::DBEdit2Change);
 
+    createMainMenu();
+    Imageback->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Imageback, &QWidget::customContextMenuRequested, this,
+            [this](QPoint position) { popupMainMenu(Imageback->mapToGlobal(position)); });
+    connect(Imageback, &BackgroundPicture::doubleClicked, this, &Formmain::ImagebackDblClick);
+    createTrayIcon();
+
     if (QScreen *screen = this->screen()) {
         m_screenSize = screen->geometry().size();
         setGeometry(screen->geometry());
@@ -136,6 +148,7 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
 
 Formmain::~Formmain()
 {
+    delete LMDTrayIcon1; // leaves the notification area before the window goes
     delete m_splash.data(); // a splash without owner that is still up
 }
 
@@ -473,6 +486,214 @@ void Formmain::TavrinSoftDesktop101Click()
     about.exec();
 }
 
+// ---- main menu and tray icon ------------------------------------------------------------------
+
+namespace {
+
+// The look of the main menu: Tahoma 8 point, button-face background and icon column, a 24-pixel
+// icon column, the selected item filled and framed in the highlight colour with its text in the
+// window-text colour, disabled items in the inactive-caption colour.
+const QString kMainMenuStyleSheet = QStringLiteral(
+    "QMenu { background-color: palette(button); color: palette(window-text); border: 1px solid palette(mid); }"
+    "QMenu::item { padding: 3px 20px 3px 28px; border: 1px solid transparent; background-color: transparent; }"
+    "QMenu::item:selected { background-color: palette(highlight); border: 1px solid palette(highlight);"
+    " color: palette(window-text); }"
+    "QMenu::item:disabled { color: #808080; }"
+    "QMenu::icon { position: absolute; left: 4px; width: 16px; height: 16px; }"
+    "QMenu::separator { height: 1px; background: palette(mid); margin: 3px 2px 3px 26px; }"
+    "QMenu::indicator { left: 4px; width: 16px; height: 16px; }");
+
+// A picture of the menu: the desktop's icon theme when it has the named icon, else our own.
+QIcon menuPicture(const char *themeName, const char *glyph)
+{
+    return QIcon::fromTheme(QString::fromLatin1(themeName), loadGlyph(glyph));
+}
+
+QAction *addMenuItem(QMenu *menu, const char *name, const QString &caption, const QIcon &picture = QIcon())
+{
+    auto *item = new QAction(picture, caption, menu);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setIconVisibleInMenu(!picture.isNull());
+    menu->addAction(item);
+    return item;
+}
+
+QAction *addSeparator(QMenu *menu, const char *name)
+{
+    QAction *item = menu->addSeparator();
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
+QMenu *addSubmenu(QMenu *menu, const char *name, const QString &caption)
+{
+    auto *submenu = new QMenu(caption, menu);
+    submenu->setObjectName(QString::fromLatin1(name));
+    submenu->menuAction()->setObjectName(QString::fromLatin1(name));
+    menu->addMenu(submenu);
+    return submenu;
+}
+
+} // namespace
+
+void Formmain::createMainMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QFont menuFont(QStringLiteral("Tahoma"));
+    menuFont.setPointSize(8);
+    PopupMenu1->setFont(menuFont);
+    PopupMenu1->setStyleSheet(kMainMenuStyleSheet);
+
+    TavrinSoftDesktop101 = addMenuItem(PopupMenu1, "TavrinSoftDesktop101", QStringLiteral("Tavrin Desktop 2.5"),
+                                       loadGlyph(pictures::kAppIcon));
+    PopupMenu1->addMenu(wechseln1);
+    Einstellungen1 = addSubmenu(PopupMenu1, "Einstellungen1", QStringLiteral("Desktop"));
+    Neu2 = addMenuItem(Einstellungen1, "Neu2", QStringLiteral("Neu"), menuPicture("document-new", pictures::kNewDeskGlyph));
+    Umbenennen1 = addMenuItem(Einstellungen1, "Umbenennen1", QStringLiteral("Umbenennen"),
+                              menuPicture("edit-rename", pictures::kRenameGlyph));
+    Lschen2 = addMenuItem(Einstellungen1, "Lschen2", QStringLiteral("Löschen"),
+                          menuPicture("edit-delete", pictures::kDeleteGlyph));
+    Neu1 = addSubmenu(PopupMenu1, "Neu1", QStringLiteral("Neue Verknüpfung "));
+    Verknpfung1 = addMenuItem(Neu1, "Verknpfung1", QStringLiteral("mit einer Datei"),
+                              menuPicture("text-x-generic", pictures::kFileGlyph));
+    Ordner1 = addMenuItem(Neu1, "Ordner1", QStringLiteral("mit einem Ordner"), menuPicture("folder", pictures::kFolderGlyph));
+    N2 = addSeparator(PopupMenu1, "N2");
+    WindowsDesktop1 = addMenuItem(PopupMenu1, "WindowsDesktop1", QStringLiteral("Windows Desktop"));
+    N1 = addSeparator(PopupMenu1, "N1");
+    AmRasterausrichtenx = addMenuItem(PopupMenu1, "AmRasterausrichtenx", QStringLiteral("Am Raster ausrichten"));
+    AmRasterausrichtenx->setVisible(false);
+    Einstellungen2 = addMenuItem(PopupMenu1, "Einstellungen2", QStringLiteral("Einstellungen"));
+    N3 = addSeparator(PopupMenu1, "N3");
+    Tools1 = addSubmenu(PopupMenu1, "Tools1", QStringLiteral("Extras"));
+    Alarm1 = addMenuItem(Tools1, "Alarm1", QStringLiteral("Alarm"), menuPicture("alarm-symbolic", pictures::kAlarmGlyph));
+    Kalender1 = addMenuItem(Tools1, "Kalender1", QStringLiteral("Kalender"),
+                            menuPicture("x-office-calendar", pictures::kCalendarGlyph));
+    Rechner1 = addMenuItem(Tools1, "Rechner1", QStringLiteral("Rechner"),
+                           menuPicture("accessories-calculator", pictures::kCalculatorGlyph));
+    Hilfe1 = addMenuItem(PopupMenu1, "Hilfe1", QStringLiteral("Hilfe"));
+    N4 = addSeparator(PopupMenu1, "N4");
+    Beenden1 = addMenuItem(PopupMenu1, "Beenden1", QStringLiteral("Beenden"),
+                           menuPicture("application-exit", pictures::kExitGlyph));
+
+    connect(TavrinSoftDesktop101, &QAction::triggered, this, &Formmain::TavrinSoftDesktop101Click);
+    connect(WindowsDesktop1, &QAction::triggered, this, &Formmain::WindowsDesktop1Click);
+    connect(AmRasterausrichtenx, &QAction::triggered, this, &Formmain::AmRasterausrichtenxClick);
+    connect(Beenden1, &QAction::triggered, this, &Formmain::Beenden1Click);
+}
+
+void Formmain::popupMainMenu(QPoint globalPosition)
+{
+    PopupMenu1->popup(globalPosition);
+}
+
+void Formmain::WindowsDesktop1Click()
+{
+    // Without a notification area nothing would bring the window back.
+    if (!m_trayHostPresent)
+        return;
+    hide();
+    Q_EMIT deskWindowHidden();
+}
+
+void Formmain::ImagebackDblClick()
+{
+    WindowsDesktop1Click();
+}
+
+void Formmain::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        ImagebackDblClick();
+}
+
+void Formmain::AmRasterausrichtenxClick()
+{
+    AlignIconsToGrid();
+}
+
+void Formmain::Beenden1Click()
+{
+    close();
+}
+
+void Formmain::createTrayIcon()
+{
+    LMDTrayIcon1 = new QSystemTrayIcon(QIcon(loadPicture(pictures::kAppIcon)));
+    LMDTrayIcon1->setObjectName(QStringLiteral("LMDTrayIcon1"));
+    LMDTrayIcon1->setContextMenu(PopupMenu1);
+    LMDTrayIcon1MouseMove();
+    connect(LMDTrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { trayIconActivated(int(reason)); });
+    m_trayHostPresent = QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void Formmain::showTrayIcon()
+{
+    if (!m_trayHostPresent) {
+        std::fputs("tavrindesktop: no notification area found; the tray icon is not shown and the desk "
+                   "window stays in view.\n",
+                   stderr);
+        return;
+    }
+    LMDTrayIcon1->show();
+    // The release and the pointer moves over the icon reach us through the widget that shows it.
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QSystemTrayIconSys") && widget != m_trayIconWindow) {
+            m_trayIconWindow = widget;
+            widget->setMouseTracking(true);
+            widget->installEventFilter(this);
+        }
+    }
+}
+
+void Formmain::trayIconActivated(int reason)
+{
+    // The tray reports a left press as Trigger and the second press of a double-click as
+    // DoubleClick; both toggle the window.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        LMDTrayIcon1MouseDown(Qt::LeftButton);
+}
+
+bool Formmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_trayIconWindow) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter || event->type() == QEvent::ToolTip)
+            LMDTrayIcon1MouseMove();
+        else if (event->type() == QEvent::MouseButtonRelease &&
+                 static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            LMDTrayIcon1Click();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Formmain::LMDTrayIcon1MouseMove()
+{
+    LMDTrayIcon1->setToolTip(QStringLiteral("Tavrin Desktop: ") + DBEdit2);
+}
+
+void Formmain::LMDTrayIcon1MouseDown(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void Formmain::LMDTrayIcon1Click()
+{
+    std::vector<quint32> keep;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isWindow() && widget->testAttribute(Qt::WA_WState_Created))
+            keep.push_back(quint32(widget->winId()));
+    iconifyTopLevelWindows(keep);
+}
+
 // ---- shutdown --------------------------------------------------------------------------------
 
 void Formmain::endOnRequest()
@@ -489,6 +710,7 @@ void Formmain::endOnRequest()
 
 void Formmain::closeEvent(QCloseEvent *event)
 {
+    m_app.beginShutdown(); // a settings file that cannot be written is reported without a box
     m_app.writeDefaultDeskSetting();
     m_app.writeLanguageSetting();
     m_app.language().release();

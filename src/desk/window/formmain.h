@@ -11,8 +11,10 @@
 
 class QAction;
 class QActionGroup;
+class QEvent;
 class QLabel;
 class QMenu;
+class QSystemTrayIcon;
 
 namespace tavrin {
 
@@ -90,18 +92,77 @@ public:
     QMenu *PopupMenu3 = nullptr; // the desk-name menu
     SplashForm1 *startupSplash() const;
 
+    // ---- main menu and tray icon -------------------------------------------------------------
+    // The main menu, opened by a right-click on the background and a right press on the tray
+    // icon. The items stand in the menu's order; the windows built on the desk window connect
+    // the items whose work is theirs.
+    QMenu *PopupMenu1 = nullptr;
+    QAction *TavrinSoftDesktop101 = nullptr; // "Tavrin Desktop 2.5": the about window
+    // wechseln1 ("Meine Desktops") above
+    QMenu *Einstellungen1 = nullptr; // "Desktop"
+    QAction *Neu2 = nullptr;         // "Neu"
+    QAction *Umbenennen1 = nullptr;  // "Umbenennen"
+    QAction *Lschen2 = nullptr;      // "Löschen"
+    QMenu *Neu1 = nullptr;           // "Neue Verknüpfung "
+    QAction *Verknpfung1 = nullptr;  // "mit einer Datei"
+    QAction *Ordner1 = nullptr;      // "mit einem Ordner"
+    QAction *N2 = nullptr;
+    QAction *WindowsDesktop1 = nullptr; // "Windows Desktop": hides the desk window
+    QAction *N1 = nullptr;
+    QAction *AmRasterausrichtenx = nullptr; // hidden: aligns the icons to the grid
+    QAction *Einstellungen2 = nullptr;      // "Einstellungen": the settings window
+    QAction *N3 = nullptr;
+    QMenu *Tools1 = nullptr;        // "Extras"
+    QAction *Alarm1 = nullptr;      // "Alarm"
+    QAction *Kalender1 = nullptr;   // "Kalender"
+    QAction *Rechner1 = nullptr;    // "Rechner"
+    QAction *Hilfe1 = nullptr;      // "Hilfe"
+    QAction *N4 = nullptr;
+    QAction *Beenden1 = nullptr;    // "Beenden": closes the window, which ends the program
+
+    // Opens the main menu at a global position.
+    void popupMainMenu(QPoint globalPosition);
+    // Hides the desk window (and, through deskWindowHidden, a shown settings window). Does
+    // nothing where no notification area exists, since the tray icon is then no way back.
+    void WindowsDesktop1Click();
+    void ImagebackDblClick();
+    void AmRasterausrichtenxClick();
+    void Beenden1Click();
+
+    // The tray icon, present from start to end.
+    QSystemTrayIcon *LMDTrayIcon1 = nullptr;
+    // Shows the tray icon; without a notification area says so once on standard error.
+    void showTrayIcon();
+    // Whether a notification area shows the tray icon; checked at construction.
+    bool trayHostPresent() const { return m_trayHostPresent; }
+    // Tests stand in for a notification area that the offscreen platform lacks.
+    void setTrayHostPresent(bool present) { m_trayHostPresent = present; }
+    // Renews the tray hint: "Tavrin Desktop: " and the current desk's name.
+    void LMDTrayIcon1MouseMove();
+    // Left press on the tray icon: hides a shown desk window, shows and raises a hidden one.
+    void LMDTrayIcon1MouseDown(Qt::MouseButton button);
+    // Left release on the tray icon: the user's other top-level windows are iconified.
+    void LMDTrayIcon1Click();
+
 Q_SIGNALS:
     // The window was closed and the settings are written: the program ends.
     void closed();
     // The start-up splash has gone; the settings window shows now when the user wants it.
     void startupSplashFinished();
+    // The desk window was hidden by "Windows Desktop" or a double-click on the background.
+    void deskWindowHidden();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createMainMenu();
+    void createTrayIcon();
+    void trayIconActivated(int reason);
     void screenGeometryChanged(const QRect &geometry);
     void iconMouseMoved(int slot, QPoint position, Qt::MouseButtons buttons);
     void iconMouseReleased(int slot);
@@ -125,6 +186,8 @@ private:
     QPointer<SplashForm1> m_splash;
     QSize m_screenSize;
     bool m_hasClosed = false;
+    bool m_trayHostPresent = false;
+    QObject *m_trayIconWindow = nullptr; // the widget that shows the tray icon, once found
 };
 
 } // namespace tavrin

@@ -117,7 +117,8 @@ done
 slots+=("48|false||||frei|") # a free slot that has never had a position
 insert_desk online clNavy "$work/back.bmp" clYellow false "${slots[@]}"
 
-# ---- start with the seeded table
+# ---- start with the seeded table; the settings window is not wanted at start here.
+printf '[Formstart]\nFormVersion=0\ncheckstart_Checked=FALSE\n' >"$app/deskstart.ini"
 start_desk
 wait_for 60 'test -n "$(desk_window)"' || { cat "$work/desk.log" >&2; xdotool search --name . getwindowname %@ >&2 || true; echo "no desk window" >&2; exit 1; }
 wait_for 30 '! splash_shown' || fail "the start-up splash did not go"

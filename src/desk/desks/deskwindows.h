@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace tavrin {
+
+class DeskApplication;
+class DeskDialogs;
+class Formmain;
+class Formstart;
+
+// The desk-management windows of the desk program and their place in the main menu: the settings
+// window and the windows that create, rename and delete desks and choose the language, created at
+// start in this order and kept until the end. Connects the main menu's "Desktop" items and
+// "Einstellungen", and takes part in the start-up and shutdown of the desk window.
+class DeskWindows : public QObject {
+    Q_OBJECT
+public:
+    DeskWindows(DeskApplication &app, Formmain &formmain, DeskDialogs &dialogs);
+    ~DeskWindows() override;
+
+    Formstart &formstart() { return *m_formstart; }
+
+    // The start-up steps that wait for these windows: after the desk window's own start-up, the
+    // settings window opens by itself when there is no usable desk yet.
+    void FormCreate();
+
+    void Einstellungen1Click();      // "Desktop" / "Neu"
+    void Desktopumbenennen1Click();  // "Desktop" / "Umbenennen"
+    void Lschen2Click();             // "Desktop" / "Löschen"
+    void Einstellungen2Click();      // "Einstellungen"
+
+private:
+    void showWindow(QWidget *window);
+    void startupSplashFinished();
+    void deskWindowHidden();
+    void programEnding();
+
+    DeskApplication &m_app;
+    Formmain &m_formmain;
+    DeskDialogs &m_dialogs;
+    std::unique_ptr<Formstart> m_formstart;
+};
+
+} // namespace tavrin

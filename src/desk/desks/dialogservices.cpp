@@ -1,0 +1,26 @@
+#include "desk/desks/dialogservices.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+
+namespace tavrin {
+
+DeskDialogs::~DeskDialogs() = default;
+
+std::optional<QColor> QtDeskDialogs::chooseColour(QWidget *parent, const QColor &initial)
+{
+    const QColor colour = QColorDialog::getColor(initial, parent);
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour;
+}
+
+std::optional<QString> QtDeskDialogs::choosePictureFile(QWidget *parent, const QString &filter)
+{
+    const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+} // namespace tavrin
