@@ -3,9 +3,12 @@
 #include "common/platform/singleinstance.h"
 #include "common/platform/terminationrequest.h"
 #include "common/ui/fonts.h"
-#include "common/ui/helpservice.h"
 #include "desk/desks/deskwindows.h"
 #include "desk/desks/dialogservices.h"
+#include "desk/tools/alarmclock.h"
+#include "desk/tools/bell.h"
+#include "desk/tools/helpviewer.h"
+#include "desk/tools/tools.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 
@@ -45,12 +48,14 @@ int main(int argc, char *argv[])
     tavrin::ensureIconTheme();
 
     tavrin::DeskApplication desk(QCoreApplication::applicationDirPath());
-    // No help viewer yet: help requests are kept and nothing is shown.
-    tavrin::RecordingHelpService help;
+    tavrin::HelpViewer help(desk);
     desk.setHelpService(&help);
     tavrin::Formmain formmain(desk);
     tavrin::QtDeskDialogs dialogs;
     tavrin::DeskWindows deskWindows(desk, formmain, dialogs);
+    const tavrin::SystemClock clock;
+    tavrin::DesktopBell bell;
+    tavrin::Tools tools(desk, formmain, clock, bell);
     desk.createMessageWindow();
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
     // A session end or kill closes the window the ordinary way, so the settings are written.

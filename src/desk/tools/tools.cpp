@@ -53,6 +53,10 @@ Tools::~Tools() = default;
 
 void Tools::connectMenuItems()
 {
+    connect(m_formmain.Alarm1, &QAction::triggered, this, &Tools::Alarm1Click);
+    connect(m_formmain.Kalender1, &QAction::triggered, this, &Tools::Kalender1Click);
+    connect(m_formmain.Rechner1, &QAction::triggered, this, &Tools::Rechner1Click);
+    connect(m_formmain.Hilfe1, &QAction::triggered, this, &Tools::Hilfe1Click);
 }
 
 void Tools::calendarMenuRequested(QPoint globalPosition)

@@ -21,8 +21,9 @@ class Formalarm;
 class Formmain;
 
 // The tools of the desk window: alarm windows, the calendar panel with its menu, the
-// calculator, and the help items of the menus. Puts the calendar panel on the desk window,
-// hidden, 30 pixels from the right and 90 from the bottom of the screen.
+// calculator, and the help items of the menus. Connects the main menu's "Alarm", "Kalender",
+// "Rechner" and "Hilfe" and puts the calendar panel on the desk window, hidden, 30 pixels from
+// the right and 90 from the bottom of the screen.
 class Tools : public QObject {
     Q_OBJECT
 public:
