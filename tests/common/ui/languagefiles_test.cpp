@@ -7,6 +7,7 @@
 #include "common/ui/translate.h"
 #include "desk/tools/bell.h"
 #include "desk/tools/formalarm.h"
+#include "desk/tools/tools.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 #include "desk/window/splashform.h"
@@ -51,7 +52,13 @@ SilentBell silentBell;
 
 const WindowFactory kWindows[] = {
     {"Formmessage", [] { return std::make_unique<Formmessage>(); }},
-    {"Formmain", [] { return std::make_unique<Formmain>(deskApplication()); }},
+    {"Formmain",
+     [] {
+         // With the calendar panel and its menu, which the tools put on the desk window.
+         auto formmain = std::make_unique<Formmain>(deskApplication());
+         const Tools tools(deskApplication(), *formmain, kClock, silentBell);
+         return formmain;
+     }},
     {"SplashForm", [] { return std::make_unique<SplashForm>(deskApplication()); }},
     {"SplashForm1", [] { return std::make_unique<SplashForm1>(); }},
     {"UpdateForm", [] { return std::make_unique<test::StandaloneUpdateForm>(); }},

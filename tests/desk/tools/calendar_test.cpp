@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -110,6 +111,22 @@ TEST_F(Calendar, ItsMenuClosesItAndAsksForHelpAt300)
     EXPECT_EQ(help.requests(), std::vector<int>{300});
     items[0]->trigger();
     EXPECT_TRUE(tools->panelcal->isHidden());
+}
+
+} // namespace
+} // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+TEST_F(Calendar, ItsMenuFollowsTheLanguageOfTheDeskWindow)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/English.ini"),
+                            dir.filePath(QStringLiteral("English.ini"))));
+    app->Editlan = QStringLiteral("EN");
+    ASSERT_TRUE(app->applyLanguage(formmain.get()));
+    EXPECT_EQ(tools->Kalenderschlieen1->text(), QStringLiteral("Close calendar"));
+    EXPECT_EQ(tools->Hilfe2->text(), QStringLiteral("Help"));
 }
 
 } // namespace
