@@ -61,12 +61,16 @@ QImage firstAniFrame(const QByteArray &data)
     return decode(frames.at(index), "ico");
 }
 
+QStringList pictureFileExtensions()
+{
+    return {QStringLiteral("bmp"), QStringLiteral("ico"), QStringLiteral("gif"), QStringLiteral("jpg"),
+            QStringLiteral("jpeg"), QStringLiteral("ani"), QStringLiteral("wmf"), QStringLiteral("emf")};
+}
+
 QImage loadPictureFile(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
-    static const QStringList known{QStringLiteral("bmp"), QStringLiteral("ico"),  QStringLiteral("gif"),
-                                   QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("ani"),
-                                   QStringLiteral("wmf"), QStringLiteral("emf")};
+    static const QStringList known = pictureFileExtensions();
     if (!known.contains(extension))
         throw PictureError(QStringLiteral("Unbekannte Bilddateierweiterung (.%1)").arg(extension));
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -25,6 +26,9 @@ private:
 // drawn by our small metafile renderer. Throws PictureError for another extension, a missing or
 // unreadable file, or content the chosen decoder cannot read.
 QImage loadPictureFile(const QString &path);
+
+// The extensions (lower case, without the dot) that loadPictureFile() decodes.
+QStringList pictureFileExtensions();
 
 // The first frame of an animated cursor (RIFF "ACON"): the frame that the sequence shows first,
 // or the first stored frame when there is no sequence. Null image when the data is not an ANI.

@@ -21,6 +21,8 @@ Formmessage::Formmessage(QWidget *parent)
     m_label1->setGeometry(8, 28, 281, 45);
     m_label1->setAlignment(Qt::AlignCenter);
     m_label1->setWordWrap(true);
+    // Messages carry desk names as the user typed them: shown literally, never as markup.
+    m_label1->setTextFormat(Qt::PlainText);
 
     m_jvXPButton1->setObjectName(QStringLiteral("JvXPButton1"));
     m_jvXPButton1->setGeometry(96, 80, 105, 23);
@@ -31,7 +33,11 @@ Formmessage::Formmessage(QWidget *parent)
 
 void Formmessage::ShowMessageWindow(const QString &text)
 {
-    m_label1->setText(text);
+    // Line breaks show as such, whether CR LF (language files) or a bare line feed.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_label1->setText(shown);
     // A modal window that is open (a wizard, say) would block a plain window shown after it, and
     // the message could not be closed; then the message goes on top of the modal stack instead.
     const QWidget *modal = QApplication::activeModalWidget();

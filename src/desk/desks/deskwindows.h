@@ -8,7 +8,11 @@ namespace tavrin {
 
 class DeskApplication;
 class DeskDialogs;
+class Formdeskumb;
+class Formloeschendesk;
 class Formmain;
+class Formneudesk;
+class Formsprache;
 class Formstart;
 
 // The desk-management windows of the desk program and their place in the main menu: the settings
@@ -22,6 +26,10 @@ public:
     ~DeskWindows() override;
 
     Formstart &formstart() { return *m_formstart; }
+    Formneudesk &formneudesk() { return *m_formneudesk; }
+    Formdeskumb &formdeskumb() { return *m_formdeskumb; }
+    Formloeschendesk &formloeschendesk() { return *m_formloeschendesk; }
+    Formsprache &formsprache() { return *m_formsprache; }
 
     // The start-up steps that wait for these windows: after the desk window's own start-up, the
     // settings window opens by itself when there is no usable desk yet.
@@ -42,6 +50,10 @@ private:
     Formmain &m_formmain;
     DeskDialogs &m_dialogs;
     std::unique_ptr<Formstart> m_formstart;
+    std::unique_ptr<Formneudesk> m_formneudesk;
+    std::unique_ptr<Formdeskumb> m_formdeskumb;
+    std::unique_ptr<Formloeschendesk> m_formloeschendesk;
+    std::unique_ptr<Formsprache> m_formsprache;
 };
 
 } // namespace tavrin

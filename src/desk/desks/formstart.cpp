@@ -8,6 +8,7 @@
 #include "common/ui/translate.h"
 #include "desk/desks/clicklabel.h"
 #include "desk/desks/dialogservices.h"
+#include "desk/desks/formback.h"
 #include "desk/desks/formdefaultdesk.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskmenus.h"
@@ -89,6 +90,9 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     checkstart->setGeometry(344, 328, 17, 17);
     checkstart->setChecked(true);
     checkstart->setCursor(Qt::PointingHandCursor);
+    // Read at start too, so that the value written when the program ends is the stored one also
+    // when the window was never shown.
+    checkstart->setChecked(readCheckstart(formStoragePath(), true));
     lbstart = new QLabel(QStringLiteral("Beim Start anzeigen"), area);
     lbstart->setObjectName(QStringLiteral("lbstart"));
     lbstart->move(376, 328);
@@ -205,7 +209,8 @@ void Formstart::LMDShapeButton6Click()
 
 void Formstart::LMDShapeButton7Click()
 {
-    // The background window joins here.
+    Formback background(m_app, m_formmain, m_dialogs, this);
+    runModal(background);
 }
 
 void Formstart::LMDShapeButton3Click()

@@ -1,0 +1,85 @@
+#include "desksfixture.h"
+
+#include "common/ui/formmessage.h"
+#include "desk/desks/formstart.h"
+#include "desk/store/desktable.h"
+
+#include <QDialog>
+#include <QLabel>
+
+namespace tavrin::test {
+
+std::optional<QColor> FakeDeskDialogs::chooseColour(QWidget *, const QColor &initial)
+{
+    initialColours.push_back(initial);
+    if (colours.empty())
+        return std::nullopt;
+    auto answer = colours.front();
+    colours.pop_front();
+    return answer;
+}
+
+std::optional<QString> FakeDeskDialogs::choosePictureFile(QWidget *, const QString &filter)
+{
+    filters << filter;
+    if (files.empty())
+        return std::nullopt;
+    auto answer = files.front();
+    files.pop_front();
+    return answer;
+}
+
+void DesksFixture::TearDown()
+{
+    windows.reset();
+    DeskFixture::TearDown();
+}
+
+void DesksFixture::createWindows()
+{
+    createWindow();
+    window->RebuildDeskMenus();
+    windows = std::make_unique<DeskWindows>(*app, *window, dialogs);
+}
+
+QString DesksFixture::message() const
+{
+    const Formmessage *box = app->formmessage();
+    return box && box->isVisible() ? box->Label1()->text() : QString();
+}
+
+void DesksFixture::clearMessage()
+{
+    if (Formmessage *box = app->formmessage())
+        box->hide();
+}
+
+void DesksFixture::onModal(std::function<void(QDialog &)> run)
+{
+    windows->formstart().setModalRun([run](QDialog &dialog) {
+        dialog.show();
+        run(dialog);
+        dialog.close();
+    });
+}
+
+QStringList DesksFixture::deskNames()
+{
+    DeskTable other;
+    other.open(app->dataFolder());
+    QStringList names;
+    for (other.first(); !other.eof(); other.next())
+        names << other.field(QStringLiteral("desktop"));
+    return names;
+}
+
+QString DesksFixture::field(const QString &desk, const QString &column)
+{
+    DeskTable other;
+    other.open(app->dataFolder());
+    if (!other.locate(desk))
+        return QStringLiteral("<no desk %1>").arg(desk);
+    return other.field(column);
+}
+
+} // namespace tavrin::test

@@ -1,0 +1,159 @@
+// The new-desk window: the pending blank record, refused names, the new record and its message.
+#include "desksfixture.h"
+
+#include "common/settings/settingsstream.h"
+#include "desk/desks/formneudesk.h"
+#include "desk/desks/formstart.h"
+#include "desk/store/desktable.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace tavrin::test {
+namespace {
+
+class NewDesk : public DesksFixture {
+protected:
+    void SetUp() override
+    {
+        DesksFixture::SetUp();
+        addDesk(QStringLiteral("Alpha"));
+        addDesk(QStringLiteral("beta"));
+        createWindows();
+    }
+    Formneudesk &form() { return windows->formneudesk(); }
+    void open()
+    {
+        windows->Einstellungen1Click();
+    }
+    // Types the name anew (a change enables "Übernehmen") and confirms it.
+    void confirm(const QString &name)
+    {
+        form().Editdesk->setText(QStringLiteral("x"));
+        form().Editdesk->setText(name);
+        QTest::mouseClick(form().Button3, Qt::LeftButton);
+    }
+};
+
+TEST_F(NewDesk, ShowingBeginsABlankRecordAndSchliessenLeavesTheTableAsItWas)
+{
+    window->Neu2->trigger();
+    ASSERT_TRUE(form().isVisible());
+    EXPECT_EQ(table().state(), DeskTable::State::Insert);
+    EXPECT_EQ(window->DBEdit2, QString()); // the desk window follows the blank record
+    EXPECT_FALSE(form().JvTransparentButton1->isEnabled());
+    EXPECT_TRUE(form().Button3->isEnabled()); // the blank name replaced "beta"
+
+    QTest::mouseClick(form().Button1, Qt::LeftButton);
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(table().state(), DeskTable::State::Browse);
+    EXPECT_EQ(deskNames(), (QStringList{"Alpha", "beta"}));
+    EXPECT_EQ(window->DBEdit2, QStringLiteral("beta"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(NewDesk, EscapeEndsTheBlankRecordToo)
+{
+    window->Neu2->trigger();
+    QTest::keyClick(&form(), Qt::Key_Escape);
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(table().state(), DeskTable::State::Browse);
+    EXPECT_EQ(deskNames(), (QStringList{"Alpha", "beta"}));
+}
+
+struct RefusedName {
+    const char *label;
+    QString typed;
+    QString message;
+    QString current; // the desk current afterwards
+};
+
+class RefusedNames : public NewDesk, public testing::WithParamInterface<RefusedName> {};
+
+TEST_P(RefusedNames, WriteNoRecordAndKeepTheWindowOpen)
+{
+    const RefusedName &c = GetParam();
+    open();
+    confirm(c.typed);
+    EXPECT_EQ(message(), c.message);
+    EXPECT_EQ(deskNames(), (QStringList{"Alpha", "beta"}));
+    EXPECT_EQ(table().state(), DeskTable::State::Browse);
+    EXPECT_EQ(table().currentDeskName(), c.current);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_FALSE(form().JvTransparentButton1->isEnabled());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedNames,
+    testing::Values(RefusedName{"existingInOtherCase", QStringLiteral("ALPHA"),
+                                QStringLiteral("Ein Desktop mit diesem Namen ist bereits vorhanden."),
+                                QStringLiteral("Alpha")},
+                    RefusedName{"empty", QString(), QStringLiteral("Bitte geben Sie einen Namen ein."),
+                                QStringLiteral("beta")}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(NewDesk, AConfirmedNameAppendsAFreshDeskAndMakesItCurrent)
+{
+    open();
+    confirm(QStringLiteral("<b>Büro</b>"));
+    const QString name = QStringLiteral("<b>Büro</b>");
+    EXPECT_EQ(deskNames(), (QStringList{"Alpha", "beta", name}));
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        EXPECT_EQ(field(name, slotColumn(SlotFamily::Visible, slot)), QStringLiteral("false")) << slot;
+    EXPECT_EQ(field(name, QStringLiteral("color")), QStringLiteral("clteal"));
+    EXPECT_EQ(field(name, QStringLiteral("labelcolor")), QStringLiteral("clwhite"));
+    EXPECT_EQ(field(name, QStringLiteral("bildstretch")), QStringLiteral("false"));
+    EXPECT_EQ(field(name, QStringLiteral("image")), QString());
+    EXPECT_EQ(field(name, QStringLiteral("path")), QString());
+
+    // The message: M02, the quoted name, a bare line feed, M01; shown literally.
+    EXPECT_EQ(message(), QStringLiteral("Der Desktop \"<b>Büro</b>\"\nwurde erfolgreich erstellt."));
+    EXPECT_EQ(window->DBEdit2, name);
+    EXPECT_EQ(window->ListBox1, (QStringList{name, "Alpha", "beta"}));
+    EXPECT_EQ(windows->formstart().ComboBox1->count(), 3);
+    EXPECT_EQ(windows->formstart().ComboBox1->currentText(), name);
+    EXPECT_TRUE(form().JvTransparentButton1->isEnabled());
+    EXPECT_FALSE(form().Button3->isEnabled());
+    EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0, 128, 128));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(readSettingsStream(programFile(QStringLiteral("tavrindeskdef.DAT"))), QStringLiteral("online"));
+
+    // The same name again is refused.
+    clearMessage();
+    confirm(name);
+    EXPECT_EQ(message(), QStringLiteral("Ein Desktop mit diesem Namen ist bereits vorhanden."));
+    EXPECT_EQ(deskNames().size(), 3);
+}
+
+TEST_F(NewDesk, DesktopEinrichtenOpensTheBackgroundWindowForTheNewDesk)
+{
+    open();
+    confirm(QStringLiteral("Neu"));
+    QString shownFor;
+    onModal([&](QDialog &dialog) {
+        shownFor = dialog.objectName() + u':' + table().currentDeskName();
+    });
+    QTest::mouseClick(form().JvTransparentButton1, Qt::LeftButton);
+    EXPECT_EQ(shownFor, QStringLiteral("Formback:Neu"));
+    EXPECT_FALSE(form().isVisible());
+}
+
+class NewDeskOnAnEmptyTable : public DesksFixture {};
+
+TEST_F(NewDeskOnAnEmptyTable, CreatesTheOnlyDesk)
+{
+    createWindows();
+    windows->formneudesk().show();
+    windows->formneudesk().Editdesk->setText(QStringLiteral("Erster"));
+    windows->formneudesk().Button3Click();
+    EXPECT_EQ(deskNames(), QStringList{"Erster"});
+    EXPECT_EQ(window->ListBox1, QStringList{"Erster"});
+    EXPECT_EQ(window->DBEdit2, QStringLiteral("Erster"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace tavrin::test
