@@ -3,8 +3,14 @@
 #include "toolsfixture.h"
 
 #include "common/ui/helpbutton.h"
+#include "desk/desks/deskwindows.h"
 #include "desk/desks/dialogservices.h"
+#include "desk/desks/formback.h"
 #include "desk/desks/formdefaultdesk.h"
+#include "desk/desks/formdeskumb.h"
+#include "desk/desks/formloeschendesk.h"
+#include "desk/desks/formneudesk.h"
+#include "desk/desks/formsprache.h"
 #include "desk/desks/formstart.h"
 #include "desk/tools/calendarpanel.h"
 #include "desk/tools/formalarm.h"
@@ -31,24 +37,36 @@ protected:
     void SetUp() override
     {
         ToolsFixture::SetUp();
-        formstart = std::make_unique<Formstart>(*app, *formmain, dialogs);
-        formdefaultdesk = std::make_unique<Formdefaultdesk>(*app, *formstart);
+        deskWindows = std::make_unique<DeskWindows>(*app, *formmain, dialogs);
+        formdefaultdesk = std::make_unique<Formdefaultdesk>(*app, deskWindows->formstart());
+        formback = std::make_unique<Formback>(*app, *formmain, dialogs);
         tools->Alarm1Click();
     }
     void TearDown() override
     {
+        formback.reset();
         formdefaultdesk.reset();
-        formstart.reset();
+        deskWindows.reset();
         ToolsFixture::TearDown();
     }
 
-    // The windows with help buttons, by window name.
+    // The windows of the desk program, by window name.
     QWidget *window(const QString &name)
     {
         if (name == u"Formmain")
             return formmain.get();
         if (name == u"Formstart")
-            return formstart.get();
+            return &deskWindows->formstart();
+        if (name == u"Formneudesk")
+            return &deskWindows->formneudesk();
+        if (name == u"Formdeskumb")
+            return &deskWindows->formdeskumb();
+        if (name == u"Formloeschendesk")
+            return &deskWindows->formloeschendesk();
+        if (name == u"Formsprache")
+            return &deskWindows->formsprache();
+        if (name == u"Formback")
+            return formback.get();
         if (name == u"Formdefaultdesk")
             return formdefaultdesk.get();
         if (name == u"Formalarm")
@@ -57,8 +75,9 @@ protected:
     }
 
     NoDialogs dialogs;
-    std::unique_ptr<Formstart> formstart;
+    std::unique_ptr<DeskWindows> deskWindows;
     std::unique_ptr<Formdefaultdesk> formdefaultdesk;
+    std::unique_ptr<Formback> formback;
 };
 
 struct EntryPoint {
@@ -72,6 +91,10 @@ const EntryPoint kEntryPoints[] = {
     {"Formmain", "Hilfe1", 100},        // main menu "Hilfe"
     {"Formstart", "btnhilfe", 100},     // settings window "Hilfe"
     {"Formmain", "Hilfe2", 300},        // calendar menu "Hilfe"
+    {"Formneudesk", "SpeedButton2", 400},
+    {"Formdeskumb", "SpeedButton1", 500},
+    {"Formback", "SpeedButton1", 600},  // page "Bild"
+    {"Formback", "SpeedButton2", 700},  // page "Farben"
     {"Formdefaultdesk", "SpeedButton1", 800},
     {"Formalarm", "SpeedButton1", 900},
 };
@@ -100,7 +123,9 @@ TEST_F(HelpEntryPoints, EachAsksForItsContextNumber)
 
 TEST_F(HelpEntryPoints, EveryHelpButtonOfTheseWindowsIsInTheTable)
 {
-    for (const char *name : {"Formmain", "Formstart", "Formdefaultdesk", "Formalarm"}) {
+    for (const char *name : {"Formmain", "Formstart", "Formneudesk", "Formdeskumb", "Formloeschendesk", "Formsprache",
+                             "Formback", "Formdefaultdesk", "Formalarm"}) {
+        SCOPED_TRACE(name);
         QWidget *owner = window(QString::fromLatin1(name));
         for (const HelpButton *button : owner->findChildren<HelpButton *>()) {
             if (button->window() != owner)
