@@ -32,6 +32,8 @@ void HelpViewer::showInHelpWindow(const QString &page, int context)
         m_window->setWindowTitle(QStringLiteral("Tavrin Desktop - Hilfe"));
         m_window->setOpenExternalLinks(true);
         m_window->resize(600, 480);
+        // Closing the help while the desk window is hidden must not end the program.
+        m_window->setAttribute(Qt::WA_QuitOnClose, false);
     }
     if (page.isEmpty()) {
         m_window->setHtml(QStringLiteral("<h1>Tavrin Desktop</h1><p>Zu dieser Stelle (Nummer %1) gibt es "

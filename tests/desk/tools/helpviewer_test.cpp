@@ -56,6 +56,7 @@ TEST_F(Help, WithoutABrowserShowsThePageInItsOwnWindow)
     EXPECT_TRUE(viewer.helpWindow()->isVisible());
     EXPECT_EQ(viewer.helpWindow()->source(), QUrl::fromLocalFile(page("help/de/100.html")));
     EXPECT_TRUE(viewer.helpWindow()->toPlainText().contains(QStringLiteral("Seite de")));
+    EXPECT_FALSE(viewer.helpWindow()->testAttribute(Qt::WA_QuitOnClose));
 }
 
 TEST_F(Help, WithoutAPageSaysSoInItsOwnWindow)
