@@ -548,6 +548,7 @@ void Formmain::createMainMenu()
     TavrinSoftDesktop101 = addMenuItem(PopupMenu1, "TavrinSoftDesktop101", QStringLiteral("Tavrin Desktop 2.5"),
                                        loadGlyph(pictures::kAppIcon));
     PopupMenu1->addMenu(wechseln1);
+    wechseln1->menuAction()->setObjectName(QStringLiteral("wechseln1"));
     Einstellungen1 = addSubmenu(PopupMenu1, "Einstellungen1", QStringLiteral("Desktop"));
     Neu2 = addMenuItem(Einstellungen1, "Neu2", QStringLiteral("Neu"), menuPicture("document-new", pictures::kNewDeskGlyph));
     Umbenennen1 = addMenuItem(Einstellungen1, "Umbenennen1", QStringLiteral("Umbenennen"),

@@ -90,5 +90,20 @@ TEST(FormmessageTest, OtherKeysLeaveItOpen)
     EXPECT_TRUE(form.isVisible());
 }
 
+// Desk names are shown as typed, markup included, and line breaks stay line breaks.
+TEST(FormmessageTest, ShowsItsTextLiterallyWithItsLineBreaks)
+{
+    Formmessage form;
+    form.ShowMessageWindow(u"Der Desktop \"<b>Büro</b>\"\nwurde erfolgreich erstellt."_qs);
+    EXPECT_EQ(form.Label1()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(form.Label1()->text(), u"Der Desktop \"<b>Büro</b>\"\nwurde erfolgreich erstellt."_qs);
+    form.ShowMessageWindow(u"erste\r\nzweite"_qs);
+    EXPECT_EQ(form.Label1()->text(), u"erste\nzweite"_qs);
+    // Two lines take the height of two lines.
+    const int twoLines = form.Label1()->sizeHint().height();
+    form.ShowMessageWindow(u"erste"_qs);
+    EXPECT_GT(twoLines, form.Label1()->sizeHint().height());
+}
+
 } // namespace
 } // namespace tavrin

@@ -5,6 +5,14 @@
 #include "common/lang/languagefile.h"
 #include "common/lang/messagekeys.h"
 #include "common/ui/translate.h"
+#include "desk/desks/dialogservices.h"
+#include "desk/desks/formback.h"
+#include "desk/desks/formdefaultdesk.h"
+#include "desk/desks/formdeskumb.h"
+#include "desk/desks/formloeschendesk.h"
+#include "desk/desks/formneudesk.h"
+#include "desk/desks/formsprache.h"
+#include "desk/desks/formstart.h"
 #include "desk/tools/bell.h"
 #include "desk/tools/formalarm.h"
 #include "desk/tools/tools.h"
@@ -42,6 +50,39 @@ DeskApplication &deskApplication()
     return app;
 }
 
+// The desk window that the desk-management windows are built on, and their settings window:
+// created once, released before the application object goes.
+Formmain *deskWindow = nullptr;
+Formstart *settingsWindow = nullptr;
+QtDeskDialogs deskDialogs;
+
+class DeskWindowsEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        delete settingsWindow;
+        delete deskWindow;
+        settingsWindow = nullptr;
+        deskWindow = nullptr;
+    }
+};
+::testing::Environment *const kDeskWindowsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DeskWindowsEnvironment);
+
+Formmain &formmain()
+{
+    if (!deskWindow)
+        deskWindow = new Formmain(deskApplication());
+    return *deskWindow;
+}
+
+Formstart &formstart()
+{
+    if (!settingsWindow)
+        settingsWindow = new Formstart(deskApplication(), formmain(), deskDialogs);
+    return *settingsWindow;
+}
+
 // The alarm window's clock and bell; building the window reads the clock once.
 const SystemClock kClock;
 class SilentBell : public Bell {
@@ -55,13 +96,22 @@ const WindowFactory kWindows[] = {
     {"Formmain",
      [] {
          // With the calendar panel and its menu, which the tools put on the desk window.
-         auto formmain = std::make_unique<Formmain>(deskApplication());
-         const Tools tools(deskApplication(), *formmain, kClock, silentBell);
-         return formmain;
+         auto window = std::make_unique<Formmain>(deskApplication());
+         const Tools tools(deskApplication(), *window, kClock, silentBell);
+         return window;
      }},
     {"SplashForm", [] { return std::make_unique<SplashForm>(deskApplication()); }},
     {"SplashForm1", [] { return std::make_unique<SplashForm1>(); }},
     {"UpdateForm", [] { return std::make_unique<test::StandaloneUpdateForm>(); }},
+    {"Formstart", [] { return std::make_unique<Formstart>(deskApplication(), formmain(), deskDialogs); }},
+    {"Formdefaultdesk", [] { return std::make_unique<Formdefaultdesk>(deskApplication(), formstart()); }},
+    {"Formneudesk",
+     [] { return std::make_unique<Formneudesk>(deskApplication(), formmain(), formstart(), deskDialogs); }},
+    {"Formdeskumb", [] { return std::make_unique<Formdeskumb>(deskApplication(), formmain(), formstart()); }},
+    {"Formloeschendesk",
+     [] { return std::make_unique<Formloeschendesk>(deskApplication(), formmain(), formstart()); }},
+    {"Formback", [] { return std::make_unique<Formback>(deskApplication(), formmain(), deskDialogs); }},
+    {"Formsprache", [] { return std::make_unique<Formsprache>(deskApplication(), formmain(), formstart()); }},
     {"Formalarm",
      [] { return std::make_unique<Formalarm>(deskApplication(), kClock, silentBell, QStringLiteral("Formalarm")); }},
 };
