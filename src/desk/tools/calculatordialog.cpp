@@ -14,7 +14,7 @@ namespace {
 
 using Key = CalculatorEngine::Key;
 
-struct KeySpec {
+struct KeyPlace {
     const char16_t *text;
     Key key;
     int row;
@@ -29,8 +29,7 @@ QChar localeDecimalPoint()
 
 } // namespace
 
-CalculatorDialog::CalculatorDialog(QWidget *parent)
-    : QDialog(parent), m_engine(localeDecimalPoint())
+CalculatorDialog::CalculatorDialog(QWidget *parent) : QDialog(parent), m_engine(localeDecimalPoint())
 {
     setObjectName(QStringLiteral("JvCalculator1"));
     setWindowTitle(QStringLiteral("Tavrin Desktop"));
@@ -53,27 +52,26 @@ CalculatorDialog::CalculatorDialog(QWidget *parent)
     layout->addLayout(top);
 
     const QString point(localeDecimalPoint());
-    const KeySpec keys[] = {
-        {u"MC", Key::MemoryClear, 0, 0},  {u"\u2190", Key::Backspace, 0, 1}, {u"CE", Key::ClearEntry, 0, 2},
-        {u"C", Key::Clear, 0, 3},         {u"%", Key::Percent, 0, 4},
-        {u"MR", Key::MemoryRecall, 1, 0}, {u"7", Key::Digit7, 1, 1},         {u"8", Key::Digit8, 1, 2},
-        {u"9", Key::Digit9, 1, 3},        {u"\u00f7", Key::Divide, 1, 4},
-        {u"MS", Key::MemoryStore, 2, 0},  {u"4", Key::Digit4, 2, 1},         {u"5", Key::Digit5, 2, 2},
-        {u"6", Key::Digit6, 2, 3},        {u"\u00d7", Key::Multiply, 2, 4},
-        {u"M+", Key::MemoryAdd, 3, 0},    {u"1", Key::Digit1, 3, 1},         {u"2", Key::Digit2, 3, 2},
-        {u"3", Key::Digit3, 3, 3},        {u"\u2212", Key::Subtract, 3, 4},
-        {u"\u00b1", Key::Sign, 4, 0},     {u"0", Key::Digit0, 4, 1},         {nullptr, Key::Point, 4, 2},
-        {u"=", Key::Equals, 4, 3},        {u"+", Key::Add, 4, 4},
+    const KeyPlace keys[] = {
+        {u"MC", Key::MemoryClear, 0, 0}, {u"\u2190", Key::Backspace, 0, 1}, {u"CE", Key::ClearEntry, 0, 2},
+        {u"C", Key::Clear, 0, 3},        {u"%", Key::Percent, 0, 4},        {u"MR", Key::MemoryRecall, 1, 0},
+        {u"7", Key::Digit7, 1, 1},       {u"8", Key::Digit8, 1, 2},         {u"9", Key::Digit9, 1, 3},
+        {u"\u00f7", Key::Divide, 1, 4},  {u"MS", Key::MemoryStore, 2, 0},   {u"4", Key::Digit4, 2, 1},
+        {u"5", Key::Digit5, 2, 2},       {u"6", Key::Digit6, 2, 3},         {u"\u00d7", Key::Multiply, 2, 4},
+        {u"M+", Key::MemoryAdd, 3, 0},   {u"1", Key::Digit1, 3, 1},         {u"2", Key::Digit2, 3, 2},
+        {u"3", Key::Digit3, 3, 3},       {u"\u2212", Key::Subtract, 3, 4},  {u"\u00b1", Key::Sign, 4, 0},
+        {u"0", Key::Digit0, 4, 1},       {nullptr, Key::Point, 4, 2},       {u"=", Key::Equals, 4, 3},
+        {u"+", Key::Add, 4, 4},
     };
     auto *grid = new QGridLayout;
-    for (const KeySpec &spec : keys) {
-        auto *button = new QPushButton(spec.text ? QString::fromUtf16(spec.text) : point, this);
+    for (const KeyPlace &place : keys) {
+        auto *button = new QPushButton(place.text ? QString::fromUtf16(place.text) : point, this);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
         button->setMinimumSize(40, 30);
-        const Key key = spec.key;
+        const Key key = place.key;
         connect(button, &QPushButton::clicked, this, [this, key] { press(key); });
-        grid->addWidget(button, spec.row, spec.column);
+        grid->addWidget(button, place.row, place.column);
     }
     layout->addLayout(grid);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -15,13 +15,33 @@ namespace tavrin {
 // C or CE starts afresh. Nothing is ever thrown.
 class CalculatorEngine {
 public:
-    enum class Key {
-        Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-        Point, Add, Subtract, Multiply, Divide, Equals, Percent, Sign,
+    enum class Key
+    {
+        Digit0,
+        Digit1,
+        Digit2,
+        Digit3,
+        Digit4,
+        Digit5,
+        Digit6,
+        Digit7,
+        Digit8,
+        Digit9,
+        Point,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Equals,
+        Percent,
+        Sign,
         Clear,      // C: everything but the memory
         ClearEntry, // CE: the number being typed (after an error: everything but the memory)
         Backspace,
-        MemoryClear, MemoryRecall, MemoryStore, MemoryAdd
+        MemoryClear,
+        MemoryRecall,
+        MemoryStore,
+        MemoryAdd
     };
 
     // decimalPoint: the separator shown and typed for fractions.
@@ -43,7 +63,14 @@ public:
     static const QString kOverflowText;
 
 private:
-    enum class Operation { None, Add, Subtract, Multiply, Divide };
+    enum class Operation
+    {
+        None,
+        Add,
+        Subtract,
+        Multiply,
+        Divide
+    };
 
     void typeDigit(int digit);
     void typePoint();

@@ -33,7 +33,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    enum class Drag { None, Move, Resize };
+    enum class Drag
+    {
+        None,
+        Move,
+        Resize
+    };
     Qt::Edges edgesAt(QPoint position) const;
 
     Drag m_drag = Drag::None;

@@ -42,7 +42,8 @@ QLabel *addCentredLabel(QWidget *area, const QString &name, const QString &text,
 
 Formalarm::Formalarm(DeskApplication &app, const AlarmClock &clock, Bell &bell, const QString &name,
                      QWidget *parent)
-    : BorderlessDialog(parent, QSize(340, 172), 3, picturePath(pictures::kDialogBackground), app.helpService()),
+    : BorderlessDialog(parent, QSize(340, 172), 3, picturePath(pictures::kDialogBackground),
+                       app.helpService()),
       m_app(app), m_clock(clock), m_bell(bell)
 {
     setObjectName(name);

@@ -66,9 +66,8 @@ void Tools::calendarMenuRequested(QPoint globalPosition)
 
 void Tools::Alarm1Click()
 {
-    const QString name = m_alarmWindows.empty()
-                             ? QStringLiteral("Formalarm")
-                             : QStringLiteral("Formalarm_%1").arg(m_alarmWindows.size());
+    const QString name = m_alarmWindows.empty() ? QStringLiteral("Formalarm")
+                                                : QStringLiteral("Formalarm_%1").arg(m_alarmWindows.size());
     auto *window = new Formalarm(m_app, m_clock, m_bell, name, &m_formmain);
     m_alarmWindows.push_back(window);
     window->show();

@@ -37,7 +37,8 @@ std::vector<QDateTime> runUntil(FakeClock &clock, AlarmList &list, const QDateTi
 {
     std::vector<QDateTime> firedAt;
     QObject context;
-    QObject::connect(&list, &AlarmList::alarm, &context, [&](const QDateTime &) { firedAt.push_back(clock.now()); });
+    QObject::connect(&list, &AlarmList::alarm, &context,
+                     [&](const QDateTime &) { firedAt.push_back(clock.now()); });
     while (clock.now() < until) {
         clock.set(clock.now().addMSecs(AlarmList::kTickMilliseconds));
         list.check();
@@ -77,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ListCase{"AtTheMinuteThenNeverAgain", at(1, 7, 29, 10), {at(1, 7, 30)}, at(1, 8, 30), {at(1, 7, 30)}},
         ListCase{"PastItemAtTheFirstCheck", at(1, 8, 0, 0), {at(1, 7, 0)}, at(1, 8, 5), {at(1, 8, 0, 0)}},
-        ListCase{"TwoItemsInTheirOrder", at(1, 9, 0), {at(1, 9, 2), at(1, 9, 1)}, at(1, 9, 5),
+        ListCase{"TwoItemsInTheirOrder",
+                 at(1, 9, 0),
+                 {at(1, 9, 2), at(1, 9, 1)},
+                 at(1, 9, 5),
                  {at(1, 9, 1), at(1, 9, 2)}},
         ListCase{"AcrossMidnight", at(1, 23, 59, 30), {at(2, 0, 0, 30)}, at(2, 0, 5), {at(2, 0, 0, 30)}}),
     [](const testing::TestParamInfo<ListCase> &info) { return info.param.name; });

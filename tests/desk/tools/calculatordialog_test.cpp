@@ -32,10 +32,11 @@ TEST(CalculatorDialog, KeysAndKeyboardReachTheDisplay)
 TEST(CalculatorDialog, HasEveryKey)
 {
     CalculatorDialog dialog;
-    for (const char16_t *text : {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"+", u"\u2212",
-                                 u"\u00d7", u"\u00f7", u"=", u"%", u"\u00b1", u"C", u"CE", u"\u2190", u"MC",
-                                 u"MR", u"MS", u"M+"})
-        EXPECT_NE(dialog.keyButton(QString::fromUtf16(text)), nullptr) << QString::fromUtf16(text).toStdString();
+    for (const char16_t *text :
+         {u"0",      u"1",      u"2", u"3", u"4",      u"5", u"6",  u"7",      u"8",  u"9",  u"+",  u"\u2212",
+          u"\u00d7", u"\u00f7", u"=", u"%", u"\u00b1", u"C", u"CE", u"\u2190", u"MC", u"MR", u"MS", u"M+"})
+        EXPECT_NE(dialog.keyButton(QString::fromUtf16(text)), nullptr)
+            << QString::fromUtf16(text).toStdString();
 }
 
 class Calculator : public ToolsFixture {};

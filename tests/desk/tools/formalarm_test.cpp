@@ -122,13 +122,13 @@ TEST_P(AlarmRings, OnceWithinASecondOfItsTimeAndThenNeverAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlarmRings,
-    testing::Values(ArmCase{"AtTheMinute", at(1, 7, 0), at(1, 7, 29, 10), u" 7:30", at(1, 7, 30)},
-                    ArmCase{"TwoHourDigits", at(1, 7, 0), at(1, 7, 29, 10), u"07:30", at(1, 7, 30)},
-                    ArmCase{"PastTimeAtTheNextCheck", at(1, 8, 0), at(1, 8, 15, 20), u"08:00", at(1, 8, 15, 20)},
-                    // Created before midnight, armed after it: rings at the time on the day of arming.
-                    ArmCase{"MidnightBetweenCreationAndArming", at(1, 23, 50), at(2, 0, 10), u"00:30",
-                            at(2, 0, 30)},
-                    ArmCase{"JustBeforeMidnight", at(1, 23, 0), at(1, 23, 58, 30), u"23:59", at(1, 23, 59)}),
+    testing::Values(
+        ArmCase{"AtTheMinute", at(1, 7, 0), at(1, 7, 29, 10), u" 7:30", at(1, 7, 30)},
+        ArmCase{"TwoHourDigits", at(1, 7, 0), at(1, 7, 29, 10), u"07:30", at(1, 7, 30)},
+        ArmCase{"PastTimeAtTheNextCheck", at(1, 8, 0), at(1, 8, 15, 20), u"08:00", at(1, 8, 15, 20)},
+        // Created before midnight, armed after it: rings at the time on the day of arming.
+        ArmCase{"MidnightBetweenCreationAndArming", at(1, 23, 50), at(2, 0, 10), u"00:30", at(2, 0, 30)},
+        ArmCase{"JustBeforeMidnight", at(1, 23, 0), at(1, 23, 58, 30), u"23:59", at(1, 23, 59)}),
     [](const testing::TestParamInfo<ArmCase> &info) { return info.param.name; });
 
 TEST_F(AlarmWindows, TwoWindowsKeepTheirOwnAlarms)
@@ -181,7 +181,8 @@ TEST_F(AlarmWindows, InvalidTimesAreReportedAndTheWindowStaysUsable)
         window->editzeit->setText(time);
         QTest::mouseClick(window->btnalarmein, Qt::LeftButton);
         ASSERT_EQ(errors.size(), 1) << time.toStdString();
-        EXPECT_TRUE(errors.front().contains(QStringLiteral("keine gültige Uhrzeit"))) << errors.front().toStdString();
+        EXPECT_TRUE(errors.front().contains(QStringLiteral("keine gültige Uhrzeit")))
+            << errors.front().toStdString();
         EXPECT_TRUE(errors.front().contains(window->editzeit->displayText())) << errors.front().toStdString();
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(window->JvAlarms1->isActive());

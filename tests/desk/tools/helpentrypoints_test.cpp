@@ -88,13 +88,13 @@ struct EntryPoint {
 
 // The help entry points of the desk program.
 const EntryPoint kEntryPoints[] = {
-    {"Formmain", "Hilfe1", 100},        // main menu "Hilfe"
-    {"Formstart", "btnhilfe", 100},     // settings window "Hilfe"
-    {"Formmain", "Hilfe2", 300},        // calendar menu "Hilfe"
+    {"Formmain", "Hilfe1", 100},    // main menu "Hilfe"
+    {"Formstart", "btnhilfe", 100}, // settings window "Hilfe"
+    {"Formmain", "Hilfe2", 300},    // calendar menu "Hilfe"
     {"Formneudesk", "SpeedButton2", 400},
     {"Formdeskumb", "SpeedButton1", 500},
-    {"Formback", "SpeedButton1", 600},  // page "Bild"
-    {"Formback", "SpeedButton2", 700},  // page "Farben"
+    {"Formback", "SpeedButton1", 600}, // page "Bild"
+    {"Formback", "SpeedButton2", 700}, // page "Farben"
     {"Formdefaultdesk", "SpeedButton1", 800},
     {"Formalarm", "SpeedButton1", 900},
 };
@@ -123,17 +123,18 @@ TEST_F(HelpEntryPoints, EachAsksForItsContextNumber)
 
 TEST_F(HelpEntryPoints, EveryHelpButtonOfTheseWindowsIsInTheTable)
 {
-    for (const char *name : {"Formmain", "Formstart", "Formneudesk", "Formdeskumb", "Formloeschendesk", "Formsprache",
-                             "Formback", "Formdefaultdesk", "Formalarm"}) {
+    for (const char *name : {"Formmain", "Formstart", "Formneudesk", "Formdeskumb", "Formloeschendesk",
+                             "Formsprache", "Formback", "Formdefaultdesk", "Formalarm"}) {
         SCOPED_TRACE(name);
         QWidget *owner = window(QString::fromLatin1(name));
         for (const HelpButton *button : owner->findChildren<HelpButton *>()) {
             if (button->window() != owner)
                 continue; // a button of another window owned by this one
-            const auto listed = std::find_if(std::begin(kEntryPoints), std::end(kEntryPoints), [&](const EntryPoint &e) {
-                return QString::fromLatin1(e.window) == QString::fromLatin1(name) &&
-                       QString::fromLatin1(e.control) == button->objectName();
-            });
+            const auto listed =
+                std::find_if(std::begin(kEntryPoints), std::end(kEntryPoints), [&](const EntryPoint &e) {
+                    return QString::fromLatin1(e.window) == QString::fromLatin1(name) &&
+                           QString::fromLatin1(e.control) == button->objectName();
+                });
             EXPECT_NE(listed, std::end(kEntryPoints)) << name << '.' << button->objectName().toStdString();
         }
     }

@@ -28,7 +28,8 @@ TEST(HelpPages, EveryContextNumberHasAPageInEveryLanguageInTheSourcesAndTheProgr
                                          .arg(context);
                 const QString text = readText(path);
                 ASSERT_FALSE(text.isEmpty()) << "missing or empty: " << path.toStdString();
-                EXPECT_TRUE(text.contains(QStringLiteral("<html lang=\"%1\"").arg(QString::fromLatin1(language))))
+                EXPECT_TRUE(
+                    text.contains(QStringLiteral("<html lang=\"%1\"").arg(QString::fromLatin1(language))))
                     << path.toStdString() << " does not declare its language";
                 EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("<title>[^<]+</title>"))))
                     << path.toStdString() << " has no title";
@@ -42,7 +43,8 @@ TEST(HelpPages, EveryContextNumberHasAPageInEveryLanguageInTheSourcesAndTheProgr
 TEST(HelpPages, NoPageBeyondTheContextNumbers)
 {
     for (const char *language : kHelpLanguageFolders) {
-        const QDir folder(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/help/") + QString::fromLatin1(language));
+        const QDir folder(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/help/") +
+                          QString::fromLatin1(language));
         for (const QString &name : folder.entryList({QStringLiteral("*.html")}, QDir::Files)) {
             const int context = name.chopped(5).toInt();
             EXPECT_NE(std::find(kHelpContexts.begin(), kHelpContexts.end(), context), kHelpContexts.end())
@@ -55,7 +57,8 @@ TEST(HelpPages, LinksBetweenPagesReachPagesThatExist)
 {
     static const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)\""));
     for (const char *language : kHelpLanguageFolders) {
-        const QDir folder(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/help/") + QString::fromLatin1(language));
+        const QDir folder(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/help/") +
+                          QString::fromLatin1(language));
         for (const QString &name : folder.entryList({QStringLiteral("*.html")}, QDir::Files)) {
             const QString text = readText(folder.filePath(name));
             for (auto match = link.globalMatch(text); match.hasNext();) {
@@ -84,8 +87,12 @@ TEST(HelpPages, PathFollowsTheLanguageCodeAndFallsBackToGerman)
         const char *expected; // relative to the program folder; empty for none
     };
     const Case cases[] = {
-        {"GE", 100, "help/de/100.html"}, {"EN", 100, "help/en/100.html"}, {"SP", 100, "help/es/100.html"},
-        {"XX", 100, "help/de/100.html"}, {"", 100, "help/de/100.html"},   {"EN", 300, "help/de/300.html"},
+        {"GE", 100, "help/de/100.html"},
+        {"EN", 100, "help/en/100.html"},
+        {"SP", 100, "help/es/100.html"},
+        {"XX", 100, "help/de/100.html"},
+        {"", 100, "help/de/100.html"},
+        {"EN", 300, "help/de/300.html"},
         {"EN", 400, ""},
     };
     for (const Case &c : cases) {

@@ -20,12 +20,18 @@ protected:
         const QDir program(dir.path());
         for (const char *language : {"de", "en"}) {
             program.mkpath(QStringLiteral("help/") + QString::fromLatin1(language));
-            QFile page(program.filePath(QStringLiteral("help/%1/100.html").arg(QString::fromLatin1(language))));
+            QFile page(
+                program.filePath(QStringLiteral("help/%1/100.html").arg(QString::fromLatin1(language))));
             ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-            page.write(QStringLiteral("<html><body><h1>Seite %1</h1></body></html>").arg(QString::fromLatin1(language)).toUtf8());
+            page.write(QStringLiteral("<html><body><h1>Seite %1</h1></body></html>")
+                           .arg(QString::fromLatin1(language))
+                           .toUtf8());
         }
     }
-    QString page(const char *relative) const { return QDir(dir.path()).filePath(QString::fromLatin1(relative)); }
+    QString page(const char *relative) const
+    {
+        return QDir(dir.path()).filePath(QString::fromLatin1(relative));
+    }
 
     std::vector<QUrl> opened;
     bool browserAvailable = true;
