@@ -3,11 +3,14 @@
 #include "common/platform/singleinstance.h"
 #include "common/platform/terminationrequest.h"
 #include "common/ui/fonts.h"
-#include "common/ui/helpservice.h"
 #include "desk/desks/deskwindows.h"
 #include "desk/desks/dialogservices.h"
 #include "desk/shortcuts/browseservice.h"
 #include "desk/shortcuts/shortcutcommands.h"
+#include "desk/tools/alarmclock.h"
+#include "desk/tools/bell.h"
+#include "desk/tools/helpviewer.h"
+#include "desk/tools/tools.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 
@@ -49,12 +52,14 @@ int main(int argc, char *argv[])
     tavrin::ensureIconTheme();
 
     tavrin::DeskApplication desk(QCoreApplication::applicationDirPath());
-    // No help viewer yet: help requests are kept and nothing is shown.
-    tavrin::RecordingHelpService help;
+    tavrin::HelpViewer help(desk);
     desk.setHelpService(&help);
     tavrin::Formmain formmain(desk);
     tavrin::QtDeskDialogs dialogs;
     tavrin::DeskWindows deskWindows(desk, formmain, dialogs);
+    const tavrin::SystemClock clock;
+    tavrin::DesktopBell bell;
+    tavrin::Tools tools(desk, formmain, clock, bell);
     desk.createMessageWindow();
     tavrin::DialogBrowseService browse;
     tavrin::ShortcutCommands shortcuts(desk, formmain, browse,

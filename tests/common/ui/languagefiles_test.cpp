@@ -17,6 +17,9 @@
 #include "desk/desks/formneudesk.h"
 #include "desk/desks/formsprache.h"
 #include "desk/desks/formstart.h"
+#include "desk/tools/bell.h"
+#include "desk/tools/formalarm.h"
+#include "desk/tools/tools.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 #include "desk/window/splashform.h"
@@ -91,9 +94,23 @@ BrowseService &noBrowsing()
     return browse;
 }
 
+// The alarm window's clock and bell; building the window reads the clock once.
+const SystemClock kClock;
+class SilentBell : public Bell {
+public:
+    void ring(int) override {}
+};
+SilentBell silentBell;
+
 const WindowFactory kWindows[] = {
     {"Formmessage", [] { return std::make_unique<Formmessage>(); }},
-    {"Formmain", [] { return std::make_unique<Formmain>(deskApplication()); }},
+    {"Formmain",
+     [] {
+         // With the calendar panel and its menu, which the tools put on the desk window.
+         auto window = std::make_unique<Formmain>(deskApplication());
+         const Tools tools(deskApplication(), *window, kClock, silentBell);
+         return window;
+     }},
     {"SplashForm", [] { return std::make_unique<SplashForm>(deskApplication()); }},
     {"SplashForm1", [] { return std::make_unique<SplashForm1>(); }},
     {"UpdateForm", [] { return std::make_unique<test::StandaloneUpdateForm>(); }},
@@ -112,6 +129,8 @@ const WindowFactory kWindows[] = {
      [] { return std::make_unique<Formloeschendesk>(deskApplication(), formmain(), formstart()); }},
     {"Formback", [] { return std::make_unique<Formback>(deskApplication(), formmain(), deskDialogs); }},
     {"Formsprache", [] { return std::make_unique<Formsprache>(deskApplication(), formmain(), formstart()); }},
+    {"Formalarm",
+     [] { return std::make_unique<Formalarm>(deskApplication(), kClock, silentBell, QStringLiteral("Formalarm")); }},
 };
 
 const QStringList kFiles = {u"German.ini"_qs, u"English.ini"_qs, u"Spanish.ini"_qs};

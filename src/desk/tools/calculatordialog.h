@@ -1,0 +1,37 @@
+#pragma once
+
+#include "desk/tools/calculatorengine.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tavrin {
+
+// The calculator: a display, the digit, operator, percent, sign and memory keys, and keyboard
+// input (digits, "," or ".", + - * / % =, Enter for =, Backspace, Delete for CE). Its result is
+// not passed on; the dialog only calculates.
+class CalculatorDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CalculatorDialog(QWidget *parent = nullptr);
+
+    QLineEdit *display() const { return m_display; }
+    // The key button with this text ("7", "÷", "MR", ...); null when there is none.
+    QPushButton *keyButton(const QString &text) const;
+    const CalculatorEngine &engine() const { return m_engine; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void press(CalculatorEngine::Key key);
+
+    CalculatorEngine m_engine;
+    QLineEdit *m_display = nullptr;
+    QLabel *m_memoryMark = nullptr;
+};
+
+} // namespace tavrin

@@ -1,0 +1,109 @@
+#include "desk/tools/calendarpanel.h"
+
+#include <QCalendarWidget>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace tavrin {
+
+namespace {
+constexpr QSize kMinimumSize(150, 150);
+}
+
+CalendarPanel::CalendarPanel(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("panelcal"));
+    setFrameShape(QFrame::NoFrame);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 128)); // clNavy
+    setPalette(palette);
+    resize(kDesignSize);
+    setMinimumSize(kMinimumSize);
+    setMouseTracking(true);
+
+    MonthCalendar1 = new QCalendarWidget(this);
+    MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
+    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    MonthCalendar1->setGridVisible(false);
+    MonthCalendar1->setAutoFillBackground(true);
+    MonthCalendar1->setPalette(QPalette());
+    MonthCalendar1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MonthCalendar1, &QWidget::customContextMenuRequested, this,
+            [this](QPoint position) { Q_EMIT contextMenuRequested(MonthCalendar1->mapToGlobal(position)); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
+    layout->addWidget(MonthCalendar1);
+    hide();
+}
+
+Qt::Edges CalendarPanel::edgesAt(QPoint position) const
+{
+    Qt::Edges edges;
+    if (position.x() < kResizeGrip)
+        edges |= Qt::LeftEdge;
+    if (position.x() >= width() - kResizeGrip)
+        edges |= Qt::RightEdge;
+    if (position.y() < kResizeGrip)
+        edges |= Qt::TopEdge;
+    if (position.y() >= height() - kResizeGrip)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void CalendarPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    m_edges = edgesAt(event->position().toPoint());
+    m_drag = m_edges ? Drag::Resize : Drag::Move;
+    m_pressGlobal = event->globalPosition().toPoint();
+    m_pressGeometry = geometry();
+    raise();
+    event->accept();
+}
+
+void CalendarPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == Drag::None) {
+        const Qt::Edges edges = edgesAt(event->position().toPoint());
+        if ((edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge)))
+            setCursor(edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge)
+                          ? Qt::SizeFDiagCursor
+                          : Qt::SizeBDiagCursor);
+        else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+            setCursor(Qt::SizeHorCursor);
+        else if (edges)
+            setCursor(Qt::SizeVerCursor);
+        else
+            setCursor(Qt::SizeAllCursor);
+        return;
+    }
+    const QPoint delta = event->globalPosition().toPoint() - m_pressGlobal;
+    if (m_drag == Drag::Move) {
+        move(m_pressGeometry.topLeft() + delta);
+        return;
+    }
+    QRect area = m_pressGeometry;
+    if (m_edges & Qt::LeftEdge)
+        area.setLeft(std::min(area.left() + delta.x(), area.right() - minimumWidth() + 1));
+    if (m_edges & Qt::RightEdge)
+        area.setRight(std::max(area.right() + delta.x(), area.left() + minimumWidth() - 1));
+    if (m_edges & Qt::TopEdge)
+        area.setTop(std::min(area.top() + delta.y(), area.bottom() - minimumHeight() + 1));
+    if (m_edges & Qt::BottomEdge)
+        area.setBottom(std::max(area.bottom() + delta.y(), area.top() + minimumHeight() - 1));
+    setGeometry(area);
+}
+
+void CalendarPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_drag = Drag::None;
+    QFrame::mouseReleaseEvent(event);
+}
+
+} // namespace tavrin

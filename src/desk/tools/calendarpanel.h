@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QFrame>
+#include <QPoint>
+#include <QRect>
+
+class QCalendarWidget;
+
+namespace tavrin {
+
+// The calendar panel `panelcal` on the desk window: a month calendar with week numbers inside a
+// flat navy border 15 pixels wide. Dragging the border moves the panel; dragging within a few
+// pixels of its outer edge resizes it. A right click on the calendar asks for its menu.
+class CalendarPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit CalendarPanel(QWidget *parent);
+
+    QCalendarWidget *MonthCalendar1 = nullptr;
+
+    static constexpr int kBorderWidth = 15;
+    static constexpr QSize kDesignSize{205, 195};
+    // How close to the outer edge a press resizes instead of moving.
+    static constexpr int kResizeGrip = 5;
+
+Q_SIGNALS:
+    // A right click on the calendar at a global position.
+    void contextMenuRequested(QPoint globalPosition);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    enum class Drag
+    {
+        None,
+        Move,
+        Resize
+    };
+    Qt::Edges edgesAt(QPoint position) const;
+
+    Drag m_drag = Drag::None;
+    Qt::Edges m_edges;
+    QPoint m_pressGlobal;
+    QRect m_pressGeometry;
+};
+
+} // namespace tavrin

@@ -1,0 +1,107 @@
+#include "desk/tools/tools.h"
+
+#include "common/ui/helpservice.h"
+#include "desk/tools/calculatordialog.h"
+#include "desk/tools/calendarpanel.h"
+#include "desk/tools/formalarm.h"
+#include "desk/window/deskapplication.h"
+#include "desk/window/formmain.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QMenu>
+#include <QScreen>
+
+namespace tavrin {
+
+namespace {
+constexpr int kCalendarMarginRight = 30;
+constexpr int kCalendarMarginBottom = 90;
+constexpr int kMainHelpContext = 100;
+constexpr int kCalendarHelpContext = 300;
+} // namespace
+
+QPoint Tools::calendarStartPosition(QSize screenSize, QSize panelSize)
+{
+    return QPoint(screenSize.width() - panelSize.width() - kCalendarMarginRight,
+                  screenSize.height() - panelSize.height() - kCalendarMarginBottom);
+}
+
+Tools::Tools(DeskApplication &app, Formmain &formmain, const AlarmClock &clock, Bell &bell)
+    : m_app(app), m_formmain(formmain), m_clock(clock), m_bell(bell),
+      m_runDialog([](QDialog &dialog) { dialog.exec(); })
+{
+    panelcal = new CalendarPanel(&formmain);
+    MonthCalendar1 = panelcal->MonthCalendar1;
+    if (const QScreen *screen = formmain.screen())
+        panelcal->move(calendarStartPosition(screen->geometry().size(), panelcal->size()));
+    connect(panelcal, &CalendarPanel::contextMenuRequested, this, &Tools::calendarMenuRequested);
+
+    PopupMenucal = new QMenu(&formmain);
+    PopupMenucal->setObjectName(QStringLiteral("PopupMenucal"));
+    Kalenderschlieen1 = PopupMenucal->addAction(QStringLiteral("Kalender schließen"));
+    Kalenderschlieen1->setObjectName(QStringLiteral("Kalenderschlieen1"));
+    connect(Kalenderschlieen1, &QAction::triggered, this, &Tools::Kalenderschlieen1Click);
+    Hilfe2 = PopupMenucal->addAction(QStringLiteral("Hilfe"));
+    Hilfe2->setObjectName(QStringLiteral("Hilfe2"));
+    connect(Hilfe2, &QAction::triggered, this, &Tools::Hilfe2Click);
+
+    connectMenuItems();
+}
+
+Tools::~Tools() = default;
+
+void Tools::connectMenuItems()
+{
+    connect(m_formmain.Alarm1, &QAction::triggered, this, &Tools::Alarm1Click);
+    connect(m_formmain.Kalender1, &QAction::triggered, this, &Tools::Kalender1Click);
+    connect(m_formmain.Rechner1, &QAction::triggered, this, &Tools::Rechner1Click);
+    connect(m_formmain.Hilfe1, &QAction::triggered, this, &Tools::Hilfe1Click);
+}
+
+void Tools::calendarMenuRequested(QPoint globalPosition)
+{
+    PopupMenucal->popup(globalPosition);
+}
+
+void Tools::Alarm1Click()
+{
+    const QString name = m_alarmWindows.empty() ? QStringLiteral("Formalarm")
+                                                : QStringLiteral("Formalarm_%1").arg(m_alarmWindows.size());
+    auto *window = new Formalarm(m_app, m_clock, m_bell, name, &m_formmain);
+    m_alarmWindows.push_back(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void Tools::Kalender1Click()
+{
+    panelcal->show();
+    panelcal->raise();
+}
+
+void Tools::Kalenderschlieen1Click()
+{
+    panelcal->hide();
+}
+
+void Tools::Rechner1Click()
+{
+    CalculatorDialog calculator(&m_formmain);
+    m_runDialog(calculator);
+}
+
+void Tools::Hilfe1Click()
+{
+    if (HelpService *help = m_app.helpService())
+        help->showHelpContext(kMainHelpContext);
+}
+
+void Tools::Hilfe2Click()
+{
+    if (HelpService *help = m_app.helpService())
+        help->showHelpContext(kCalendarHelpContext);
+}
+
+} // namespace tavrin

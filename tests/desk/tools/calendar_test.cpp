@@ -1,0 +1,133 @@
+// The calendar panel on the desk window: its place at start, moving and resizing it, its menu.
+#include "toolsfixture.h"
+
+#include "desk/tools/calendarpanel.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+
+namespace tavrin::test {
+namespace {
+
+// A left-button drag on the panel from `from` (panel coordinates) by `by`, in three moves.
+void drag(QWidget *panel, QPoint from, QPoint by)
+{
+    const QPoint globalFrom = panel->mapToGlobal(from);
+    auto send = [&](QEvent::Type type, QPoint offset, Qt::MouseButtons buttons) {
+        // Positions relative to where the panel was at the press: the events of one drag are
+        // made before any of them moves the panel.
+        QMouseEvent event(type, QPointF(from + offset), QPointF(globalFrom + offset), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &event);
+    };
+    send(QEvent::MouseButtonPress, {}, Qt::LeftButton);
+    send(QEvent::MouseMove, by / 3, Qt::LeftButton);
+    send(QEvent::MouseMove, by * 2 / 3, Qt::LeftButton);
+    send(QEvent::MouseMove, by, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, by, Qt::NoButton);
+}
+
+class Calendar : public ToolsFixture {};
+
+TEST_F(Calendar, StartsHiddenThirtyFromTheRightAndNinetyFromTheBottomOfTheScreen)
+{
+    CalendarPanel *panel = tools->panelcal;
+    EXPECT_EQ(panel->objectName(), QStringLiteral("panelcal"));
+    EXPECT_EQ(panel->parentWidget(), formmain.get());
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(panel->size(), QSize(205, 195));
+    const QSize screen = formmain->screen()->geometry().size();
+    EXPECT_EQ(panel->pos(), QPoint(screen.width() - 205 - 30, screen.height() - 195 - 90));
+    EXPECT_EQ(Tools::calendarStartPosition(QSize(1280, 1024), QSize(205, 195)), QPoint(1045, 739));
+
+    EXPECT_EQ(tools->MonthCalendar1->objectName(), QStringLiteral("MonthCalendar1"));
+    EXPECT_EQ(tools->MonthCalendar1->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+}
+
+TEST_F(Calendar, KalenderShowsItWhereTheUserLeftIt)
+{
+    formmain->show();
+    CalendarPanel *panel = tools->panelcal;
+    const QPoint start = panel->pos();
+    tools->Kalender1Click();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->pos(), start);
+    EXPECT_EQ(tools->MonthCalendar1->geometry(), panel->rect().adjusted(15, 15, -15, -15));
+
+    drag(panel, QPoint(8, 8), QPoint(-120, -60)); // on the border, away from its edge: moves
+    EXPECT_EQ(panel->pos(), start + QPoint(-120, -60));
+    EXPECT_EQ(panel->size(), QSize(205, 195));
+
+    tools->Kalenderschlieen1->trigger();
+    EXPECT_TRUE(panel->isHidden());
+    tools->Kalender1Click();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->pos(), start + QPoint(-120, -60));
+}
+
+TEST_F(Calendar, DraggingTheOuterEdgeResizesIt)
+{
+    formmain->show();
+    tools->Kalender1Click();
+    CalendarPanel *panel = tools->panelcal;
+    const QRect before = panel->geometry();
+    drag(panel, QPoint(panel->width() - 2, panel->height() - 2), QPoint(40, 30));
+    EXPECT_EQ(panel->geometry(), before.adjusted(0, 0, 40, 30));
+    EXPECT_EQ(tools->MonthCalendar1->geometry(), panel->rect().adjusted(15, 15, -15, -15));
+
+    drag(panel, QPoint(2, panel->height() / 2), QPoint(-25, 0)); // the left edge
+    EXPECT_EQ(panel->geometry(), before.adjusted(-25, 0, 40, 30));
+
+    drag(panel, QPoint(panel->width() - 2, panel->height() - 2), QPoint(-500, -500)); // not below a minimum
+    EXPECT_GE(panel->width(), panel->minimumWidth());
+    EXPECT_GE(panel->height(), panel->minimumHeight());
+    EXPECT_GT(panel->minimumWidth(), 2 * CalendarPanel::kBorderWidth);
+}
+
+TEST_F(Calendar, ItsMenuClosesItAndAsksForHelpAt300)
+{
+    EXPECT_EQ(tools->PopupMenucal->objectName(), QStringLiteral("PopupMenucal"));
+    const QList<QAction *> items = tools->PopupMenucal->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0], tools->Kalenderschlieen1);
+    EXPECT_EQ(items[0]->objectName(), QStringLiteral("Kalenderschlieen1"));
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Kalender schließen"));
+    EXPECT_EQ(items[1]->objectName(), QStringLiteral("Hilfe2"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Hilfe"));
+
+    formmain->show();
+    tools->Kalender1Click();
+    // A right click on the calendar opens the menu.
+    tools->MonthCalendar1->customContextMenuRequested(QPoint(20, 20));
+    EXPECT_TRUE(tools->PopupMenucal->isVisible());
+    tools->PopupMenucal->hide();
+
+    items[1]->trigger();
+    EXPECT_EQ(help.requests(), std::vector<int>{300});
+    items[0]->trigger();
+    EXPECT_TRUE(tools->panelcal->isHidden());
+}
+
+} // namespace
+} // namespace tavrin::test
+
+namespace tavrin::test {
+namespace {
+
+TEST_F(Calendar, ItsMenuFollowsTheLanguageOfTheDeskWindow)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/English.ini"),
+                            dir.filePath(QStringLiteral("English.ini"))));
+    app->Editlan = QStringLiteral("EN");
+    ASSERT_TRUE(app->applyLanguage(formmain.get()));
+    EXPECT_EQ(tools->Kalenderschlieen1->text(), QStringLiteral("Close calendar"));
+    EXPECT_EQ(tools->Hilfe2->text(), QStringLiteral("Help"));
+}
+
+} // namespace
+} // namespace tavrin::test
