@@ -12,6 +12,8 @@
 #include "desk/desks/formneudesk.h"
 #include "desk/desks/formsprache.h"
 #include "desk/desks/formstart.h"
+#include "desk/shortcuts/browseservice.h"
+#include "desk/shortcuts/formshortcut.h"
 #include "desk/tools/calendarpanel.h"
 #include "desk/tools/formalarm.h"
 #include "desk/tools/helppages.h"
@@ -32,6 +34,12 @@ public:
     std::optional<QString> choosePictureFile(QWidget *, const QString &) override { return std::nullopt; }
 };
 
+class NoBrowsing : public BrowseService {
+public:
+    std::optional<QString> browseFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> browseFolder(QWidget *, const QString &) override { return std::nullopt; }
+};
+
 class HelpEntryPoints : public ToolsFixture {
 protected:
     void SetUp() override
@@ -40,10 +48,12 @@ protected:
         deskWindows = std::make_unique<DeskWindows>(*app, *formmain, dialogs);
         formdefaultdesk = std::make_unique<Formdefaultdesk>(*app, deskWindows->formstart());
         formback = std::make_unique<Formback>(*app, *formmain, dialogs);
+        formshortcut = std::make_unique<Formshortcut>(*app, *formmain, browsing);
         tools->Alarm1Click();
     }
     void TearDown() override
     {
+        formshortcut.reset();
         formback.reset();
         formdefaultdesk.reset();
         deskWindows.reset();
@@ -71,13 +81,17 @@ protected:
             return formdefaultdesk.get();
         if (name == u"Formalarm")
             return tools->alarmWindows().front();
+        if (name == u"Formshortcut")
+            return formshortcut.get();
         return nullptr;
     }
 
     NoDialogs dialogs;
+    NoBrowsing browsing;
     std::unique_ptr<DeskWindows> deskWindows;
     std::unique_ptr<Formdefaultdesk> formdefaultdesk;
     std::unique_ptr<Formback> formback;
+    std::unique_ptr<Formshortcut> formshortcut;
 };
 
 struct EntryPoint {
@@ -97,6 +111,7 @@ const EntryPoint kEntryPoints[] = {
     {"Formback", "SpeedButton2", 700}, // page "Farben"
     {"Formdefaultdesk", "SpeedButton1", 800},
     {"Formalarm", "SpeedButton1", 900},
+    {"Formshortcut", "SpeedButton1", 1000}, // file wizard, first page
 };
 
 TEST_F(HelpEntryPoints, EachAsksForItsContextNumber)
@@ -124,7 +139,7 @@ TEST_F(HelpEntryPoints, EachAsksForItsContextNumber)
 TEST_F(HelpEntryPoints, EveryHelpButtonOfTheseWindowsIsInTheTable)
 {
     for (const char *name : {"Formmain", "Formstart", "Formneudesk", "Formdeskumb", "Formloeschendesk",
-                             "Formsprache", "Formback", "Formdefaultdesk", "Formalarm"}) {
+                             "Formsprache", "Formback", "Formdefaultdesk", "Formalarm", "Formshortcut"}) {
         SCOPED_TRACE(name);
         QWidget *owner = window(QString::fromLatin1(name));
         for (const HelpButton *button : owner->findChildren<HelpButton *>()) {
