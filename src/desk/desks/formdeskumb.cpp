@@ -77,7 +77,7 @@ void Formdeskumb::Edit1Change()
         try {
             table.edit();
         } catch (const StoreError &error) {
-            m_app.showError(error.message());
+            m_app.showError(error.text());
         }
     }
     Button1->setEnabled(true);
@@ -111,7 +111,7 @@ void Formdeskumb::Button1Click()
         table.post();
         Button2Click();
     } catch (const StoreError &error) {
-        m_app.showError(error.message());
+        m_app.showError(error.text());
         return;
     }
     m_formmain.DrawCurrentDesk();

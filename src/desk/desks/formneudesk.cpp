@@ -85,7 +85,7 @@ void Formneudesk::FormShow()
                 DBEditnameChange();
         }
     } catch (const StoreError &error) {
-        m_app.showError(error.message());
+        m_app.showError(error.text());
     }
     JvTransparentButton1->setEnabled(false);
     Editdesk->clear();
@@ -141,7 +141,7 @@ void Formneudesk::Button3Click()
         if (table.locate(name) && m_formmain.DBEdit2 != name)
             m_formmain.DBEdit2Change(name);
     } catch (const StoreError &error) {
-        m_app.showError(error.message());
+        m_app.showError(error.text());
     }
     m_formmain.DrawCurrentDesk();
 }

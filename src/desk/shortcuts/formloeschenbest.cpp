@@ -73,7 +73,7 @@ void Formloeschenbest::LMDShapeButton1Click()
             table.post();
         } catch (const StoreError &error) {
             table.cancel();
-            m_app.showError(error.message());
+            m_app.showError(error.text());
         }
         m_main.DrawCurrentDesk();
     }

@@ -242,7 +242,7 @@ void ShortcutWizard::ButtonweiterClick()
             table.post();
         } catch (const StoreError &error) {
             table.cancel();
-            m_app.showError(error.message());
+            m_app.showError(error.text());
             return;
         }
         accept();

@@ -249,7 +249,7 @@ void Formverkedit::Button1Click()
         table.post();
     } catch (const StoreError &error) {
         table.cancel();
-        m_app.showError(error.message());
+        m_app.showError(error.text());
         return;
     }
     m_main.DrawCurrentDesk();
@@ -291,7 +291,7 @@ void Formverkedit::transfer(bool move)
     try {
         result = transferShortcut(m_app.table(), request);
     } catch (const StoreError &error) {
-        m_app.showError(error.message());
+        m_app.showError(error.text());
         return;
     }
     if (result.outcome == TransferResult::Outcome::NoSuchDesk) {
