@@ -90,6 +90,20 @@ std::optional<mode_t> permissionBits(const QString &path)
     return info.st_mode & 0777;
 }
 
+// Removes a folder that holds nothing but empty folders (no links followed); anything else stays.
+bool removeEmptyFolderTree(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink())
+        return false;
+    const QFileInfoList children =
+        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    bool empty = true;
+    for (const QFileInfo &child : children)
+        empty = removeEmptyFolderTree(child.filePath()) && empty;
+    return empty && QDir().rmdir(path);
+}
+
 // True when one of the record name's folders or the name itself is the updater's journal.
 bool namesReservedFile(const QString &name)
 {
@@ -542,9 +556,8 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
         QFile::remove(tempName);
         throw;
     }
-    const QFileInfo place(fullPath);
-    if (!undo && place.isDir() && !place.isSymLink())
-        QDir().rmdir(fullPath); // a folder the package emptied gives way; one with files stays
+    if (!undo)
+        removeEmptyFolderTree(fullPath); // a folder the package emptied gives way; one with files stays
     if (undo)
         journal(int(JournalStep::NewInPlace), fullPath);
     if (!renameReplacing(tempName, fullPath)) {
