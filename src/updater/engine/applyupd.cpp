@@ -452,8 +452,9 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
 
         std::unique_ptr<TTemporaryFileStream> difference;
         try {
-            difference =
-                std::make_unique<TTemporaryFileStream>(m_state.targetFolder, QStringLiteral("Update"));
+            difference = std::make_unique<TTemporaryFileStream>(
+                m_state.targetFolder, QStringLiteral("Update"),
+                [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
             const std::optional<qint32> diffLen = readInt32(content);
             if (!diffLen || *diffLen < 4)
                 throw IoError(QStringLiteral("Stream read error"));
