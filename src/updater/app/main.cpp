@@ -61,6 +61,13 @@ int main(int argc, char *argv[])
             form.showNextPage();
     });
 
+    // With a public key beside the updater every package must carry the maker's signature, in
+    // batch mode as in the assistant.
+    if (!server.publicKey.isEmpty()) {
+        engine.setPackageCheck([key = server.publicKey](const QString &updPath, QIODevice &package) {
+            return checkPackageSignature(package, updPath, key);
+        });
+    }
     if (runner.RunFromCommandLine(parameters))
         return runner.exitCode();
 
@@ -78,10 +85,6 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    if (!server.publicKey.isEmpty()) {
-        engine.setPackageCheck(
-            [key = server.publicKey](const QString &updPath) { return checkPackageSignature(updPath, key); });
-    }
     form.show();
     return QApplication::exec();
 }

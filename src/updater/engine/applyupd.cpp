@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +103,30 @@ bool removeEmptyFolderTree(const QString &path)
     for (const QFileInfo &child : children)
         empty = removeEmptyFolderTree(child.filePath()) && empty;
     return empty && QDir().rmdir(path);
+}
+
+// A copy of the package in a file without a name in `folder`: nobody else can open or change
+// it, and it is gone when closed, also when the process is killed.
+std::unique_ptr<QFile> makePrivateCopy(QFile &package, const QString &folder)
+{
+    int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // File systems without unnamed files: a unique name, removed as soon as it is open.
+        const QString name = CreateUniqueTemporaryFile(folder, QStringLiteral("Update"));
+        fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        QFile::remove(name);
+        if (fd < 0)
+            throw IoError(QStringLiteral("Cannot make a private copy of the package in %1").arg(folder));
+    }
+    auto copy = std::make_unique<QFile>();
+    if (!copy->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw IoError(copy->errorString());
+    }
+    copyBytes(package, *copy, package.size());
+    if (!copy->flush() || !copy->seek(0))
+        throw IoError(copy->errorString());
+    return copy;
 }
 
 // True when one of the record name's folders or the name itself is the updater's journal.
@@ -192,13 +217,25 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
         throw EUpdateFileError(texts::cantFindChangesFile(fileName));
+    QFile file(fileName);
+    std::unique_ptr<QFile> privateCopy;
     if (m_packageCheck) {
-        if (const std::optional<QString> refusal = m_packageCheck(fileName))
+        if (!file.open(QIODevice::ReadOnly))
+            throw EUpdateFileError(texts::errorReadingChanges(fileName));
+        try {
+            privateCopy = makePrivateCopy(file, m_state.targetFolder);
+        } catch (const IoError &failure) {
+            throw EUpdateFileError(texts::fileMayBeInUse(failure.text()));
+        }
+        file.close();
+        if (const std::optional<QString> refusal = m_packageCheck(fileName, *privateCopy))
             throw EUpdateFileError(*refusal);
+        privateCopy->seek(0);
     }
-    QFile package(fileName);
+    QFile &package = privateCopy ? *privateCopy : file;
     QByteArray label(UpdIdLabelSize, '\0');
-    if (!package.open(QIODevice::ReadOnly) || !readExactly(package, label.data(), label.size()))
+    if ((!package.isOpen() && !package.open(QIODevice::ReadOnly)) ||
+        !readExactly(package, label.data(), label.size()))
         throw EUpdateFileError(texts::errorReadingChanges(fileName));
     if (label != UpdIdLabel)
         throw EUpdateFileError(
@@ -249,7 +286,7 @@ void UpdateEngine::settleJournal(UpdateJournal &journal)
     }
 }
 
-void UpdateEngine::applyJournaled(QFile &package, const QString &fileName)
+void UpdateEngine::applyJournaled(QIODevice &package, const QString &fileName)
 {
     std::unique_ptr<TTemporaryFileStream> content;
     try {

@@ -53,9 +53,11 @@ public:
     {
         m_finished = std::move(handler);
     }
-    // Asked before a package is read; a text means the package must not be applied and becomes
-    // the reason logged for it.
-    using PackageCheck = std::function<std::optional<QString>(const QString &updPath)>;
+    // Asked before a package is read, with a private copy of its bytes (a file without a name in
+    // the target folder, positioned at its start) that is what gets applied afterwards, so that
+    // nobody can change the package between the check and its use. A text means the package must
+    // not be applied and becomes the reason logged for it.
+    using PackageCheck = std::function<std::optional<QString>(const QString &updPath, QIODevice &package)>;
     void setPackageCheck(PackageCheck check) { m_packageCheck = std::move(check); }
     // Called once a package is known to stand (its journal says so durably) and before the
     // journal goes: the chain stores the package's number here, so that a kill afterwards
@@ -96,7 +98,7 @@ private:
     void processRecord(const FileRecord &record, const SectionVersions &versions, QIODevice &content,
                        UndoList *undo);
     void finishApplying(const QString &fileName);
-    void applyJournaled(QFile &package, const QString &fileName);
+    void applyJournaled(QIODevice &package, const QString &fileName);
     void journal(int step, const QString &path, const QString &saved = QString());
     void finishRecord();
     void settleJournal(UpdateJournal &journal);

@@ -6,7 +6,9 @@
 
 #include "common/platform/interruptedupdate.h"
 #include "common/platform/registrystore.h"
+#include "tools/updpack/signingkeys.h"
 #include "updater/batch/batchtexts.h"
+#include "updater/batch/packagesignature.h"
 #include "updater/engine/applyupd.h"
 #include "updater/engine/folderlock.h"
 #include "updater/engine/updatejournal.h"
@@ -402,6 +404,41 @@ TEST_F(BatchRunnerTest, ASecondRunOnTheSameFolderWaitsThenRefusesChangingNothing
     EXPECT_TRUE(m_applied.isEmpty());
     EXPECT_TRUE(QDir(m_target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     EXPECT_TRUE(programNotStarted());
+}
+
+// With a public key configured, batch mode applies only packages that carry the maker's
+// signature, as the assistant does.
+TEST_F(BatchRunnerTest, BatchModeRefusesAPackageWithoutAValidSignature)
+{
+    const QByteArray key = GenerateSigningKey();
+    m_engine.setPackageCheck([publicKey = PublicKeyOf(key).toBase64()](const QString &updPath, QIODevice &package) {
+        return checkPackageSignature(package, updPath, publicKey);
+    });
+    const TestPackage content = TestPackage().add(QStringLiteral("new.txt"), "new");
+    struct Case {
+        const char *name;
+        QByteArray signature; // empty: no signature file
+        bool applied;
+    };
+    const Case cases[] = {
+        {"no signature", QByteArray(), false},
+        {"signed by another key", SignPackage(content.build(), GenerateSigningKey()), false},
+        {"signature of another package", SignPackage(TestPackage().build(), key), false},
+        {"signed by the maker", SignPackage(content.build(), key), true},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(target(QStringLiteral("new.txt")));
+        m_state.errorFlag = false;
+        package(QStringLiteral("x.upd"), content);
+        QFile::remove(m_packages + QStringLiteral("x.upd.sig"));
+        if (!c.signature.isEmpty())
+            ASSERT_TRUE(writeFile(m_packages + QStringLiteral("x.upd.sig"), c.signature));
+        ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target}));
+        EXPECT_EQ(QFileInfo::exists(target(QStringLiteral("new.txt"))), c.applied) << c.name;
+        if (!c.applied)
+            EXPECT_TRUE(readFile(target(QStringLiteral("x.err"))).contains("carries no valid signature of the maker."))
+                << c.name;
+    }
 }
 
 TEST_F(BatchRunnerTest, AJournalThatCannotBeTrustedStopsTheRun)

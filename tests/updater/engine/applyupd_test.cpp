@@ -568,10 +568,29 @@ TEST_F(ApplyUpdTest, ATargetFolderThatCannotBeWrittenFailsThePackage)
     EXPECT_EQ(logLines().first(), QStringLiteral("Updates not applied."));
 }
 
+// The package is copied where nobody can reach it before it is checked, and the copy is applied:
+// a package swapped on disk after the check does not get in.
+TEST_F(ApplyUpdTest, TheBytesAppliedAreTheBytesChecked)
+{
+    ASSERT_TRUE(TestPackage().add(QStringLiteral("b.txt"), "checked").writeTo(m_package));
+    QByteArray seen;
+    m_engine.setPackageCheck([&](const QString &updPath, QIODevice &package) {
+        seen = package.readAll();
+        EXPECT_TRUE(TestPackage().add(QStringLiteral("b.txt"), "swapped").writeTo(updPath));
+        return std::optional<QString>();
+    });
+    m_engine.ApplyUpdFile(m_package);
+    EXPECT_FALSE(m_state.errorFlag) << logLines().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(seen, TestPackage().add(QStringLiteral("b.txt"), "checked").build());
+    EXPECT_EQ(readFile(path(QStringLiteral("b.txt"))), "checked");
+    EXPECT_EQ(QDir(m_target).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("b.txt")})
+        << "the private copy leaves nothing behind";
+}
+
 TEST_F(ApplyUpdTest, APackageCheckThatRefusesKeepsThePackageFromBeingApplied)
 {
     m_engine.setPackageCheck(
-        [](const QString &) { return std::optional<QString>(QStringLiteral("no signature")); });
+        [](const QString &, QIODevice &) { return std::optional<QString>(QStringLiteral("no signature")); });
     apply(TestPackage().add(QStringLiteral("b.txt"), "b"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("b.txt"))));
     EXPECT_EQ(logLines(),
