@@ -11,4 +11,20 @@ bool hasInterruptedUpdate(const QString &folder)
     return journal.exists() || journal.isSymLink();
 }
 
+QString interruptedUpdateText()
+{
+    return QStringLiteral("Ein Update von Tavrin Desktop wurde unterbrochen.\n"
+                          "Das Programm \"update\" bringt den Programmordner wieder in Ordnung.\n"
+                          "Jetzt starten?");
+}
+
+bool offerToRepairInterruptedUpdate(const QString &programFolder, const InterruptedUpdateServices &services)
+{
+    if (!hasInterruptedUpdate(programFolder))
+        return false;
+    if (!services.offerRepair(interruptedUpdateText()))
+        return false;
+    return services.start(QDir(programFolder).filePath(QStringLiteral("update")), programFolder);
+}
+
 } // namespace tavrin
