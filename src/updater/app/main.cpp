@@ -71,7 +71,7 @@ int main(int argc, char *argv[])
     if (runner.RunFromCommandLine(parameters))
         return runner.exitCode();
 
-    // The assistant works on its folder for the whole session; a package an earlier run left
+    // The assistant holds its folder for as long as it runs; a package an earlier run left
     // half-applied is put right first.
     TargetFolderLock lock;
     if (!lock.acquire(state.targetFolder, BatchRunner::kLockWait)) {

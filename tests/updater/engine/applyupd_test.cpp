@@ -703,9 +703,47 @@ TEST_F(ApplyUpdTest, PackagesOfTheBuilderApplyWhereAFolderBecomesAFileAndBack)
                 if (it.value() != "<dir>")
                     files.insert(it.key(), it.value());
             EXPECT_EQ(files, c.newTree) << c.name << " all or nothing " << allOrNothing;
+            EXPECT_TRUE(QDir(m_target)
+                            .entryList({QStringLiteral("*.tmp")}, QDir::AllEntries | QDir::Hidden | QDir::System)
+                            .isEmpty())
+                << c.name << ": no folder set aside stays";
             m_state.errorFlag = false;
         }
     }
+}
+
+// updpack records execute bits of new programs and of programs that become executable; the
+// engine sets them, so an updated program can still be started.
+TEST_F(ApplyUpdTest, ProgramsOfTheBuilderStayExecutable)
+{
+    QTemporaryDir trees;
+    const QString oldFolder = trees.filePath(QStringLiteral("old"));
+    const QString newFolder = trees.filePath(QStringLiteral("new"));
+    ASSERT_TRUE(writeFile(oldFolder + QStringLiteral("/tavrindesktop"), kOld));
+    ASSERT_TRUE(writeFile(oldFolder + QStringLiteral("/script"), "echo 1\n"));
+    ASSERT_TRUE(setMode(oldFolder + QStringLiteral("/tavrindesktop"), 0755));
+    ASSERT_TRUE(writeFile(newFolder + QStringLiteral("/tavrindesktop"), kNew));
+    ASSERT_TRUE(writeFile(newFolder + QStringLiteral("/script"), "echo 2\n"));
+    ASSERT_TRUE(writeFile(newFolder + QStringLiteral("/bin/tool"), "a new program"));
+    ASSERT_TRUE(setMode(newFolder + QStringLiteral("/tavrindesktop"), 0755));
+    ASSERT_TRUE(setMode(newFolder + QStringLiteral("/script"), 0755));
+    ASSERT_TRUE(setMode(newFolder + QStringLiteral("/bin/tool"), 0750));
+    PackageBuilder builder;
+    builder.addSection({oldFolder, newFolder, "1", "2"});
+    QFile packageFile(m_package);
+    ASSERT_TRUE(packageFile.open(QIODevice::WriteOnly));
+    packageFile.write(builder.build(false, false));
+    packageFile.close();
+
+    put(QStringLiteral("tavrindesktop"), kOld);
+    ASSERT_TRUE(setMode(path(QStringLiteral("tavrindesktop")), 0755));
+    put(QStringLiteral("script"), "echo 1\n");
+    ASSERT_TRUE(setMode(path(QStringLiteral("script")), 0644));
+    m_engine.ApplyUpdFile(m_package);
+    EXPECT_FALSE(m_state.errorFlag) << logLines().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(modeOf(path(QStringLiteral("tavrindesktop"))), mode_t(0755));
+    EXPECT_EQ(modeOf(path(QStringLiteral("script"))) & 0111, mode_t(0111));
+    EXPECT_EQ(modeOf(path(QStringLiteral("bin/tool"))) & 0111, mode_t(0110));
 }
 
 TEST_F(ApplyUpdTest, ALogThatIsALinkIsReplacedNeverWrittenThrough)

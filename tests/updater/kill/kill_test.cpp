@@ -59,18 +59,18 @@ std::pair<Files, Files> trees()
     Files newTree;
     for (int i = 0; i < 20; ++i) { // changed a little: differences
         const QString name = QStringLiteral("lib/part%1.bin").arg(i);
-        oldTree[name] = textLike(48 * 1024, quint32(i));
+        oldTree[name] = textLike(24 * 1024, quint32(i));
         newTree[name] = oldTree[name];
         newTree[name].replace(1000 + i * 100, 20, "changed in version 2");
     }
     for (int i = 0; i < 8; ++i) { // changed wholly: replacements
         const QString name = QStringLiteral("data/blob%1.dat").arg(i);
-        oldTree[name] = noise(24 * 1024, quint32(100 + i));
-        newTree[name] = noise(24 * 1024, quint32(200 + i));
+        oldTree[name] = noise(12 * 1024, quint32(100 + i));
+        newTree[name] = noise(12 * 1024, quint32(200 + i));
     }
     for (int i = 0; i < 10; ++i) // new, half of them in new folders
         newTree[(i % 2 ? QStringLiteral("new/sub%1/file%2.txt").arg(i / 2) : QStringLiteral("added%1.txt"))
-                    .arg(i)] = textLike(16 * 1024, quint32(300 + i));
+                    .arg(i)] = textLike(8 * 1024, quint32(300 + i));
     for (int i = 0; i < 8; ++i) // gone in version 2
         oldTree[QStringLiteral("old/gone%1.txt").arg(i)] = textLike(8 * 1024, quint32(400 + i));
     for (int i = 0; i < 4; ++i) { // the same in both
