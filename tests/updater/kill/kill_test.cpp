@@ -189,7 +189,7 @@ protected:
             }
             if (process->state() == QProcess::NotRunning)
                 return kill;
-            process->waitForFinished(1); // polling the journal until the chosen step
+            process->waitForFinished(3); // polling the journal until the chosen step
         }
         process->kill();
         process->waitForFinished();
