@@ -224,7 +224,12 @@ bool BatchRunner::applyChain(const Plan &plan)
                     stored = m_registry.writeString(plan.registryPath, ZeroPad3(QString::number(number)));
             });
         }
-        m_engine.ApplyUpdFile(*entry);
+        try {
+            m_engine.ApplyUpdFile(*entry);
+        } catch (...) {
+            m_engine.setCommittedHandler({});
+            throw;
+        }
         m_engine.setCommittedHandler({});
         if (m_state.errorFlag)
             return false;
