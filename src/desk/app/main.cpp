@@ -1,5 +1,7 @@
 // The desk program: refuses a second copy, sets up the desk window and runs until it is closed.
 #include "common/platform/associatedicon.h"
+#include "common/platform/interruptedupdate.h"
+#include "common/platform/programstart.h"
 #include "common/platform/singleinstance.h"
 #include "common/platform/terminationrequest.h"
 #include "common/ui/fonts.h"
@@ -50,6 +52,15 @@ int main(int argc, char *argv[])
 
     tavrin::installFontSubstitutions();
     tavrin::ensureIconTheme();
+
+    // A folder an update left half-done is repaired by the updater before the desk runs from it.
+    const tavrin::InterruptedUpdateServices repairServices{
+        [](const QString &text) {
+            return QMessageBox::question(nullptr, QStringLiteral("Tavrin Desktop"), text) == QMessageBox::Yes;
+        },
+        &tavrin::startDetachedProgram};
+    if (tavrin::offerToRepairInterruptedUpdate(QCoreApplication::applicationDirPath(), repairServices))
+        return 0;
 
     tavrin::DeskApplication desk(QCoreApplication::applicationDirPath());
     tavrin::HelpViewer help(desk);

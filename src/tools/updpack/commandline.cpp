@@ -38,6 +38,8 @@ QString kindName(quint8 kind)
         return QStringLiteral("delete");
     case FileKind::Replace:
         return QStringLiteral("replace");
+    case FileKind::Executable:
+        return QStringLiteral("executable");
     }
     return QStringLiteral("kind %1 (skipped)").arg(kind);
 }

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace tavrin {
 
@@ -76,6 +77,27 @@ void collectFiles(const QDir &root, const QString &folder, QStringList &files)
     }
 }
 
+// The three execute bits of a file's mode.
+quint32 executeBits(const QString &path)
+{
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+    quint32 bits = 0;
+    if (permissions & QFileDevice::ExeOwner)
+        bits |= 0100;
+    if (permissions & QFileDevice::ExeGroup)
+        bits |= 0010;
+    if (permissions & QFileDevice::ExeOther)
+        bits |= 0001;
+    return bits;
+}
+
+QByteArray int32Bytes(qint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
 } // namespace
 
 QStringList ListFolderFiles(const QString &folder)
@@ -100,7 +122,16 @@ SectionSummary PackageBuilder::addSection(const PackageStep &step, const PackPro
     SectionSummary summary;
     QByteArray entries;
     int index = 0;
-    for (const QString &path : all) {
+    // Deletions come first: a file that takes the place of a deleted folder (or a folder that
+    // takes the place of a deleted file) needs that place free before it is added.
+    std::vector<QString> ordered;
+    for (const QString &path : all)
+        if (!newSet.count(path))
+            ordered.push_back(path);
+    for (const QString &path : all)
+        if (newSet.count(path))
+            ordered.push_back(path);
+    for (const QString &path : ordered) {
         if (progress)
             progress(++index, int(all.size()), path);
         FileRecord record;
@@ -143,6 +174,20 @@ SectionSummary PackageBuilder::addSection(const PackageStep &step, const PackPro
         }
         entries.append(record.encode());
         entries.append(payload);
+        if (newSet.count(path)) {
+            // Execute bits travel in a record of their own, which updaters that do not know the
+            // kind skip; written when they differ from the old file's (or the file is new).
+            const quint32 newBits = executeBits(newDir.filePath(path));
+            const quint32 oldBits = oldSet.count(path) ? executeBits(oldDir.filePath(path)) : 0;
+            if (newBits != oldBits) {
+                FileRecord executable;
+                executable.FileName = record.FileName;
+                executable.Kind = quint8(FileKind::Executable);
+                entries.append(executable.encode());
+                entries.append(int32Bytes(4));
+                entries.append(int32Bytes(qint32(newBits)));
+            }
+        }
         if (m_content.size() + SectionHeader::Size + entries.size() > MaxContentSize)
             throw PackError(QStringLiteral("The package content grows beyond 2 GiB"));
     }

@@ -1,5 +1,7 @@
 #include "tools/updpack/signingkeys.h"
 
+#include "updater/package/signature.h"
+
 #include "tools/updpack/packfile.h"
 
 #include <memory>
@@ -30,13 +32,15 @@ KeyPointer readPrivateKey(const QByteArray &pem)
 QByteArray SignPackage(const QByteArray &package, const QByteArray &privateKeyPem)
 {
     const KeyPointer key = readPrivateKey(privateKeyPem);
+    // The digest is signed, so that the updater can check a package as a stream.
+    const QByteArray digest = PackageDigest(package);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     QByteArray signature(64, '\0');
     size_t length = size_t(signature.size());
     if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
         EVP_DigestSign(context.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char *>(package.constData()),
-                       size_t(package.size())) != 1 ||
+                       reinterpret_cast<const unsigned char *>(digest.constData()),
+                       size_t(digest.size())) != 1 ||
         length != 64)
         throw PackError(QStringLiteral("Signing the package failed"));
     return signature;

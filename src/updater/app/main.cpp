@@ -11,7 +11,9 @@
 #include "updater/windows/updateform.h"
 #include "updater/windows/updlogform.h"
 #include "updater/windows/waitmessage.h"
+#include "updater/batch/batchtexts.h"
 #include "updater/engine/applyupd.h"
+#include "updater/engine/folderlock.h"
 
 #include <QApplication>
 
@@ -20,8 +22,8 @@ using namespace tavrin;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // No display name: Qt would append it to every title bar, and the titles are the captions.
     QApplication::setApplicationName(QStringLiteral("update"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Update"));
     installFontSubstitutions();
     const QString programDir = QApplication::applicationDirPath();
     const QStringList parameters = QApplication::arguments().mid(1);
@@ -59,13 +61,30 @@ int main(int argc, char *argv[])
             form.showNextPage();
     });
 
+    // With a public key beside the updater every package must carry the maker's signature, in
+    // batch mode as in the assistant.
+    if (!server.publicKey.isEmpty()) {
+        engine.setPackageCheck([key = server.publicKey](const QString &updPath, QIODevice &package) {
+            return checkPackageSignature(package, updPath, key);
+        });
+    }
     if (runner.RunFromCommandLine(parameters))
         return runner.exitCode();
 
-    if (!server.publicKey.isEmpty()) {
-        engine.setPackageCheck(
-            [key = server.publicKey](const QString &updPath) { return checkPackageSignature(updPath, key); });
+    // The assistant holds its folder for as long as it runs; a package an earlier run left
+    // half-applied is put right first.
+    TargetFolderLock lock;
+    if (!lock.acquire(state.targetFolder, BatchRunner::kLockWait)) {
+        showErrorMessageBox(batchtexts::targetFolderBusy(state.targetFolder));
+        return 1;
     }
+    try {
+        engine.RepairInterruptedPackage();
+    } catch (const JournalError &failure) {
+        showErrorMessageBox(batchtexts::journalRefused(failure.text()));
+        return 1;
+    }
+
     form.show();
     return QApplication::exec();
 }

@@ -47,9 +47,10 @@ struct BatchRunner::Plan {
 };
 
 BatchRunner::BatchRunner(UpdaterState &state, UpdateEngine &engine, UpdateLog &log, RegistryStore &registry,
-                         BatchUi &ui, WindowLister windowLister, std::chrono::milliseconds waitTick)
+                         BatchUi &ui, WindowLister windowLister, std::chrono::milliseconds waitTick,
+                         std::chrono::milliseconds lockWait)
     : m_state(state), m_engine(engine), m_log(log), m_registry(registry), m_ui(ui),
-      m_windowLister(std::move(windowLister)), m_waitTick(waitTick)
+      m_windowLister(std::move(windowLister)), m_waitTick(waitTick), m_lockWait(lockWait)
 {
 }
 
@@ -59,7 +60,7 @@ bool BatchRunner::RunFromCommandLine(const QStringList &parameters)
         return false;
     m_state.batchMode = true;
     Plan plan;
-    if (validate(parameters, plan) && waitForCaller(parameters)) {
+    if (validate(parameters, plan) && lockAndRepair() && waitForCaller(parameters)) {
         m_ui.setProgressCaption(QStringLiteral("Updating files in: ") + m_state.targetFolder);
         try {
             bool startAllowed = true;
@@ -140,6 +141,25 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
     return valid;
 }
 
+// The target folder is held for the whole run; a package an earlier run left half-applied is
+// put right before anything else happens.
+bool BatchRunner::lockAndRepair()
+{
+    if (!m_lock.acquire(m_state.targetFolder, m_lockWait)) {
+        m_ui.showError(texts::targetFolderBusy(m_state.targetFolder));
+        m_exitCode = 1;
+        return false;
+    }
+    try {
+        m_engine.RepairInterruptedPackage();
+    } catch (const JournalError &failure) {
+        m_ui.showError(texts::journalRefused(failure.text()));
+        m_exitCode = 1;
+        return false;
+    }
+    return true;
+}
+
 bool BatchRunner::waitForCaller(const QStringList &parameters)
 {
     const QString window = parameters.value(4);
@@ -195,11 +215,25 @@ bool BatchRunner::applyChain(const Plan &plan)
             m_ui.showError(texts::missingFileInRow(expected));
             return false;
         }
-        m_engine.ApplyUpdFile(*entry);
+        // The number is stored once the package stands and before its journal goes, so that a
+        // kill in between never has the chain apply the package a second time.
+        bool stored = true;
+        if (plan.registryPath != kNoRegistry) {
+            m_engine.setCommittedHandler([&](const QString &) {
+                if (!m_state.errorFlag)
+                    stored = m_registry.writeString(plan.registryPath, ZeroPad3(QString::number(number)));
+            });
+        }
+        try {
+            m_engine.ApplyUpdFile(*entry);
+        } catch (...) {
+            m_engine.setCommittedHandler({});
+            throw;
+        }
+        m_engine.setCommittedHandler({});
         if (m_state.errorFlag)
             return false;
-        if (plan.registryPath != kNoRegistry &&
-            !m_registry.writeString(plan.registryPath, ZeroPad3(QString::number(number)))) {
+        if (!stored) {
             m_ui.showError(texts::cannotStoreNumber(plan.registryPath));
             return false;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "updater/batch/callerwaiter.h"
+#include "updater/engine/folderlock.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,11 @@ class BatchRunner {
 public:
     BatchRunner(UpdaterState &state, UpdateEngine &engine, UpdateLog &log, RegistryStore &registry,
                 BatchUi &ui, WindowLister windowLister,
-                std::chrono::milliseconds waitTick = std::chrono::milliseconds(1000));
+                std::chrono::milliseconds waitTick = std::chrono::milliseconds(1000),
+                std::chrono::milliseconds lockWait = kLockWait);
+
+    // How long a run waits for another run on the same target folder before it refuses.
+    static constexpr std::chrono::milliseconds kLockWait{3000};
 
     // Takes the parameters without the program name. False with fewer than two (the assistant
     // opens); otherwise runs the batch and returns true, and the updater ends with exitCode().
@@ -51,6 +56,7 @@ private:
     struct Plan;
     bool validate(const QStringList &parameters, Plan &plan);
     bool waitForCaller(const QStringList &parameters);
+    bool lockAndRepair();
     void applySingle(const Plan &plan);
     bool applyChain(const Plan &plan);
     void startProgram(const QString &program);
@@ -62,6 +68,8 @@ private:
     BatchUi &m_ui;
     WindowLister m_windowLister;
     std::chrono::milliseconds m_waitTick;
+    std::chrono::milliseconds m_lockWait;
+    TargetFolderLock m_lock;
     int m_exitCode = 0;
 };
 

@@ -85,4 +85,16 @@ QString cannotChangeFolder(const QString &folder)
     return QStringLiteral("Cannot change to the folder:") + kBreak + folder;
 }
 
+QString targetFolderBusy(const QString &folder)
+{
+    return QStringLiteral("Another update is working on:") + kBreak + folder + kBreak +
+           QStringLiteral("Update canceled.");
+}
+
+QString journalRefused(const QString &reason)
+{
+    return QStringLiteral("An interrupted update cannot be repaired:") + kBreak + reason + kBreak +
+           QStringLiteral("Update canceled.");
+}
+
 } // namespace tavrin::batchtexts

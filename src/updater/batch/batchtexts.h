@@ -27,4 +27,9 @@ QString cannotWriteLog(const QString &path);
 // The folder of the program to start cannot be made the current folder.
 QString cannotChangeFolder(const QString &folder);
 
+// Another run of the updater holds the target folder.
+QString targetFolderBusy(const QString &folder);
+// The journal of an interrupted update in the target folder cannot be trusted.
+QString journalRefused(const QString &reason);
+
 } // namespace tavrin::batchtexts

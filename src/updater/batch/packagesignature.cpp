@@ -8,22 +8,31 @@
 namespace tavrin {
 
 namespace {
-std::optional<QByteArray> readWhole(const QString &path)
+QString refusal(const QString &updPath)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return QStringLiteral("The file\r\n   %1\r\ncarries no valid signature of the maker.").arg(updPath);
 }
 } // namespace
 
+std::optional<QString> checkPackageSignature(QIODevice &package, const QString &updPath,
+                                             const QByteArray &publicKey)
+{
+    QFile signatureFile(updPath + ServerSettings::kSignatureSuffix);
+    if (!signatureFile.open(QIODevice::ReadOnly))
+        return refusal(updPath);
+    // A signature is 64 bytes; more is not a signature and is not read into memory.
+    const QByteArray signature = signatureFile.read(Ed25519SignatureSize + 1);
+    if (verifyPackageSignature(package, signature, publicKey))
+        return std::nullopt;
+    return refusal(updPath);
+}
+
 std::optional<QString> checkPackageSignature(const QString &updPath, const QByteArray &publicKey)
 {
-    const std::optional<QByteArray> package = readWhole(updPath);
-    const std::optional<QByteArray> signature = readWhole(updPath + ServerSettings::kSignatureSuffix);
-    if (package && signature && verifyPackageSignature(*package, *signature, publicKey))
-        return std::nullopt;
-    return QStringLiteral("The file\r\n   %1\r\ncarries no valid signature of the maker.").arg(updPath);
+    QFile package(updPath);
+    if (!package.open(QIODevice::ReadOnly))
+        return refusal(updPath);
+    return checkPackageSignature(package, updPath, publicKey);
 }
 
 } // namespace tavrin

@@ -1,19 +1,25 @@
 #pragma once
 
 #include "updater/engine/progress.h"
+#include "updater/engine/updatejournal.h"
 #include "updater/engine/updatelog.h"
 #include "updater/engine/updaterstate.h"
 #include "updater/package/updfile.h"
 
 #include <QString>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <vector>
 
+class QFile;
 class QIODevice;
 
 namespace tavrin {
+
+class UpdateJournal;
 
 // One change made while an all-or-nothing package is applied: a created folder, a file that now
 // lies at CreatedPath, and/or the temporary name under which the previous file was kept.
@@ -47,12 +53,27 @@ public:
     {
         m_finished = std::move(handler);
     }
-    // Asked before a package is read; a text means the package must not be applied and becomes
-    // the reason logged for it.
-    using PackageCheck = std::function<std::optional<QString>(const QString &updPath)>;
+    // Asked before a package is read, with a private copy of its bytes (a file without a name in
+    // the target folder, positioned at its start) that is what gets applied afterwards, so that
+    // nobody can change the package between the check and its use. A text means the package must
+    // not be applied and becomes the reason logged for it.
+    using PackageCheck = std::function<std::optional<QString>(const QString &updPath, QIODevice &package)>;
     void setPackageCheck(PackageCheck check) { m_packageCheck = std::move(check); }
+    // Called once a package is known to stand (its journal says so durably) and before the
+    // journal goes: the chain stores the package's number here, so that a kill afterwards
+    // never makes the chain apply the package again.
+    void setCommittedHandler(std::function<void(const QString &updPath)> handler)
+    {
+        m_committed = std::move(handler);
+    }
     // Called with true before and false after a package is applied (busy cursor, disabled buttons).
     void setBusyHandler(std::function<void(bool busy)> handler) { m_busy = std::move(handler); }
+
+    // Puts the target folder right after a package that was interrupted (its journal is there):
+    // rolled back, or finished where it had committed. What was done goes into the log of the
+    // next package applied. Throws JournalError, changing nothing, for a journal that cannot be
+    // trusted.
+    RecoveryOutcome RepairInterruptedPackage();
 
     // Applies one package. Package-level failures end up in the log and the error flag; other
     // exceptions pass on after the finishing steps.
@@ -69,19 +90,35 @@ public:
     void ForceFoldersUndoable(const QString &folder, UndoList *undo);
     void UndoChanges(const UndoList &undo);
     void ReportProgress(qint64 delta);
+    // Sets the execute bits of an existing file to those of `mode` (a kind-5 record).
+    void SetExecutableBits(const QString &fullPath, quint32 mode);
 
 private:
     void applyContent(QIODevice &content, qint64 contentSize, const QString &fileName, UndoList *undo);
     void processRecord(const FileRecord &record, const SectionVersions &versions, QIODevice &content,
                        UndoList *undo);
     void finishApplying(const QString &fileName);
+    void applyJournaled(QIODevice &package, const QString &fileName);
+    void journal(int step, const QString &path, const QString &saved = QString());
+    void finishRecord();
+    void settleJournal(UpdateJournal &journal);
+    // Fsyncs a finished new version and gives it the permission bits it is to have.
+    void prepareForPlace(int fd, std::optional<mode_t> mode);
 
     UpdaterState &m_state;
     UpdateLog &m_log;
     Progress &m_progress;
     std::function<void(const QString &)> m_finished;
     std::function<void(bool)> m_busy;
+    std::function<void(const QString &)> m_committed;
+    UpdateLog m_repairNotes;
     PackageCheck m_packageCheck;
+    // The journal of the package in progress, or none.
+    UpdateJournal *m_journal = nullptr;
+    // Old files a record without undo has set aside; removed once the record is finished.
+    std::vector<QString> m_recordSaved;
+    // Permission bits of the file a kind-4 record removed, for the version it adds.
+    std::optional<mode_t> m_replacedMode;
 };
 
 } // namespace tavrin

@@ -1,6 +1,13 @@
 #include "updater/engine/updatelog.h"
 
-#include <QSaveFile>
+#include "updater/engine/updatejournal.h"
+#include "updater/package/temporaryfilestream.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace tavrin {
 
@@ -23,11 +30,27 @@ QString UpdateLog::text() const
 
 bool UpdateLog::saveToFile(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written to a new file beside the log and renamed over it: the rename replaces whatever
+    // entry has the log's name (a planted link included) and never writes through a link.
+    const QString folder = QFileInfo(path).absolutePath();
+    QString temporary;
+    try {
+        temporary = CreateUniqueTemporaryFile(folder, QStringLiteral("Log"));
+    } catch (const Error &) {
         return false;
-    file.write(text().toUtf8());
-    return file.commit();
+    }
+    QFile file(temporary);
+    const QByteArray bytes = text().toUtf8();
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) &&
+                         file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    if (!written ||
+        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
 }
 
 } // namespace tavrin

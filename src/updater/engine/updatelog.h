@@ -15,7 +15,9 @@ public:
     const QStringList &lines() const { return m_lines; }
     // The lines as text, each ended by CR LF.
     QString text() const;
-    // Writes text() to the file, replacing an existing one. False when it cannot be written.
+    // Writes text() to the file, replacing an existing one in one rename (an entry of that name
+    // that is a link is replaced itself, its target never written). False when it cannot be
+    // written.
     bool saveToFile(const QString &path) const;
 
 private:

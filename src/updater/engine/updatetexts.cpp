@@ -144,4 +144,23 @@ QString nameOutsideTargetFolder(const QString &name)
         .arg(name);
 }
 
+QString interruptedPackageUndone(const QString &packageName)
+{
+    return QStringLiteral("An earlier update with\r\n   %1\r\nwas interrupted; its changes were undone.\r\n")
+        .arg(packageName);
+}
+
+QString interruptedPackageRepaired(const QString &packageName)
+{
+    return QStringLiteral("An earlier update with\r\n   %1\r\nwas interrupted; its last unfinished step was "
+                          "undone and its temporary files removed.\r\n")
+        .arg(packageName);
+}
+
+QString reservedName(const QString &name)
+{
+    return QStringLiteral("The file name\r\n   %1\r\nis reserved for the updater's journal and is refused.")
+        .arg(name);
+}
+
 } // namespace tavrin::updatetexts

@@ -35,4 +35,10 @@ QString noMessagesToReport();                                                   
 // A record whose file name is absolute or leads out of the target folder.
 QString nameOutsideTargetFolder(const QString &name);
 
+// Written at the start of a run that found the journal of an interrupted package.
+QString interruptedPackageUndone(const QString &packageName);
+QString interruptedPackageRepaired(const QString &packageName);
+// A package record naming the file the updater keeps its journal in.
+QString reservedName(const QString &name);
+
 } // namespace tavrin::updatetexts

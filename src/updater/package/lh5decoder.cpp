@@ -29,6 +29,10 @@ struct Lh5Decoder {
 
     QIODevice &source;
     qint64 compressedLeft;
+    // Zero bytes handed out after the input ran out: at most the reservoir's width, which a
+    // valid stream needs when its last code ends in its last byte.
+    static constexpr int MaxPaddingBytes = int(sizeof(quint64));
+    int paddingBytes = 0;
     std::array<quint8, InputBufferSize> input{};
     int inputIndex = 0;
 
@@ -51,8 +55,14 @@ struct Lh5Decoder {
 
     quint8 nextByte()
     {
-        if (compressedLeft <= 0)
+        if (compressedLeft <= 0) {
+            // A valid stream ends within the reservoir's reach of its last byte; a decoder that
+            // keeps reading zeros far beyond it is being fed a stream that declares more content
+            // than it holds, and would write padding without end.
+            if (++paddingBytes > MaxPaddingBytes)
+                throw Lh5Error("LH5 stream reads past the end of its input");
             return 0;
+        }
         --compressedLeft;
         if (inputIndex == 0)
             fillInput();

@@ -17,8 +17,10 @@ public:
 
 // Decodes an -lh5- bit stream that runs from `source`'s current position to its end and writes
 // exactly `decompressedSize` bytes to `dest` (nothing for 0 or less). Once the compressed bytes
-// are used up the decoder is fed zero bytes, so a short stream yields padded output rather than
-// an error. Memory use is fixed whatever the sizes. Throws Lh5Error for a malformed code table
+// are used up the decoder is fed a few zero bytes (what its bit reservoir reads ahead); a stream
+// that needs more than 8 bytes past its end is cut short or declares more content than it holds,
+// and throws Lh5Error, so a tiny stream can never make it write without end. Memory use is fixed
+// whatever the sizes. Throws Lh5Error for a malformed code table or a stream read past its end,
 // and IoError when `dest` refuses a write.
 void DecodeLh5(QIODevice &source, QIODevice &dest, qint64 decompressedSize);
 

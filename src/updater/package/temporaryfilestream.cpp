@@ -20,7 +20,8 @@ QString defaultPrefix()
 
 } // namespace
 
-QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix)
+QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix,
+                                  const TemporaryNameHook &beforeCreate)
 {
     const QDir dir(folder.isEmpty() ? QDir::currentPath() : folder);
     const QString stem = prefix.left(3);
@@ -32,6 +33,11 @@ QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix)
         const QString digits = QStringLiteral("%1").arg(number, 4, 16, QLatin1Char('0')).toUpper();
         const QString path = dir.absoluteFilePath(stem + digits + QStringLiteral(".tmp"));
         QFile file(path);
+        if (beforeCreate) {
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                continue;
+            beforeCreate(path);
+        }
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
         if (!file.exists()) {
@@ -44,8 +50,9 @@ QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix)
                       .arg(QDir::toNativeSeparators(dir.absolutePath())));
 }
 
-TTemporaryFileStream::TTemporaryFileStream(const QString &folder, const QString &prefix)
-    : m_path(CreateUniqueTemporaryFile(folder, prefix.isEmpty() ? defaultPrefix() : prefix))
+TTemporaryFileStream::TTemporaryFileStream(const QString &folder, const QString &prefix,
+                                           const TemporaryNameHook &beforeCreate)
+    : m_path(CreateUniqueTemporaryFile(folder, prefix.isEmpty() ? defaultPrefix() : prefix, beforeCreate))
 {
     setFileName(m_path);
     if (!open(QIODevice::ReadWrite | QIODevice::Truncate)) {

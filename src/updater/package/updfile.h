@@ -57,6 +57,11 @@ enum class FileKind : quint8
     Add = 2,
     Delete = 3,
     Replace = 4,
+    // The executable bits of the file the record names (written by an earlier record of the
+    // package): payload a 4-byte length (4) and a uint32 of POSIX mode bits, of which the
+    // updater takes the three execute bits. Laid out like an unknown kind, so updaters that do
+    // not know it skip it.
+    Executable = 5,
 };
 
 struct SectionHeader {

@@ -48,7 +48,7 @@ void BatchWindows::hideLog()
 
 void showErrorMessageBox(const QString &text)
 {
-    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(nullptr, QStringLiteral("Update"), text);
 }
 
 } // namespace tavrin

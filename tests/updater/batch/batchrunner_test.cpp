@@ -4,9 +4,15 @@
 #include "testapplication.h"
 #include "testpackage.h"
 
+#include "common/platform/interruptedupdate.h"
 #include "common/platform/registrystore.h"
+#include "tools/updpack/signingkeys.h"
 #include "updater/batch/batchtexts.h"
+#include "updater/batch/packagesignature.h"
 #include "updater/engine/applyupd.h"
+#include "updater/engine/folderlock.h"
+#include "updater/engine/updatejournal.h"
+#include "updater/package/crc32.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -311,6 +317,33 @@ TEST_F(ChainTest, ContinuesAfterTheStoredNumberAndAdvancesIt)
     EXPECT_TRUE(programStarted());
 }
 
+// A package that was killed half-way is rolled back before anything else and counts as not
+// applied: the chain applies it again and goes on.
+TEST_F(ChainTest, AnInterruptedPackageIsRolledBackAndAppliedAgain)
+{
+    chain({1, 2, 3});
+    ASSERT_TRUE(m_registry.writeString(registryPath(), QStringLiteral("001")));
+    // pkg002 had set the old last.txt aside and put its own in place when it was killed.
+    ASSERT_TRUE(writeFile(target(QStringLiteral("last.txt")), "2"));
+    ASSERT_TRUE(writeFile(target(QStringLiteral("Upd00AA.tmp")), "1"));
+    {
+        UpdateJournal journal(m_target);
+        journal.begin(true, QStringLiteral("pkg002.upd"));
+        journal.record(JournalStep::TempFile, target(QStringLiteral("Upd00AA.tmp")));
+        journal.record(JournalStep::SavedOld, target(QStringLiteral("last.txt")), target(QStringLiteral("Upd00AA.tmp")));
+        journal.record(JournalStep::NewInPlace, target(QStringLiteral("last.txt")));
+    }
+    ASSERT_TRUE(run(chainParameters(registryPath())));
+    EXPECT_TRUE(m_ui.errors.isEmpty()) << m_ui.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_applied, (QStringList{QStringLiteral("pkg002.upd"), QStringLiteral("pkg003.upd")}));
+    EXPECT_EQ(readFile(target(QStringLiteral("last.txt"))), QByteArray("3"));
+    EXPECT_EQ(m_registry.readString(registryPath()), QStringLiteral("003"));
+    EXPECT_FALSE(hasInterruptedUpdate(m_target));
+    EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("Upd00AA.tmp"))));
+    EXPECT_TRUE(readFile(target(QStringLiteral("pkg002.log"))).contains("was interrupted; its changes were undone."));
+    EXPECT_TRUE(programStarted());
+}
+
 TEST_F(ChainTest, AGapStopsTheChainAfterTheLastGoodPackage)
 {
     chain({4, 6});
@@ -358,6 +391,71 @@ TEST_F(ChainTest, NamesAreFoundAndSortedWithoutRegardToCase)
     ASSERT_TRUE(run({m_packages + QStringLiteral("Pkg???.Upd"), m_target, QStringLiteral("@")}));
     EXPECT_EQ(m_applied, (QStringList{QStringLiteral("pkg001.upd"), QStringLiteral("PKG002.UPD")}));
     EXPECT_TRUE(m_ui.errors.isEmpty()) << m_ui.errors.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(BatchRunnerTest, ASecondRunOnTheSameFolderWaitsThenRefusesChangingNothing)
+{
+    package(QStringLiteral("x.upd"), TestPackage().add(QStringLiteral("new.txt"), "new"));
+    TargetFolderLock otherRun;
+    ASSERT_TRUE(otherRun.acquire(m_target, 0ms));
+    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, m_program}));
+    EXPECT_EQ(m_runner.exitCode(), 1);
+    EXPECT_EQ(m_ui.errors, QStringList{batchtexts::targetFolderBusy(m_target + QLatin1Char('/'))});
+    EXPECT_TRUE(m_applied.isEmpty());
+    EXPECT_TRUE(QDir(m_target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(programNotStarted());
+}
+
+// With a public key configured, batch mode applies only packages that carry the maker's
+// signature, as the assistant does.
+TEST_F(BatchRunnerTest, BatchModeRefusesAPackageWithoutAValidSignature)
+{
+    const QByteArray key = GenerateSigningKey();
+    m_engine.setPackageCheck([publicKey = PublicKeyOf(key).toBase64()](const QString &updPath, QIODevice &package) {
+        return checkPackageSignature(package, updPath, publicKey);
+    });
+    const TestPackage content = TestPackage().add(QStringLiteral("new.txt"), "new");
+    struct Case {
+        const char *name;
+        QByteArray signature; // empty: no signature file
+        bool applied;
+    };
+    const Case cases[] = {
+        {"no signature", QByteArray(), false},
+        {"signed by another key", SignPackage(content.build(), GenerateSigningKey()), false},
+        {"signature of another package", SignPackage(TestPackage().build(), key), false},
+        {"signed by the maker", SignPackage(content.build(), key), true},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(target(QStringLiteral("new.txt")));
+        m_state.errorFlag = false;
+        package(QStringLiteral("x.upd"), content);
+        QFile::remove(m_packages + QStringLiteral("x.upd.sig"));
+        if (!c.signature.isEmpty())
+            ASSERT_TRUE(writeFile(m_packages + QStringLiteral("x.upd.sig"), c.signature));
+        ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target}));
+        EXPECT_EQ(QFileInfo::exists(target(QStringLiteral("new.txt"))), c.applied) << c.name;
+        if (!c.applied)
+            EXPECT_TRUE(readFile(target(QStringLiteral("x.err"))).contains("carries no valid signature of the maker."))
+                << c.name;
+    }
+}
+
+TEST_F(BatchRunnerTest, AJournalThatCannotBeTrustedStopsTheRun)
+{
+    package(QStringLiteral("x.upd"), TestPackage().add(QStringLiteral("new.txt"), "new"));
+    // Intact lines, but one names a file outside the target folder.
+    QByteArray journal;
+    for (const QByteArray body : {QByteArray("H 1 1 x.upd"), QByteArray("N ../outside.txt")})
+        journal += QByteArray::number(CalcCRC32(body.constData(), body.size()), 16).rightJustified(8, '0') + ' ' +
+                   body + '\n';
+    ASSERT_TRUE(writeFile(target(kUpdateJournalName), journal));
+    ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target}));
+    EXPECT_EQ(m_runner.exitCode(), 1);
+    ASSERT_EQ(m_ui.errors.size(), 1);
+    EXPECT_TRUE(m_ui.errors.first().startsWith(QStringLiteral("An interrupted update cannot be repaired:")));
+    EXPECT_TRUE(m_applied.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("new.txt"))));
 }
 
 TEST_F(BatchRunnerTest, WaitsUntilTheCallerWindowByClassNameHasGone)

@@ -90,6 +90,12 @@ QString findWindow(const QString &titlePattern, std::chrono::milliseconds limit 
 }
 
 // Activates the window and presses Return, which triggers its default button.
+// The title bar text of a window.
+QString windowName(const QString &windowId)
+{
+    return runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), windowId}).output.trimmed();
+}
+
 bool pressReturnIn(const QString &titlePattern)
 {
     const QString id = findWindow(titlePattern);
@@ -462,7 +468,9 @@ TEST_P(CallerWindowE2E, TheUpdateWaitsUntilTheCallerWindowHasClosed)
     if (byHandle)
         arguments << QStringLiteral("handle");
     auto update = startUpdate(arguments, m_root.path());
-    EXPECT_FALSE(findWindow(QStringLiteral("^Waiting$")).isEmpty()) << "the wait window shows";
+    const QString waitWindow = findWindow(QStringLiteral("^Waiting"));
+    ASSERT_FALSE(waitWindow.isEmpty()) << "the wait window shows";
+    EXPECT_EQ(windowName(waitWindow), QStringLiteral("Waiting")) << "the title is the caption alone";
     const QString log = target + QStringLiteral("/pkg.log");
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(log); }, 20s));
     EXPECT_GE(callerStarted.msecsTo(QFileInfo(log).lastModified()), 2000)
@@ -474,6 +482,34 @@ TEST_P(CallerWindowE2E, TheUpdateWaitsUntilTheCallerWindowHasClosed)
               filesOf(snapshotTree(v2)));
     EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(m_program + QStringLiteral("/desk-started")); }));
     caller.waitForFinished(5000);
+}
+
+// Two runs on one folder at once: the first holds the folder from its start (here while it
+// waits for its caller), the second waits a little, refuses and changes nothing; the first then
+// fails on a record after its first changes and undoes everything. No original is lost.
+TEST_F(UpdaterE2E, TwoRunsAtOnceLoseNoFileAndOneRefuses)
+{
+    const auto [v1, v2, packages, package, target] = prepareVersions({QStringLiteral("--all-or-nothing")});
+    // The update by difference of lib/core.bin fails: the file is not the version it expects.
+    ASSERT_TRUE(writeFile(target + QStringLiteral("/lib/core.bin"), "a core library the user swapped\n"));
+    const auto before = snapshotTree(target);
+
+    QProcess caller;
+    caller.start(kCallerWindow, {QStringLiteral("TavrinCaller"), QStringLiteral("7000")});
+    ASSERT_TRUE(caller.waitForReadyRead(5000));
+    auto first = startUpdate({package, target, QString(), QStringLiteral("unused"), QStringLiteral("TavrinCaller")},
+                             m_root.path());
+    ASSERT_FALSE(findWindow(QStringLiteral("^Waiting$")).isEmpty()) << "the first run holds the folder";
+    auto second = startUpdate({package, target}, m_root.path());
+    EXPECT_TRUE(pressReturnIn(QStringLiteral("^Update$"))) << "the second run says the folder is busy";
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_EQ(withoutNames(snapshotTree(target), {}), before) << "the refusing run changed nothing";
+
+    EXPECT_TRUE(pressReturnIn(QStringLiteral("^Error in Update !$")));
+    ASSERT_TRUE(first->waitForFinished(30000));
+    EXPECT_EQ(withoutNames(snapshotTree(target), {QStringLiteral("pkg.err")}), before) << "every original survives";
+    caller.waitForFinished(10000);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByClassOrId, CallerWindowE2E, ::testing::Values(false, true),

@@ -1,7 +1,10 @@
 #include "foldertree.h"
 #include "testpackage.h"
 
+#include "common/platform/interruptedupdate.h"
+#include "tools/updpack/packagebuilder.h"
 #include "updater/engine/applyupd.h"
+#include "updater/engine/updatelog.h"
 #include "updater/package/updfile.h"
 
 #include <QBuffer>
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace tavrin {
 namespace {
@@ -563,14 +568,241 @@ TEST_F(ApplyUpdTest, ATargetFolderThatCannotBeWrittenFailsThePackage)
     EXPECT_EQ(logLines().first(), QStringLiteral("Updates not applied."));
 }
 
+// The package is copied where nobody can reach it before it is checked, and the copy is applied:
+// a package swapped on disk after the check does not get in.
+TEST_F(ApplyUpdTest, TheBytesAppliedAreTheBytesChecked)
+{
+    ASSERT_TRUE(TestPackage().add(QStringLiteral("b.txt"), "checked").writeTo(m_package));
+    QByteArray seen;
+    m_engine.setPackageCheck([&](const QString &updPath, QIODevice &package) {
+        seen = package.readAll();
+        EXPECT_TRUE(TestPackage().add(QStringLiteral("b.txt"), "swapped").writeTo(updPath));
+        return std::optional<QString>();
+    });
+    m_engine.ApplyUpdFile(m_package);
+    EXPECT_FALSE(m_state.errorFlag) << logLines().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(seen, TestPackage().add(QStringLiteral("b.txt"), "checked").build());
+    EXPECT_EQ(readFile(path(QStringLiteral("b.txt"))), "checked");
+    EXPECT_EQ(QDir(m_target).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("b.txt")})
+        << "the private copy leaves nothing behind";
+}
+
 TEST_F(ApplyUpdTest, APackageCheckThatRefusesKeepsThePackageFromBeingApplied)
 {
     m_engine.setPackageCheck(
-        [](const QString &) { return std::optional<QString>(QStringLiteral("no signature")); });
+        [](const QString &, QIODevice &) { return std::optional<QString>(QStringLiteral("no signature")); });
     apply(TestPackage().add(QStringLiteral("b.txt"), "b"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("b.txt"))));
     EXPECT_EQ(logLines(),
               (QStringList{QStringLiteral("Updates not applied."), QStringLiteral("no signature")}));
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 0777;
+}
+
+bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// Replaced and differenced files keep the permission bits of the file they replace; a kind-5
+// record gives a file its execute bits. Both with and without all or nothing.
+TEST_F(ApplyUpdTest, PermissionBitsAreKeptAndExecuteBitsSet)
+{
+    struct Case {
+        const char *name;
+        mode_t installedMode; // 0: no installed file
+        std::function<void(TestPackage &)> record;
+        mode_t expected;
+        mode_t mask;
+    };
+    const Case cases[] = {
+        {"difference keeps 0755", 0755,
+         [](TestPackage &p) { p.difference(QStringLiteral("prog"), kOld, kNew); }, 0755, 0777},
+        {"replacement keeps 0750", 0750, [](TestPackage &p) { p.replace(QStringLiteral("prog"), kNew); }, 0750,
+         0777},
+        {"addition over a file keeps 0700", 0700, [](TestPackage &p) { p.add(QStringLiteral("prog"), kNew); },
+         0700, 0777},
+        {"a new program gets the execute bits of its record", 0,
+         [](TestPackage &p) {
+             p.add(QStringLiteral("bin\\prog"), kNew)
+                 .unknownKind(QStringLiteral("bin\\prog"), 5, test::int32Bytes(0755));
+         },
+         0111, 0111},
+        {"a record can take the execute bits away", 0755,
+         [](TestPackage &p) {
+             p.replace(QStringLiteral("prog"), kNew).unknownKind(QStringLiteral("prog"), 5, test::int32Bytes(0644));
+         },
+         0644, 0777},
+    };
+    for (const bool allOrNothing : {false, true}) {
+        for (const Case &c : cases) {
+            QDir(m_target).removeRecursively();
+            QDir().mkpath(m_target);
+            const QString name = c.installedMode ? QStringLiteral("prog") : QStringLiteral("bin/prog");
+            if (c.installedMode) {
+                put(name, kOld);
+                ASSERT_TRUE(setMode(path(name), c.installedMode));
+            }
+            TestPackage package;
+            package.section("1", "2");
+            c.record(package);
+            apply(package, allOrNothing);
+            EXPECT_FALSE(m_state.errorFlag) << c.name << logLines().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(readFile(path(name)), kNew) << c.name;
+            EXPECT_EQ(modeOf(path(name)) & c.mask, c.expected) << c.name << " all or nothing " << allOrNothing;
+        }
+    }
+}
+
+// Trees as updpack sees them, turned into a package by the builder and applied by the engine.
+TEST_F(ApplyUpdTest, PackagesOfTheBuilderApplyWhereAFolderBecomesAFileAndBack)
+{
+    struct Case {
+        const char *name;
+        QMap<QString, QByteArray> oldTree;
+        QMap<QString, QByteArray> newTree;
+    };
+    const Case cases[] = {
+        {"a folder becomes a file",
+         {{QStringLiteral("a/b"), "inner"}, {QStringLiteral("a/c/d"), "deeper"}, {QStringLiteral("z"), "z"}},
+         {{QStringLiteral("a"), "now a file"}, {QStringLiteral("z"), "z"}}},
+        {"a file becomes a folder",
+         {{QStringLiteral("a"), "a file"}},
+         {{QStringLiteral("a/b"), "inside"}}},
+    };
+    for (const bool allOrNothing : {false, true}) {
+        for (const Case &c : cases) {
+            QTemporaryDir trees;
+            const QString oldFolder = trees.filePath(QStringLiteral("old"));
+            const QString newFolder = trees.filePath(QStringLiteral("new"));
+            for (auto it = c.oldTree.begin(); it != c.oldTree.end(); ++it)
+                ASSERT_TRUE(writeFile(oldFolder + QLatin1Char('/') + it.key(), it.value()));
+            for (auto it = c.newTree.begin(); it != c.newTree.end(); ++it)
+                ASSERT_TRUE(writeFile(newFolder + QLatin1Char('/') + it.key(), it.value()));
+            PackageBuilder builder;
+            builder.addSection({oldFolder, newFolder, "1", "2"});
+            QFile packageFile(m_package);
+            ASSERT_TRUE(packageFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            packageFile.write(builder.build(allOrNothing, false));
+            packageFile.close();
+
+            QDir(m_target).removeRecursively();
+            for (auto it = c.oldTree.begin(); it != c.oldTree.end(); ++it)
+                put(it.key(), it.value());
+            m_engine.ApplyUpdFile(m_package);
+            EXPECT_FALSE(m_state.errorFlag) << c.name << logLines().join(QLatin1Char('\n')).toStdString();
+            QMap<QString, QByteArray> files;
+            const QMap<QString, QByteArray> tree = snapshotTree(m_target);
+            for (auto it = tree.begin(); it != tree.end(); ++it)
+                if (it.value() != "<dir>")
+                    files.insert(it.key(), it.value());
+            EXPECT_EQ(files, c.newTree) << c.name << " all or nothing " << allOrNothing;
+            EXPECT_TRUE(QDir(m_target)
+                            .entryList({QStringLiteral("*.tmp")}, QDir::AllEntries | QDir::Hidden | QDir::System)
+                            .isEmpty())
+                << c.name << ": no folder set aside stays";
+            m_state.errorFlag = false;
+        }
+    }
+}
+
+// updpack records execute bits of new programs and of programs that become executable; the
+// engine sets them, so an updated program can still be started.
+TEST_F(ApplyUpdTest, ProgramsOfTheBuilderStayExecutable)
+{
+    QTemporaryDir trees;
+    const QString oldFolder = trees.filePath(QStringLiteral("old"));
+    const QString newFolder = trees.filePath(QStringLiteral("new"));
+    ASSERT_TRUE(writeFile(oldFolder + QStringLiteral("/tavrindesktop"), kOld));
+    ASSERT_TRUE(writeFile(oldFolder + QStringLiteral("/script"), "echo 1\n"));
+    ASSERT_TRUE(setMode(oldFolder + QStringLiteral("/tavrindesktop"), 0755));
+    ASSERT_TRUE(writeFile(newFolder + QStringLiteral("/tavrindesktop"), kNew));
+    ASSERT_TRUE(writeFile(newFolder + QStringLiteral("/script"), "echo 2\n"));
+    ASSERT_TRUE(writeFile(newFolder + QStringLiteral("/bin/tool"), "a new program"));
+    ASSERT_TRUE(setMode(newFolder + QStringLiteral("/tavrindesktop"), 0755));
+    ASSERT_TRUE(setMode(newFolder + QStringLiteral("/script"), 0755));
+    ASSERT_TRUE(setMode(newFolder + QStringLiteral("/bin/tool"), 0750));
+    PackageBuilder builder;
+    builder.addSection({oldFolder, newFolder, "1", "2"});
+    QFile packageFile(m_package);
+    ASSERT_TRUE(packageFile.open(QIODevice::WriteOnly));
+    packageFile.write(builder.build(false, false));
+    packageFile.close();
+
+    put(QStringLiteral("tavrindesktop"), kOld);
+    ASSERT_TRUE(setMode(path(QStringLiteral("tavrindesktop")), 0755));
+    put(QStringLiteral("script"), "echo 1\n");
+    ASSERT_TRUE(setMode(path(QStringLiteral("script")), 0644));
+    m_engine.ApplyUpdFile(m_package);
+    EXPECT_FALSE(m_state.errorFlag) << logLines().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(modeOf(path(QStringLiteral("tavrindesktop"))), mode_t(0755));
+    EXPECT_EQ(modeOf(path(QStringLiteral("script"))) & 0111, mode_t(0111));
+    EXPECT_EQ(modeOf(path(QStringLiteral("bin/tool"))) & 0111, mode_t(0110));
+}
+
+TEST_F(ApplyUpdTest, ALogThatIsALinkIsReplacedNeverWrittenThrough)
+{
+    const QString outside = m_root.filePath(QStringLiteral("outside.txt"));
+    ASSERT_TRUE(writeFile(outside, "precious"));
+    ASSERT_TRUE(QFile::link(outside, path(QStringLiteral("pkg.log"))));
+    UpdateLog log;
+    log.add(QStringLiteral("Added new file:\r\n   x\r\n"));
+    EXPECT_TRUE(log.saveToFile(path(QStringLiteral("pkg.log"))));
+    EXPECT_EQ(readFile(outside), "precious");
+    EXPECT_FALSE(QFileInfo(path(QStringLiteral("pkg.log"))).isSymLink());
+    EXPECT_EQ(readFile(path(QStringLiteral("pkg.log"))), log.text().toUtf8());
+    EXPECT_EQ(QDir(m_target).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("pkg.log")});
+}
+
+TEST_F(ApplyUpdTest, ADecompressionBombIsStoppedWithinABound)
+{
+    // 25 bytes: the header declares 200 MiB of content and no compressed byte follows.
+    UpdHeader header;
+    header.DecompressedSize = 200 << 20;
+    QFile file(m_package);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(WriteUpdFile(file, header, QByteArrayView()));
+    file.close();
+    ASSERT_EQ(QFileInfo(m_package).size(), 25);
+    m_engine.ApplyUpdFile(m_package);
+    EXPECT_TRUE(m_state.decoderFailed);
+    EXPECT_EQ(logLines().value(1), QStringLiteral("Invalid changes. The Update File may be corrupt."));
+    EXPECT_TRUE(snapshotTree(m_target).isEmpty()) << "no temporary file and no journal stay";
+}
+
+TEST_F(ApplyUpdTest, AnUnexpectedErrorLeavesItsReasonInTheLog)
+{
+    put(QStringLiteral("a.txt"), kOld);
+    const auto before = snapshotTree(m_target);
+    QStringList savedLog;
+    m_engine.setFinishedHandler([&](const QString &) { savedLog = m_log.lines(); });
+    m_view.onFile = [](const QString &) { throw std::runtime_error("the disk went away"); };
+    ASSERT_TRUE(TestPackage().difference(QStringLiteral("a.txt"), kOld, kNew).writeTo(m_package, true));
+    EXPECT_THROW(m_engine.ApplyUpdFile(m_package), std::runtime_error);
+    EXPECT_TRUE(m_state.errorFlag);
+    EXPECT_TRUE(savedLog.contains(QStringLiteral("the disk went away"))) << savedLog.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(snapshotTree(m_target), before);
+}
+
+TEST_F(ApplyUpdTest, ARecordNamingTheJournalIsRefused)
+{
+    for (const QString &name : {kUpdateJournalName, QStringLiteral("sub\\") + kUpdateJournalName,
+                                kUpdateJournalName.toUpper() + QStringLiteral("\\x")}) {
+        apply(TestPackage().add(name, "mine now").add(QStringLiteral("fine.txt"), "fine"));
+        EXPECT_TRUE(m_state.errorFlag) << name.toStdString();
+        EXPECT_TRUE(logLines().contains(QStringLiteral("is reserved for the updater's journal and is refused.")))
+            << name.toStdString();
+        EXPECT_FALSE(hasInterruptedUpdate(m_target));
+        EXPECT_EQ(readFile(path(QStringLiteral("fine.txt"))), "fine");
+        m_state.errorFlag = false;
+    }
 }
 
 } // namespace

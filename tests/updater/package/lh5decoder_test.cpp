@@ -145,8 +145,12 @@ TEST(DecodeLh5, HandWrittenBlocks)
                  bits.putCode("11");
          },
          alternating(2 + 40 * 256)},
-        {"without compressed bytes the zero bits decode as zero bytes", [](BitWriter &) {},
-         QByteArray(70000, '\0')},
+        {"the reservoir may read a few bytes past the end of a complete stream",
+         [](BitWriter &bits) {
+             bits.put(16, 1);
+             bits.put(5, 0), bits.put(5, 0), bits.put(9, 0), bits.put(9, 'Z'), bits.put(4, 0), bits.put(4, 0);
+         },
+         QByteArray(1, 'Z')},
         {"a block count of 0 stands for 65536 symbols and blocks follow each other",
          [](BitWriter &bits) {
              bits.put(16, 0);
@@ -209,6 +213,41 @@ TEST(DecodeLh5, MalformedTablesAreDecoderErrors)
         BitWriter bits;
         c.write(bits);
         EXPECT_THROW(decode(bits.bytes(), 100), Lh5Error) << c.name;
+    }
+}
+
+// A stream that declares far more content than its bits hold must not make the decoder write
+// padding without end: a few bytes past the end are the reservoir reading ahead, more is an error.
+TEST(DecodeLh5, ReadingFarPastTheEndStopsWithinABound)
+{
+    struct Case {
+        const char *name;
+        std::function<void(BitWriter &)> write;
+        qint64 declared;
+    };
+    const Case cases[] = {
+        {"empty stream declaring 200 MiB", [](BitWriter &) {}, qint64(200) << 20},
+        {"empty stream declaring 70000 bytes", [](BitWriter &) {}, 70000},
+        {"one block of 'A', then the stream ends but the size goes on",
+         [](BitWriter &bits) {
+             bits.put(16, 100);
+             bits.put(5, 0), bits.put(5, 0), bits.put(9, 0), bits.put(9, 'A'), bits.put(4, 0), bits.put(4, 0);
+         },
+         qint64(1) << 30},
+    };
+    for (const Case &c : cases) {
+        BitWriter bits;
+        c.write(bits);
+        QByteArray file = QByteArray(4, '\0') + bits.bytes();
+        qToLittleEndian<qint32>(qint32(c.declared), file.data());
+        QBuffer source(&file);
+        source.open(QIODevice::ReadOnly);
+        QByteArray output;
+        QBuffer dest(&output);
+        dest.open(QIODevice::WriteOnly);
+        EXPECT_THROW(DecodeLh5(source, dest), Lh5Error) << c.name;
+        // At most one block of symbols that consume no bits, plus the chunk in progress.
+        EXPECT_LE(output.size(), 65536 + 8192) << c.name;
     }
 }
 

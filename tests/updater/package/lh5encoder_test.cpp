@@ -57,16 +57,15 @@ TEST(EncodeLh5, RoundTripsThroughTheDecoderAndCompresses)
     EXPECT_LT(EncodeLh5(textLike(300000, 2)).size(), 300000 / 3);
 }
 
-TEST(EncodeLh5, ACutStreamStillYieldsTheAnnouncedSize)
+TEST(EncodeLh5, ACutStreamIsADecoderError)
 {
-    // Past the end of the compressed bytes the decoder reads zero bits: the output is padded,
-    // never cut short, and what came before the cut is intact.
+    // Cut in half, the stream runs out long before the announced size: the decoder stops with an
+    // error instead of padding the rest from zero bits.
     const QByteArray data = textLike(100000, 8);
     const QByteArray compressed = EncodeLh5(data);
-    const QByteArray decoded = decodeLh5Bytes(compressed.left(compressed.size() / 2), data.size());
-    ASSERT_EQ(decoded.size(), data.size());
-    EXPECT_EQ(decoded.left(10000), data.left(10000));
-    EXPECT_NE(decoded, data);
+    EXPECT_THROW(decodeLh5Bytes(compressed.left(compressed.size() / 2), data.size()), Lh5Error);
+    // Whole, it decodes exactly, also when it ends right at a byte boundary.
+    EXPECT_EQ(decodeLh5Bytes(compressed, data.size()), data);
 }
 
 TEST(EncodeLh5, AnotherLhaProgramExtractsOurStreams)

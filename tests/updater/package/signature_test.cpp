@@ -1,5 +1,7 @@
 #include "updater/package/signature.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QStringBuilder>
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,11 +49,19 @@ TEST(PackageSignature, AcceptsOnlyTheSignedPackageUnderItsKey)
     const KeyPair pair = generate();
     const KeyPair other = generate();
     const QByteArray package = QByteArray("Update-32  1.04") + QByteArray(1000, 'p');
-    const QByteArray signature = sign(pair.privateKey.get(), package);
+    // The maker signs the SHA-512 digest of the package, so that it can be checked as a stream.
+    const QByteArray signature =
+        sign(pair.privateKey.get(), QCryptographicHash::hash(package, QCryptographicHash::Sha512));
     const QByteArray base64Key = "  " + pair.publicKey.toBase64() + "\n";
 
     EXPECT_TRUE(verifyPackageSignature(package, signature, pair.publicKey));
     EXPECT_TRUE(verifyPackageSignature(package, signature, base64Key));
+    QByteArray bytes = package;
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(verifyPackageSignature(stream, signature, pair.publicKey)) << "read as a stream";
+    EXPECT_FALSE(verifyPackageSignature(package, sign(pair.privateKey.get(), package), pair.publicKey))
+        << "a signature of the whole bytes is not a signature of their digest";
 
     QByteArray changed = package;
     changed[500] = 'q';

@@ -1,0 +1,330 @@
+#include "updater/engine/updatejournal.h"
+
+#include "common/platform/interruptedupdate.h"
+#include "updater/engine/recordpath.h"
+#include "updater/engine/updatelog.h"
+#include "updater/engine/updatetexts.h"
+#include "updater/package/crc32.h"
+#include "updater/package/ioerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrin {
+namespace {
+
+constexpr char kVersion[] = "1";
+
+QByteArray encodeField(const QString &text)
+{
+    // Percent-encoded so that blanks, line breaks and any other byte survive a line.
+    const QByteArray encoded = QByteArray(text.toUtf8()).toPercentEncoding("/.");
+    return encoded.isEmpty() ? QByteArray("-") : encoded;
+}
+
+QString decodeField(const QByteArray &field)
+{
+    return field == "-" ? QString() : QString::fromUtf8(QByteArray::fromPercentEncoding(field));
+}
+
+QByteArray crcText(const QByteArray &body)
+{
+    return QByteArray::number(CalcCRC32(body.constData(), body.size()), 16).rightJustified(8, '0');
+}
+
+// A relative path that stays inside the folder by its letters alone.
+bool isPlainRelativePath(const QString &path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)) ||
+        path.contains(QLatin1Char('\\')))
+        return false;
+    const QString cleaned = QDir::cleanPath(path);
+    return cleaned == path && cleaned != QLatin1String(".") && cleaned != QLatin1String("..") &&
+           !cleaned.startsWith(QLatin1String("../"));
+}
+
+QString requirePath(const QByteArray &field)
+{
+    const QString path = decodeField(field);
+    if (!isPlainRelativePath(path))
+        throw JournalError(QStringLiteral("The update journal names a path outside the target folder: %1").arg(path));
+    return path;
+}
+
+QByteArray encodePath(const QString &path) { return path.isEmpty() ? QByteArray("-") : encodeField(path); }
+
+bool isLink(const QString &path) { return QFileInfo(path).isSymLink(); }
+bool existsAsEntry(const QString &path) { return QFileInfo::exists(path) || isLink(path); }
+bool isRealFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Removes a file or link, never a folder.
+void removeFileEntry(const QString &path)
+{
+    if (existsAsEntry(path) && !isRealFolder(path))
+        QFile::remove(path);
+}
+
+void removeSaved(const QString &saved)
+{
+    if (isRealFolder(saved)) {
+        QDir(saved).removeRecursively();
+    } else if (existsAsEntry(saved)) {
+        QFile saving(saved);
+        saving.setPermissions(saving.permissions() | QFileDevice::WriteOwner);
+        saving.remove();
+    }
+}
+
+} // namespace
+
+void SyncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+JournalContents ParseJournal(const QByteArray &bytes)
+{
+    JournalContents contents;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            break; // cut short: the step it describes was never begun
+        const QByteArray line = bytes.mid(start, end - start);
+        start = end + 1;
+        if (line.size() < 10 || line[8] != ' ')
+            break;
+        const QByteArray body = line.mid(9);
+        if (crcText(body) != line.left(8))
+            break;
+        const QList<QByteArray> fields = body.split(' ');
+        const QByteArray &step = fields[0];
+        if (!contents.headerRead) {
+            if (step != "H" || fields.size() != 4 || fields[1] != kVersion)
+                throw JournalError(QStringLiteral("The update journal has an unknown form."));
+            contents.headerRead = true;
+            contents.allOrNothing = fields[2] == "1";
+            contents.packageName = decodeField(fields[3]);
+            continue;
+        }
+        if (step.size() != 1)
+            throw JournalError(QStringLiteral("The update journal has an unknown step."));
+        const auto kind = JournalStep(step[0]);
+        switch (kind) {
+        case JournalStep::TempFile:
+        case JournalStep::NewInPlace:
+        case JournalStep::CreatedFolder:
+            if (fields.size() != 2)
+                throw JournalError(QStringLiteral("The update journal has a malformed step."));
+            contents.entries.push_back({kind, requirePath(fields[1]), QString()});
+            break;
+        case JournalStep::SavedOld:
+            if (fields.size() != 3)
+                throw JournalError(QStringLiteral("The update journal has a malformed step."));
+            contents.entries.push_back({kind, requirePath(fields[1]), requirePath(fields[2])});
+            break;
+        case JournalStep::RecordDone:
+        case JournalStep::Committed:
+            contents.entries.push_back({kind, QString(), QString()});
+            break;
+        default:
+            throw JournalError(QStringLiteral("The update journal has an unknown step."));
+        }
+    }
+    return contents;
+}
+
+UpdateJournal::UpdateJournal(const QString &targetFolder) : m_target(targetFolder)
+{
+    if (!m_target.endsWith(QLatin1Char('/')))
+        m_target += QLatin1Char('/');
+}
+
+UpdateJournal::~UpdateJournal()
+{
+    close();
+}
+
+void UpdateJournal::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+QString UpdateJournal::path() const { return m_target + kUpdateJournalName; }
+
+void UpdateJournal::begin(bool allOrNothing, const QString &packageName)
+{
+    m_fd = ::open(QFile::encodeName(path()).constData(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0644);
+    if (m_fd < 0)
+        throw IoError(QStringLiteral("Cannot create the update journal %1: %2")
+                          .arg(path(), QString::fromLocal8Bit(std::strerror(errno))));
+    writeLine("H " + QByteArray(kVersion) + ' ' + (allOrNothing ? "1" : "0") + ' ' + encodeField(packageName));
+    SyncFolder(m_target);
+}
+
+QString UpdateJournal::relative(const QString &fullPath) const
+{
+    if (!fullPath.startsWith(m_target))
+        throw IoError(QStringLiteral("Path outside the target folder: %1").arg(fullPath));
+    return QDir::cleanPath(fullPath.mid(m_target.size()));
+}
+
+void UpdateJournal::record(JournalStep step, const QString &fullPath, const QString &savedPath)
+{
+    if (m_fd < 0)
+        return;
+    QByteArray body(1, char(step));
+    if (!fullPath.isEmpty())
+        body += ' ' + encodePath(relative(fullPath));
+    if (!savedPath.isEmpty())
+        body += ' ' + encodePath(relative(savedPath));
+    writeLine(body);
+}
+
+void UpdateJournal::writeLine(const QByteArray &body)
+{
+    const QByteArray line = crcText(body) + ' ' + body + '\n';
+    qsizetype written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(m_fd, line.constData() + written, size_t(line.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw IoError(QStringLiteral("Cannot write the update journal: %1")
+                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        written += n;
+    }
+    if (::fdatasync(m_fd) != 0)
+        throw IoError(QStringLiteral("Cannot write the update journal durably: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog *log)
+{
+    QString target = targetFolder;
+    if (!target.endsWith(QLatin1Char('/')))
+        target += QLatin1Char('/');
+    RecoveryOutcome outcome;
+    const QString journalPath = target + kUpdateJournalName;
+    if (!existsAsEntry(journalPath))
+        return outcome;
+    outcome.found = true;
+    if (isLink(journalPath) || !QFileInfo(journalPath).isFile())
+        throw JournalError(QStringLiteral("The update journal %1 is not a plain file.").arg(journalPath));
+    QFile file(journalPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw JournalError(QStringLiteral("Cannot read the update journal %1.").arg(journalPath));
+    const JournalContents contents = ParseJournal(file.readAll());
+    file.close();
+    outcome.packageName = contents.packageName;
+
+    // Entries before `committedEnd` stand; those after it are rolled back.
+    qsizetype committedEnd = 0;
+    for (qsizetype i = 0; i < qsizetype(contents.entries.size()); ++i) {
+        const JournalStep step = contents.entries[size_t(i)].step;
+        if (step == JournalStep::Committed || (!contents.allOrNothing && step == JournalStep::RecordDone))
+            committedEnd = i + 1;
+    }
+    if (contents.allOrNothing && committedEnd > 0)
+        committedEnd = qsizetype(contents.entries.size());
+    outcome.rolledBack = std::none_of(contents.entries.begin(), contents.entries.end(),
+                                      [](const JournalEntry &e) { return e.step == JournalStep::Committed; });
+    if (contents.headerRead && log)
+        log->add(outcome.rolledBack && contents.allOrNothing
+                     ? updatetexts::interruptedPackageUndone(contents.packageName)
+                     : updatetexts::interruptedPackageRepaired(contents.packageName));
+
+    // A path is acted on only while it still leads into the target folder.
+    auto inside = [&](const QString &relative) { return recordPathInTarget(target, relative); };
+    std::set<QString> folders{target};
+    auto touched = [&](const QString &full) { folders.insert(QFileInfo(full).absolutePath()); };
+
+    std::set<QString> restoredPaths;
+    for (qsizetype i = committedEnd; i < qsizetype(contents.entries.size()); ++i) {
+        const JournalEntry &entry = contents.entries[size_t(i)];
+        if (entry.step == JournalStep::SavedOld)
+            restoredPaths.insert(entry.path);
+    }
+    for (qsizetype i = qsizetype(contents.entries.size()) - 1; i >= committedEnd; --i) {
+        const JournalEntry &entry = contents.entries[size_t(i)];
+        const std::optional<QString> full = entry.path.isEmpty() ? std::nullopt : inside(entry.path);
+        if (!full)
+            continue;
+        switch (entry.step) {
+        case JournalStep::NewInPlace:
+            // A path whose old file is renamed back needs no removal; removing it here could
+            // remove that old file once it is back.
+            if (!restoredPaths.count(entry.path))
+                removeFileEntry(*full);
+            break;
+        case JournalStep::SavedOld: {
+            const std::optional<QString> saved = inside(entry.saved);
+            if (!saved || !existsAsEntry(*saved))
+                break;
+            if (!renameOver(*saved, *full)) {
+                removeFileEntry(*full); // a file where a folder was: the folder comes back
+                if (!renameOver(*saved, *full) && log)
+                    log->add(updatetexts::cannotRestoreOriginal(*full, *saved));
+            }
+            break;
+        }
+        case JournalStep::CreatedFolder:
+            if (isRealFolder(*full))
+                QDir().rmdir(*full);
+            break;
+        case JournalStep::TempFile:
+            removeFileEntry(*full);
+            break;
+        default:
+            break;
+        }
+        touched(*full);
+    }
+    for (qsizetype i = 0; i < committedEnd; ++i) {
+        const JournalEntry &entry = contents.entries[size_t(i)];
+        if (entry.step == JournalStep::SavedOld) {
+            if (const std::optional<QString> saved = inside(entry.saved)) {
+                removeSaved(*saved);
+                touched(*saved);
+            }
+        } else if (entry.step == JournalStep::TempFile) {
+            if (const std::optional<QString> temp = inside(entry.path)) {
+                removeFileEntry(*temp);
+                touched(*temp);
+            }
+        }
+    }
+    for (const QString &folder : folders)
+        SyncFolder(folder);
+    QFile::remove(journalPath);
+    SyncFolder(target);
+    return outcome;
+}
+
+} // namespace tavrin

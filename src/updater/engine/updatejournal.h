@@ -1,0 +1,102 @@
+#pragma once
+
+#include "common/error/error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace tavrin {
+
+class UpdateLog;
+
+// The journal of the package in progress: a file of the fixed name kUpdateJournalName in the
+// target folder, created before the first change and removed after the last. Every step is
+// appended and made durable before it is done, so that after a kill or a power loss the next run
+// can put the folder back: an all-or-nothing package to the old tree, any other package to the
+// state after its last finished record.
+//
+// Format: text lines, each "<CRC-32 of the rest of the line, 8 hex digits> <step> <fields>\n",
+// fields separated by blanks and percent-encoded. Paths are relative to the target folder and
+// use "/". The first line is the header ("H 1 <0|1 all-or-nothing> <package name>"). A line that
+// is cut short or fails its CRC ends the journal: nothing after it was ever done.
+enum class JournalStep : char
+{
+    TempFile = 'T',      // a temporary file is about to be created under `path`
+    SavedOld = 'S',      // the file at `path` is about to be renamed to `saved`
+    NewInPlace = 'N',    // a new file is about to be renamed to `path` (all-or-nothing only)
+    CreatedFolder = 'D', // the folder `path` is about to be created
+    RecordDone = 'E',    // the record is finished; the saved files before this line may go
+    Committed = 'C',     // the package applied; what remains is removing saved files
+};
+
+struct JournalEntry {
+    JournalStep step;
+    QString path;
+    QString saved;
+};
+
+struct JournalContents {
+    bool headerRead = false;
+    bool allOrNothing = false;
+    QString packageName;
+    std::vector<JournalEntry> entries;
+};
+
+// A journal that cannot be trusted: an unknown step or version, or a path that is absolute or
+// leads out of the target folder. Nothing is done on its word.
+class JournalError : public Error {
+public:
+    using Error::Error;
+};
+
+// Reads journal bytes. Stops at the first line that is cut short or damaged. Throws
+// JournalError for a complete, intact line that names a path outside the target folder or a
+// step this updater does not know.
+JournalContents ParseJournal(const QByteArray &bytes);
+
+// Writes the journal of one package. Every method makes its line durable (fsync of the file and,
+// for the first and the removal, of the folder) before it returns; failures throw IoError.
+class UpdateJournal {
+public:
+    explicit UpdateJournal(const QString &targetFolder);
+    ~UpdateJournal();
+    UpdateJournal(const UpdateJournal &) = delete;
+    UpdateJournal &operator=(const UpdateJournal &) = delete;
+
+    // Creates the journal (refusing one that is already there or a link of its name).
+    void begin(bool allOrNothing, const QString &packageName);
+    // Records a step on a full path inside the target folder (and the saved file's full path).
+    void record(JournalStep step, const QString &fullPath = QString(), const QString &savedPath = QString());
+    bool isOpen() const { return m_fd >= 0; }
+    // Closes the file; the journal stays until RecoverInterruptedPackage settles it.
+    void close();
+    QString path() const;
+
+private:
+    QString relative(const QString &fullPath) const;
+    void writeLine(const QByteArray &line);
+
+    QString m_target;
+    int m_fd = -1;
+};
+
+// Puts the target folder right after an interrupted package, following its journal, then
+// removes the journal durably. Entries up to the commit (all-or-nothing) or the last finished
+// record (others) are rolled forward (saved old files removed), later ones rolled back (new
+// files removed, saved files renamed back, created folders removed when empty); temporary files
+// are removed in both cases. Never follows a link out of the target folder.
+struct RecoveryOutcome {
+    bool found = false;        // a journal was there
+    bool rolledBack = false;   // the package counts as not applied
+    QString packageName;
+};
+// Throws JournalError (journal left in place) when the journal cannot be trusted. With `log`,
+// what was done is written there.
+RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog *log);
+
+// fsync of a folder, so that renames and removals in it survive a power loss.
+void SyncFolder(const QString &folder);
+
+} // namespace tavrin

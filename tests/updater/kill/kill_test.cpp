@@ -1,0 +1,289 @@
+// Kills the real update program with SIGKILL at 20 moments spread over a package of about 50
+// files and runs it once more on the folder. The moments come from the progress the program
+// reports in its journal: the test waits until the journal holds a chosen number of steps and
+// kills the program there. Afterwards the folder must be exactly the old tree (all-or-nothing)
+// or hold every file wholly old or wholly new (record by record), and no stray file may remain.
+#include "foldertree.h"
+#include "testpackage.h"
+
+#include "common/platform/interruptedupdate.h"
+#include "tools/updpack/packagebuilder.h"
+#include "updater/engine/updatejournal.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace tavrin {
+namespace {
+
+using namespace std::chrono_literals;
+using test::readFile;
+using test::snapshotTree;
+using test::writeFile;
+
+const QString kProgramDir = QStringLiteral(TAVRIN_PROGRAM_DIR);
+constexpr int kMoments = 20;
+
+using Files = QMap<QString, QByteArray>;
+
+QByteArray textLike(int size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray text;
+    while (text.size() < size)
+        text += "line " + QByteArray::number(random.bounded(1000)) + " of a program file\n";
+    return text.left(size);
+}
+
+QByteArray noise(int size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+// About 50 files: differences, whole replacements, additions (some in new folders), removals.
+std::pair<Files, Files> trees()
+{
+    Files oldTree;
+    Files newTree;
+    for (int i = 0; i < 20; ++i) { // changed a little: differences
+        const QString name = QStringLiteral("lib/part%1.bin").arg(i);
+        oldTree[name] = textLike(24 * 1024, quint32(i));
+        newTree[name] = oldTree[name];
+        newTree[name].replace(1000 + i * 100, 20, "changed in version 2");
+    }
+    for (int i = 0; i < 8; ++i) { // changed wholly: replacements
+        const QString name = QStringLiteral("data/blob%1.dat").arg(i);
+        oldTree[name] = noise(12 * 1024, quint32(100 + i));
+        newTree[name] = noise(12 * 1024, quint32(200 + i));
+    }
+    for (int i = 0; i < 10; ++i) // new, half of them in new folders
+        newTree[(i % 2 ? QStringLiteral("new/sub%1/file%2.txt").arg(i / 2) : QStringLiteral("added%1.txt"))
+                    .arg(i)] = textLike(8 * 1024, quint32(300 + i));
+    for (int i = 0; i < 8; ++i) // gone in version 2
+        oldTree[QStringLiteral("old/gone%1.txt").arg(i)] = textLike(8 * 1024, quint32(400 + i));
+    for (int i = 0; i < 4; ++i) { // the same in both
+        oldTree[QStringLiteral("same%1.txt").arg(i)] = textLike(4 * 1024, quint32(500 + i));
+        newTree[QStringLiteral("same%1.txt").arg(i)] = oldTree[QStringLiteral("same%1.txt").arg(i)];
+    }
+    return {oldTree, newTree};
+}
+
+// The names whose contents differ between two trees, for messages that stay short.
+QString differingNames(const Files &a, const Files &b)
+{
+    QStringList names;
+    QSet<QString> all(a.keyBegin(), a.keyEnd());
+    all.unite(QSet<QString>(b.keyBegin(), b.keyEnd()));
+    for (const QString &name : all)
+        if (a.value(name) != b.value(name) || a.contains(name) != b.contains(name))
+            names.append(name);
+    names.sort();
+    return names.join(QLatin1Char(' '));
+}
+
+Files filesOf(const Files &tree)
+{
+    Files files;
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        if (it.value() != "<dir>")
+            files.insert(it.key(), it.value());
+    return files;
+}
+
+void writeTree(const QString &folder, const Files &tree)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        ASSERT_TRUE(writeFile(folder + QLatin1Char('/') + it.key(), it.value()));
+}
+
+int journalSteps(const QString &target)
+{
+    QFile journal(target + QLatin1Char('/') + kUpdateJournalName);
+    if (!journal.open(QIODevice::ReadOnly))
+        return -1;
+    return int(journal.readAll().count('\n'));
+}
+
+class KillTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        m_program = m_root.filePath(QStringLiteral("program"));
+        QDir().mkpath(m_program);
+        ASSERT_TRUE(QFile::copy(kProgramDir + QStringLiteral("/update"), m_program + QStringLiteral("/update")));
+        m_target = m_root.filePath(QStringLiteral("target"));
+        m_package = m_root.filePath(QStringLiteral("pkg.upd"));
+        m_repair = m_root.filePath(QStringLiteral("repair.upd"));
+        std::tie(m_old, m_new) = trees();
+        writeTree(m_root.filePath(QStringLiteral("v1")), m_old);
+        writeTree(m_root.filePath(QStringLiteral("v2")), m_new);
+        PackageBuilder builder;
+        builder.addSection({m_root.filePath(QStringLiteral("v1")), m_root.filePath(QStringLiteral("v2")), "1", "2"});
+        QFile file(m_package);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(builder.build(GetParam(), false));
+        file.close();
+        // The run after a kill applies a package without records: it only repairs.
+        ASSERT_TRUE(test::TestPackage().section("2", "2").writeTo(m_repair));
+    }
+
+    std::unique_ptr<QProcess> start(const QString &package)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(m_program + QStringLiteral("/update"), {package, m_target});
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    int runToEnd(const QString &package)
+    {
+        auto process = start(package);
+        if (!process->waitForFinished(60000)) {
+            process->kill();
+            process->waitForFinished();
+            ADD_FAILURE() << "update did not end";
+        }
+        return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    }
+
+    // Runs the package and kills it once its journal holds `steps` lines; the most steps seen
+    // when it is not killed.
+    struct Kill {
+        bool killed = false;
+        int seen = -1;
+    };
+    Kill runAndKillAt(int steps)
+    {
+        auto process = start(m_package);
+        Kill kill;
+        const QDeadlineTimer deadline(60s);
+        while (!deadline.hasExpired()) {
+            const int now = journalSteps(m_target);
+            kill.seen = std::max(kill.seen, now);
+            if (steps > 0 && now >= steps) {
+                process->kill(); // SIGKILL
+                process->waitForFinished();
+                kill.killed = process->exitStatus() == QProcess::CrashExit;
+                return kill;
+            }
+            if (process->state() == QProcess::NotRunning)
+                return kill;
+            process->waitForFinished(3); // polling the journal until the chosen step
+        }
+        process->kill();
+        process->waitForFinished();
+        return kill;
+    }
+
+    // Every file and folder that is neither in the old nor in the new tree.
+    QStringList strays(const Files &now) const
+    {
+        QStringList found;
+        for (auto it = now.begin(); it != now.end(); ++it) {
+            if (it.key() == QLatin1String("repair.log"))
+                continue;
+            if (!m_old.contains(it.key()) && !m_new.contains(it.key()) && it.value() != "<dir>")
+                found.append(it.key());
+        }
+        return found;
+    }
+
+    QTemporaryDir m_root;
+    QString m_program;
+    QString m_target;
+    QString m_package;
+    QString m_repair;
+    Files m_old;
+    Files m_new;
+};
+
+TEST_P(KillTest, NoKillLeavesTheFolderOtherThanOldOrNewAfterTheNextRun)
+{
+    const bool allOrNothing = GetParam();
+    // One run to its end shows how many steps the journal reaches; the kills spread over them.
+    writeTree(m_target, m_old);
+    const Kill whole = runAndKillAt(0);
+    ASSERT_GT(whole.seen, kMoments) << "the journal reports too few steps to spread the kills over";
+    ASSERT_EQ(filesOf(snapshotTree(m_target)).remove(QStringLiteral("pkg.log")), 1);
+
+    int killed = 0;
+    for (int moment = 0; moment < kMoments; ++moment) {
+        const int steps = 1 + moment * (whole.seen - 1) / kMoments;
+        writeTree(m_target, m_old);
+        const Kill kill = runAndKillAt(steps);
+        if (kill.killed)
+            ++killed;
+        // Killed before its commit the package is rolled back; past it, it stands.
+        const QByteArray journal = readFile(m_target + QLatin1Char('/') + kUpdateJournalName);
+        const std::vector<JournalEntry> entries = ParseJournal(journal).entries;
+        const bool committed =
+            !kill.killed || journal.isEmpty() ||
+            std::any_of(entries.begin(), entries.end(), [](const JournalEntry &e) { return e.step == JournalStep::Committed; });
+        ASSERT_EQ(runToEnd(m_repair), 0) << "moment " << moment;
+        const Files now = snapshotTree(m_target);
+        EXPECT_TRUE(strays(now).isEmpty()) << "moment " << moment << ": " << strays(now).join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(hasInterruptedUpdate(m_target)) << "moment " << moment;
+        Files files = filesOf(now);
+        files.remove(QStringLiteral("repair.log"));
+        files.remove(QStringLiteral("pkg.log"));
+        if (allOrNothing) {
+            const Files &expected = committed ? m_new : m_old;
+            EXPECT_TRUE(files == expected) << "moment " << moment << " at step " << steps << ": "
+                                           << differingNames(files, expected).toStdString();
+        } else {
+            QStringList torn;
+            QSet<QString> names(m_old.keyBegin(), m_old.keyEnd());
+            names.unite(QSet<QString>(m_new.keyBegin(), m_new.keyEnd()));
+            for (const QString &name : names) {
+                const bool asOld = m_old.contains(name) ? files.value(name) == m_old[name] && files.contains(name)
+                                                        : !files.contains(name);
+                const bool asNew = m_new.contains(name) ? files.value(name) == m_new[name] && files.contains(name)
+                                                        : !files.contains(name);
+                if (!asOld && !asNew)
+                    torn.append(name);
+            }
+            EXPECT_TRUE(torn.isEmpty()) << "moment " << moment << ": " << torn.join(QLatin1Char(' ')).toStdString();
+        }
+    }
+    EXPECT_GE(killed, kMoments - 2) << "most moments must catch the program at work";
+
+    if (allOrNothing) {
+        // The repaired folder takes the package as if nothing had happened.
+        writeTree(m_target, m_old);
+        runAndKillAt(whole.seen / 2);
+        ASSERT_EQ(runToEnd(m_package), 0);
+        Files files = filesOf(snapshotTree(m_target));
+        files.remove(QStringLiteral("pkg.log"));
+        EXPECT_TRUE(files == m_new) << differingNames(files, m_new).toStdString();
+        EXPECT_TRUE(readFile(m_target + QStringLiteral("/pkg.log")).contains("was interrupted"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, KillTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "AllOrNothing" : "RecordByRecord");
+                         });
+
+} // namespace
+} // namespace tavrin
