@@ -240,10 +240,10 @@ void Formstart::Schlieen1Click()
     close();
 }
 
-void Formstart::closeEvent(QCloseEvent *event)
+void Formstart::done(int result)
 {
     saveCheckstart();
-    BorderlessDialog::closeEvent(event);
+    BorderlessDialog::done(result);
 }
 
 void Formstart::saveCheckstart()

@@ -72,6 +72,9 @@ public:
     void setModalRun(ModalRun run) { m_modalRun = std::move(run); }
     void runModal(QDialog &dialog);
 
+    // Every way of closing (the button, Escape, the window manager) saves deskstart.ini.
+    void done(int result) override;
+
 Q_SIGNALS:
     // The windows owned beside this one.
     void newDeskRequested();
@@ -79,7 +82,6 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

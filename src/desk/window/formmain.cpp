@@ -520,10 +520,10 @@ const QString kMainMenuStyleSheet = QStringLiteral(
     "QMenu::separator { height: 1px; background: palette(mid); margin: 3px 2px 3px 26px; }"
     "QMenu::indicator { left: 4px; width: 16px; height: 16px; }");
 
-// A picture of the menu: the desktop's icon theme when it has the named icon, else our own.
-QIcon menuPicture(const char *themeName, const char *glyph)
+// A picture of the menu: our own glyph, the same on every desktop.
+QIcon menuPicture(const char *glyph)
 {
-    return QIcon::fromTheme(QString::fromLatin1(themeName), loadGlyph(glyph));
+    return loadGlyph(glyph);
 }
 
 QAction *addMenuItem(QMenu *menu, const char *name, const QString &caption, const QIcon &picture = QIcon())
@@ -567,15 +567,15 @@ void Formmain::createMainMenu()
     PopupMenu1->addMenu(wechseln1);
     wechseln1->menuAction()->setObjectName(QStringLiteral("wechseln1"));
     Einstellungen1 = addSubmenu(PopupMenu1, "Einstellungen1", QStringLiteral("Desktop"));
-    Neu2 = addMenuItem(Einstellungen1, "Neu2", QStringLiteral("Neu"), menuPicture("document-new", pictures::kNewDeskGlyph));
+    Neu2 = addMenuItem(Einstellungen1, "Neu2", QStringLiteral("Neu"), menuPicture(pictures::kNewDeskGlyph));
     Umbenennen1 = addMenuItem(Einstellungen1, "Umbenennen1", QStringLiteral("Umbenennen"),
-                              menuPicture("edit-rename", pictures::kRenameGlyph));
+                              menuPicture(pictures::kRenameGlyph));
     Lschen2 = addMenuItem(Einstellungen1, "Lschen2", QStringLiteral("Löschen"),
-                          menuPicture("edit-delete", pictures::kDeleteGlyph));
+                          menuPicture(pictures::kDeleteGlyph));
     Neu1 = addSubmenu(PopupMenu1, "Neu1", QStringLiteral("Neue Verknüpfung "));
     Verknpfung1 = addMenuItem(Neu1, "Verknpfung1", QStringLiteral("mit einer Datei"),
-                              menuPicture("text-x-generic", pictures::kFileGlyph));
-    Ordner1 = addMenuItem(Neu1, "Ordner1", QStringLiteral("mit einem Ordner"), menuPicture("folder", pictures::kFolderGlyph));
+                              menuPicture(pictures::kFileGlyph));
+    Ordner1 = addMenuItem(Neu1, "Ordner1", QStringLiteral("mit einem Ordner"), menuPicture(pictures::kFolderGlyph));
     N2 = addSeparator(PopupMenu1, "N2");
     WindowsDesktop1 = addMenuItem(PopupMenu1, "WindowsDesktop1", QStringLiteral("Windows Desktop"));
     N1 = addSeparator(PopupMenu1, "N1");
@@ -584,15 +584,15 @@ void Formmain::createMainMenu()
     Einstellungen2 = addMenuItem(PopupMenu1, "Einstellungen2", QStringLiteral("Einstellungen"));
     N3 = addSeparator(PopupMenu1, "N3");
     Tools1 = addSubmenu(PopupMenu1, "Tools1", QStringLiteral("Extras"));
-    Alarm1 = addMenuItem(Tools1, "Alarm1", QStringLiteral("Alarm"), menuPicture("alarm-symbolic", pictures::kAlarmGlyph));
+    Alarm1 = addMenuItem(Tools1, "Alarm1", QStringLiteral("Alarm"), menuPicture(pictures::kAlarmGlyph));
     Kalender1 = addMenuItem(Tools1, "Kalender1", QStringLiteral("Kalender"),
-                            menuPicture("x-office-calendar", pictures::kCalendarGlyph));
+                            menuPicture(pictures::kCalendarGlyph));
     Rechner1 = addMenuItem(Tools1, "Rechner1", QStringLiteral("Rechner"),
-                           menuPicture("accessories-calculator", pictures::kCalculatorGlyph));
+                           menuPicture(pictures::kCalculatorGlyph));
     Hilfe1 = addMenuItem(PopupMenu1, "Hilfe1", QStringLiteral("Hilfe"));
     N4 = addSeparator(PopupMenu1, "N4");
     Beenden1 = addMenuItem(PopupMenu1, "Beenden1", QStringLiteral("Beenden"),
-                           menuPicture("application-exit", pictures::kExitGlyph));
+                           menuPicture(pictures::kExitGlyph));
 
     connect(TavrinSoftDesktop101, &QAction::triggered, this, &Formmain::TavrinSoftDesktop101Click);
     connect(WindowsDesktop1, &QAction::triggered, this, &Formmain::WindowsDesktop1Click);
