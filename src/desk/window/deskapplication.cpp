@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 
 namespace tavrin {
@@ -57,6 +58,17 @@ void DeskApplication::writeDefaultDeskSetting() const
 {
     writeSettingsStream(programFile(QString::fromLatin1(kDefaultDeskFileName)), SettingsEdit::DefaultDesk,
                         Editdefaultdesk);
+}
+
+void DeskApplication::updateDefaultDeskSetting() const
+{
+    const QString path = programFile(QString::fromLatin1(kDefaultDeskFileName));
+    const QByteArray bytes = settingsStreamBytes(SettingsEdit::DefaultDesk, Editdefaultdesk);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.read(bytes.size() + 1) == bytes)
+        return;
+    file.close();
+    writeSettingsStream(path, SettingsEdit::DefaultDesk, Editdefaultdesk);
 }
 
 void DeskApplication::writeLanguageSetting() const

@@ -52,7 +52,12 @@ public:
 
     // Loads `Editdefaultdesk` and `Editlan` from their files when these exist and can be read.
     void readSettings();
+    // Writes tavrindeskdef.DAT from `Editdefaultdesk` (atomically, synced to disk).
     void writeDefaultDeskSetting() const;
+    // The same, but leaves a file alone that already holds exactly these bytes: for the desk
+    // changes, which rewrite the setting without changing it, mostly. Whether the file holds them
+    // is read from the file each time, so a file removed or changed by someone else is written.
+    void updateDefaultDeskSetting() const;
     void writeLanguageSetting() const;
 
     // Shows a failure the way the platform's error box does. Tests replace the box so that nothing

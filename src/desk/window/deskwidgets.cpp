@@ -30,15 +30,27 @@ void BackgroundPicture::setStretch(bool stretch)
 
 void BackgroundPicture::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull())
+    if (m_picture.isNull()) {
+        m_shown = QPixmap(); // no picture any more: free the copy
         return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize shownSize = m_stretch ? size() : QSize();
+    if (m_shown.isNull() || m_shownFrom != m_picture.cacheKey() || m_shownSize != shownSize ||
+        m_shown.devicePixelRatio() != ratio) {
+        m_shown = m_stretch ? QPixmap::fromImage(m_picture.scaled(size() * ratio, Qt::IgnoreAspectRatio,
+                                                                  Qt::SmoothTransformation))
+                            : QPixmap::fromImage(m_picture);
+        m_shown.setDevicePixelRatio(m_stretch ? ratio : 1.0);
+        m_shownFrom = m_picture.cacheKey();
+        m_shownSize = shownSize;
+    }
     QPainter painter(this);
     if (m_stretch) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), m_picture);
+        painter.drawPixmap(0, 0, m_shown);
     } else {
         const QPoint topLeft((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2);
-        painter.drawImage(topLeft, m_picture);
+        painter.drawPixmap(topLeft, m_shown);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "desk/window/formmain.h"
 
-#include "common/platform/associatedicon.h"
 #include "common/platform/launcher.h"
 #include "common/platform/picturefile.h"
 #include "common/platform/windowhints.h"
@@ -21,6 +20,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <algorithm>
@@ -152,6 +152,11 @@ QSize Formmain::screenSize() const
 void Formmain::FormCreate()
 {
     m_app.readSettings();
+    // Every cursor move of the start-up would draw a desk; only the last one is seen, so the desk
+    // is drawn once, where the start-up has settled on it.
+    m_startingUp = true;
+    m_drawPending = false;
+    const auto startedUp = qScopeGuard([this] { m_startingUp = false; });
     // The steps that draw a desk may show an error box; when the program is told to end while one
     // is open, the start-up stops there instead of drawing (and reporting) again.
     try {
@@ -168,12 +173,24 @@ void Formmain::FormCreate()
         placeDeskNameLabel();
         if (!m_app.Editdefaultdesk.isEmpty())
             m_app.table().locate(m_app.Editdefaultdesk);
+        drawPendingDesk();
         if (m_hasClosed)
             return;
         m_app.applyLanguage(this);
     } catch (const StoreError &error) {
+        drawPendingDesk();
         m_app.showError(error.message());
     }
+}
+
+void Formmain::drawPendingDesk()
+{
+    m_startingUp = false;
+    if (!m_drawPending)
+        return;
+    m_drawPending = false;
+    if (!m_hasClosed && !DBEdit2.isEmpty())
+        DrawCurrentDesk();
 }
 
 void Formmain::showStartupSplash()
@@ -245,9 +262,9 @@ void Formmain::drawSlots()
         icon->move(table.slotIntField(SlotFamily::Left, slot), icon->y());
         icon->move(icon->x(), table.slotIntField(SlotFamily::Top, slot));
         caption->move(icon->pos() + QPoint(kCaptionOffsetX, kCaptionOffsetY));
-        const QIcon associated = associatedIcon(table.slotField(SlotFamily::Path, slot));
+        const QPixmap associated = m_iconCache.pixmap(table.slotField(SlotFamily::Path, slot));
         if (!associated.isNull())
-            icon->setPicture(associated.pixmap(QSize(32, 32)));
+            icon->setPicture(associated);
     }
 }
 
@@ -261,7 +278,7 @@ void Formmain::drawBackgroundPicture(const QColor &windowColour)
         setWindowColour(windowColour);
     } else {
         try {
-            Imageback->setPicture(loadPictureFile(image));
+            Imageback->setPicture(m_pictureCache.load(image));
         } catch (const PictureError &error) {
             m_app.showError(error.text());
         }
@@ -305,6 +322,9 @@ void Formmain::screenGeometryChanged(const QRect &geometry)
 void Formmain::DisplayChange(QSize screenSize)
 {
     m_screenSize = screenSize;
+    // Icons are made for the screen they are shown on.
+    m_iconCache.clear();
+    m_pictureCache.clear();
     resize(screenSize.width(), screenSize.height() - kTaskbarHeight);
     placeDeskNameLabel();
 }
@@ -460,9 +480,12 @@ void Formmain::DBEdit2Change(const QString &name)
     DBEdit2 = name;
     DBText1->setText(name);
     DBText1->adjustSize();
-    m_app.writeDefaultDeskSetting();
+    m_app.updateDefaultDeskSetting();
     if (!name.isEmpty()) {
-        DrawCurrentDesk();
+        if (m_startingUp)
+            m_drawPending = true;
+        else
+            DrawCurrentDesk();
         placeDeskNameLabelLeft();
     }
 }
