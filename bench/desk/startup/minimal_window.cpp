@@ -1,6 +1,7 @@
 // The floor of the start-up benchmark: the least a Qt Widgets program does to show a maximised,
 // frameless window, built with the same compiler and flags as the desk program.
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 
 int main(int argc, char *argv[])
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("Formmain"));
     window.setWindowFlag(Qt::FramelessWindowHint);
+    window.setGeometry(window.screen()->geometry()); // full screen also where no window manager maximises
     window.showMaximized();
     return QApplication::exec();
 }

@@ -3,13 +3,17 @@
 // "Formmain", then its resident size once it has settled. Prints every run, the medians and the
 // ratios. Needs an X display without a window manager (startup.sh starts Xvfb).
 //
-//   startup_bench <program folder> <minimal program> [runs] [settle milliseconds]
+//   startup_bench <program folder> <minimal program> [runs] [settle milliseconds] [mappings]
+//
+// "mappings" also prints where the resident memory of the last run of each program is.
 
 #include "desk/store/desktable.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -25,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -152,14 +157,43 @@ long residentKiB(pid_t pid)
     return -1;
 }
 
+// The resident size of a process by mapping (a file's name, [heap], or "anonymous"), largest
+// first: where the memory of a settled process is.
+std::vector<std::pair<long, QString>> residentByMapping(pid_t pid)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    QHash<QString, long> sizes;
+    QString mapping;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !line.endsWith(':'))
+            mapping = fields.size() >= 6 ? QString::fromLocal8Bit(fields.mid(5).join(' ')) : QStringLiteral("anonymous");
+        else if (line.startsWith("Rss:"))
+            sizes[mapping] += fields.value(1).toLong();
+    }
+    std::vector<std::pair<long, QString>> list;
+    for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+        list.emplace_back(it.value(), it.key());
+    std::sort(list.begin(), list.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    return list;
+}
+
 struct Run {
     double milliseconds = 0;
     long kib = 0;
+    std::vector<std::pair<long, QString>> mappings;
 };
 
-Run startOnce(Display &display, const std::string &program, const std::string &folder, int settleMs)
+Run startOnce(Display &display, const std::string &program, const std::string &folder, int settleMs,
+              const std::vector<std::string> &wrapper = {})
 {
-    char *argv[] = {const_cast<char *>(program.c_str()), nullptr};
+    std::vector<char *> argv;
+    for (const std::string &word : wrapper)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    argv.push_back(const_cast<char *>(program.c_str()));
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -167,15 +201,16 @@ Run startOnce(Display &display, const std::string &program, const std::string &f
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const Clock::time_point start = Clock::now();
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+    if (posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ) != 0)
         throw std::runtime_error("cannot start " + program);
     posix_spawn_file_actions_destroy(&actions);
-    const bool mapped = display.waitForMap("Formmain", start + std::chrono::seconds(30));
+    const bool mapped = display.waitForMap("Formmain", start + std::chrono::seconds(wrapper.empty() ? 30 : 300));
     Run run;
     run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     // Resident size once the start-up has settled (the desk program's splash has gone by then).
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     run.kib = residentKiB(pid);
+    run.mappings = residentByMapping(pid);
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -201,14 +236,21 @@ int main(int argc, char **argv)
     }
     const int runs = argc > 3 ? std::atoi(argv[3]) : 9;
     const int settleMs = argc > 4 ? std::atoi(argv[4]) : 1500;
+    const bool showMappings = argc > 5 && std::strcmp(argv[5], "mappings") == 0;
     try {
         QTemporaryDir work;
         const QString folder = work.filePath(QStringLiteral("program"));
         copyFolder(QString::fromLocal8Bit(argv[1]), folder);
         seedDesks(folder);
         const std::string desk = QDir(folder).filePath(QStringLiteral("tavrindesktop")).toStdString();
-        const std::string minimal = argv[2];
+        const std::string minimal = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath().toStdString();
         const std::string cwd = work.path().toStdString();
+
+        // STARTUP_BENCH_WRAPPER (say "valgrind --tool=callgrind") runs the desk program under a
+        // profiler, for one more start after the measured ones.
+        std::vector<std::string> wrapper;
+        for (const QString &word : qEnvironmentVariable("STARTUP_BENCH_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            wrapper.push_back(word.toStdString());
 
         Display display;
         // One start of each first, unmeasured: loads the libraries into the page cache and writes
@@ -217,6 +259,7 @@ int main(int argc, char **argv)
         startOnce(display, desk, cwd, 0);
 
         std::vector<double> deskMs, minimalMs, deskKiB, minimalKiB;
+        Run lastDesk, lastMinimal;
         std::printf("%-5s %12s %12s %12s %12s\n", "run", "desk ms", "minimal ms", "desk KiB", "minimal KiB");
         for (int i = 0; i < runs; ++i) {
             // Alternating which goes first keeps a trend of the machine's load off one side.
@@ -228,6 +271,8 @@ int main(int argc, char **argv)
                 m = startOnce(display, minimal, cwd, settleMs);
                 d = startOnce(display, desk, cwd, settleMs);
             }
+            lastDesk = d;
+            lastMinimal = m;
             deskMs.push_back(d.milliseconds);
             minimalMs.push_back(m.milliseconds);
             deskKiB.push_back(double(d.kib));
@@ -238,6 +283,15 @@ int main(int argc, char **argv)
                     median(deskMs), median(minimalMs), median(deskMs) / median(minimalMs));
         std::printf("median resident size: desk %.1f MiB, minimal %.1f MiB, ratio %.2f\n",
                     median(deskKiB) / 1024, median(minimalKiB) / 1024, median(deskKiB) / median(minimalKiB));
+        if (!wrapper.empty())
+            startOnce(display, desk, cwd, settleMs, wrapper);
+        if (showMappings) {
+            for (const auto &[what, run] : {std::pair{"desk", &lastDesk}, std::pair{"minimal", &lastMinimal}}) {
+                std::printf("largest resident mappings of the last %s run (KiB):\n", what);
+                for (std::size_t i = 0; i < std::min<std::size_t>(run->mappings.size(), 20); ++i)
+                    std::printf("%10ld  %s\n", run->mappings[i].first, qPrintable(run->mappings[i].second));
+            }
+        }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -6,11 +6,13 @@ namespace tavrin {
 
 PictureCache::PictureCache(int capacity) : m_capacity(capacity) {}
 
-QImage PictureCache::load(const QString &path)
+QImage PictureCache::load(const QString &path, QSize size)
 {
+    if (size.isEmpty())
+        size = QSize();
     const FileStamp stamp = fileStamp(path);
     for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
-        if (entry->path != path)
+        if (entry->path != path || entry->size != size)
             continue;
         if (stamp.exists && entry->stamp == stamp) {
             m_entries.splice(m_entries.begin(), m_entries, entry);
@@ -21,9 +23,11 @@ QImage PictureCache::load(const QString &path)
     }
     ++m_decodes;
     QImage picture = loadPictureFile(path); // throws for a missing, unknown or broken file
+    if (size.isValid() && picture.size() != size)
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // A file that changed while it was read is not kept: the next load reads it again.
     if (fileStamp(path) == stamp) {
-        m_entries.push_front(Entry{path, stamp, picture});
+        m_entries.push_front(Entry{path, size, stamp, picture});
         while (int(m_entries.size()) > m_capacity)
             m_entries.pop_back();
     }

@@ -3,22 +3,27 @@
 #include "common/platform/filestamp.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <list>
 
 namespace tavrin {
 
-// Decoded picture files kept between drawings: loading a file whose stamp (inode, size,
-// modification time) is unchanged gives the picture decoded before, without reading the file
-// again. A file that is written again or replaced is decoded afresh. Holds the few most recently
-// loaded pictures; a failed load keeps nothing and throws as loadPictureFile does.
+// Decoded (and scaled) picture files kept between drawings: loading a file whose stamp (inode,
+// size, modification time) is unchanged, at the same size, gives the picture made before, without
+// reading the file again. A file that is written again or replaced is decoded afresh. Only the
+// picture at the asked size is kept, not the decoded original, so that a stretched background
+// costs one screen-sized picture. Holds the few most recently loaded pictures; a failed load keeps
+// nothing and throws as loadPictureFile does.
 class PictureCache {
 public:
     explicit PictureCache(int capacity = 2);
 
-    // loadPictureFile() of `path`, or its picture of last time when the file is unchanged.
-    QImage load(const QString &path);
+    // loadPictureFile() of `path`, stretched smoothly to `size` when that is given (not empty) and
+    // differs from the picture's own size; or the same picture as last time when the file is
+    // unchanged.
+    QImage load(const QString &path, QSize size = QSize());
     void clear() { m_entries.clear(); }
 
     int size() const { return int(m_entries.size()); }
@@ -28,6 +33,7 @@ public:
 private:
     struct Entry {
         QString path;
+        QSize size;
         FileStamp stamp;
         QImage picture;
     };

@@ -31,27 +31,28 @@ void BackgroundPicture::setStretch(bool stretch)
 void BackgroundPicture::paintEvent(QPaintEvent *)
 {
     if (m_picture.isNull()) {
-        m_shown = QPixmap(); // no picture any more: free the copy
+        m_scaled = QImage(); // no picture any more: free the copy
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    const QSize shownSize = m_stretch ? size() : QSize();
-    if (m_shown.isNull() || m_shownFrom != m_picture.cacheKey() || m_shownSize != shownSize ||
-        m_shown.devicePixelRatio() != ratio) {
-        m_shown = m_stretch ? QPixmap::fromImage(m_picture.scaled(size() * ratio, Qt::IgnoreAspectRatio,
-                                                                  Qt::SmoothTransformation))
-                            : QPixmap::fromImage(m_picture);
-        m_shown.setDevicePixelRatio(m_stretch ? ratio : 1.0);
-        m_shownFrom = m_picture.cacheKey();
-        m_shownSize = shownSize;
-    }
     QPainter painter(this);
-    if (m_stretch) {
-        painter.drawPixmap(0, 0, m_shown);
-    } else {
+    if (!m_stretch) {
         const QPoint topLeft((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2);
-        painter.drawPixmap(topLeft, m_shown);
+        painter.drawImage(topLeft, m_picture);
+        return;
     }
+    // A picture made at the widget's size (as the desk makes it) is copied as it is; another is
+    // stretched once for the size and kept while the picture and the size stay.
+    const QSize pixels = size() * devicePixelRatioF();
+    if (m_picture.size() == pixels) {
+        m_scaled = QImage();
+        painter.drawImage(rect(), m_picture);
+        return;
+    }
+    if (m_scaled.size() != pixels || m_scaledFrom != m_picture.cacheKey()) {
+        m_scaled = m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaledFrom = m_picture.cacheKey();
+    }
+    painter.drawImage(rect(), m_scaled);
 }
 
 void BackgroundPicture::mouseDoubleClickEvent(QMouseEvent *event)

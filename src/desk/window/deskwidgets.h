@@ -28,11 +28,10 @@ protected:
 private:
     QImage m_picture;
     bool m_stretch = true;
-    // The picture as last painted (stretched to the widget or at its own size), kept while the
-    // picture, the stretch flag and the widget's size stay, so that a repaint is a plain copy.
-    QPixmap m_shown;
-    qint64 m_shownFrom = 0;
-    QSize m_shownSize;
+    // The picture stretched to the widget's size, when it was not made at that size, kept while
+    // the picture and the size stay, so that a repaint is a plain copy.
+    QImage m_scaled;
+    qint64 m_scaledFrom = 0;
 };
 
 // The icon of one slot: a 33 x 33 box showing the target's icon at its top-left corner. It reports

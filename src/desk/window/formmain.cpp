@@ -271,14 +271,16 @@ void Formmain::drawSlots()
 void Formmain::drawBackgroundPicture(const QColor &windowColour)
 {
     const DeskTable &table = m_app.table();
-    Imageback->setStretch(table.field(QStringLiteral("bildstretch")) != kFalse);
+    const bool stretch = table.field(QStringLiteral("bildstretch")) != kFalse;
+    Imageback->setStretch(stretch);
     const QString image = table.field(QStringLiteral("image"));
     if (image.isEmpty()) {
         Imageback->clearPicture();
         setWindowColour(windowColour);
     } else {
         try {
-            Imageback->setPicture(m_pictureCache.load(image));
+            // A stretched picture is made at the size of the client area, which it fills.
+            Imageback->setPicture(m_pictureCache.load(image, stretch ? size() * devicePixelRatioF() : QSize()));
         } catch (const PictureError &error) {
             m_app.showError(error.text());
         }

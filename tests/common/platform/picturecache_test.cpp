@@ -104,6 +104,19 @@ TEST_F(PictureCacheTest, AFileThatIsGoneOrBrokenFailsAsWithoutTheCache)
     EXPECT_EQ(cache.size(), 0);
 }
 
+TEST_F(PictureCacheTest, KeepsAPictureStretchedToTheAskedSizeApartFromItsOwnSize)
+{
+    writePicture(path("back.bmp"), Qt::red);
+    PictureCache cache(3);
+    const QImage stretched = cache.load(path("back.bmp"), QSize(20, 10));
+    EXPECT_EQ(stretched.size(), QSize(20, 10));
+    EXPECT_EQ(colourOf(stretched), QColor(Qt::red));
+    EXPECT_EQ(cache.load(path("back.bmp")).size(), QSize(8, 8));
+    EXPECT_EQ(cache.load(path("back.bmp"), QSize(8, 8)).size(), QSize(8, 8));
+    EXPECT_EQ(cache.load(path("back.bmp"), QSize(20, 10)).cacheKey(), stretched.cacheKey());
+    EXPECT_EQ(cache.decodeCount(), 3);
+}
+
 TEST_F(PictureCacheTest, KeepsTheMostRecentlyUsedPicturesUpToItsBound)
 {
     writePicture(path("a.bmp"), Qt::red);
