@@ -23,7 +23,10 @@ QImage PictureCache::load(const QString &path, QSize size)
     }
     ++m_decodes;
     QImage picture = loadPictureFile(path); // throws for a missing, unknown or broken file
-    if (size.isValid() && picture.size() != size)
+    // Stretched once here where that makes the picture smaller; a picture that would grow is
+    // kept as decoded and stretched while it is painted, which costs little and saves memory.
+    const qint64 asked = qint64(size.width()) * size.height();
+    if (size.isValid() && picture.size() != size && asked <= qint64(picture.width()) * picture.height())
         picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // A file that changed while it was read is not kept: the next load reads it again.
     if (fileStamp(path) == stamp) {

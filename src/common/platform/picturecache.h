@@ -11,18 +11,18 @@
 namespace tavrin {
 
 // Decoded (and scaled) picture files kept between drawings: loading a file whose stamp (inode,
-// size, modification time) is unchanged, at the same size, gives the picture made before, without
-// reading the file again. A file that is written again or replaced is decoded afresh. Only the
-// picture at the asked size is kept, not the decoded original, so that a stretched background
-// costs one screen-sized picture. Holds the few most recently loaded pictures; a failed load keeps
-// nothing and throws as loadPictureFile does.
+// size, modification time) is unchanged, for the same size, gives the picture made before, without
+// reading the file again. A file that is written again or replaced is decoded afresh. A picture
+// larger than the asked size is kept only at that size, not as decoded, so that a stretched
+// background costs at most one picture of the screen's size. Holds the few most recently loaded
+// pictures; a failed load keeps nothing and throws as loadPictureFile does.
 class PictureCache {
 public:
     explicit PictureCache(int capacity = 2);
 
-    // loadPictureFile() of `path`, stretched smoothly to `size` when that is given (not empty) and
-    // differs from the picture's own size; or the same picture as last time when the file is
-    // unchanged.
+    // loadPictureFile() of `path`, scaled smoothly to `size` when that is given (not empty) and
+    // holds no more pixels than the picture (a smaller picture comes as decoded, for the painter to
+    // stretch); or the same picture as last time when the file is unchanged.
     QImage load(const QString &path, QSize size = QSize());
     void clear() { m_entries.clear(); }
 

@@ -30,29 +30,19 @@ void BackgroundPicture::setStretch(bool stretch)
 
 void BackgroundPicture::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull()) {
-        m_scaled = QImage(); // no picture any more: free the copy
+    if (m_picture.isNull())
         return;
-    }
     QPainter painter(this);
     if (!m_stretch) {
         const QPoint topLeft((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2);
         painter.drawImage(topLeft, m_picture);
         return;
     }
-    // A picture made at the widget's size (as the desk makes it) is copied as it is; another is
-    // stretched once for the size and kept while the picture and the size stay.
-    const QSize pixels = size() * devicePixelRatioF();
-    if (m_picture.size() == pixels) {
-        m_scaled = QImage();
-        painter.drawImage(rect(), m_picture);
-        return;
-    }
-    if (m_scaled.size() != pixels || m_scaledFrom != m_picture.cacheKey()) {
-        m_scaled = m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaledFrom = m_picture.cacheKey();
-    }
-    painter.drawImage(rect(), m_scaled);
+    // A picture made at the widget's size (as the desk makes it where that is not larger than
+    // the decoded picture) is copied as it is; another is stretched while it is painted.
+    if (m_picture.size() != size() * devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), m_picture);
 }
 
 void BackgroundPicture::mouseDoubleClickEvent(QMouseEvent *event)

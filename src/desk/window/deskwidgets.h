@@ -28,10 +28,6 @@ protected:
 private:
     QImage m_picture;
     bool m_stretch = true;
-    // The picture stretched to the widget's size, when it was not made at that size, kept while
-    // the picture and the size stay, so that a repaint is a plain copy.
-    QImage m_scaled;
-    qint64 m_scaledFrom = 0;
 };
 
 // The icon of one slot: a 33 x 33 box showing the target's icon at its top-left corner. It reports

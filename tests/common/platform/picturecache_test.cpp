@@ -104,16 +104,16 @@ TEST_F(PictureCacheTest, AFileThatIsGoneOrBrokenFailsAsWithoutTheCache)
     EXPECT_EQ(cache.size(), 0);
 }
 
-TEST_F(PictureCacheTest, KeepsAPictureStretchedToTheAskedSizeApartFromItsOwnSize)
+TEST_F(PictureCacheTest, KeepsALargerPictureOnlyAtTheAskedSizeAndASmallerOneAsDecoded)
 {
-    writePicture(path("back.bmp"), Qt::red);
+    writePicture(path("back.bmp"), Qt::red, QSize(40, 20));
     PictureCache cache(3);
-    const QImage stretched = cache.load(path("back.bmp"), QSize(20, 10));
-    EXPECT_EQ(stretched.size(), QSize(20, 10));
-    EXPECT_EQ(colourOf(stretched), QColor(Qt::red));
-    EXPECT_EQ(cache.load(path("back.bmp")).size(), QSize(8, 8));
-    EXPECT_EQ(cache.load(path("back.bmp"), QSize(8, 8)).size(), QSize(8, 8));
-    EXPECT_EQ(cache.load(path("back.bmp"), QSize(20, 10)).cacheKey(), stretched.cacheKey());
+    const QImage shrunk = cache.load(path("back.bmp"), QSize(20, 10));
+    EXPECT_EQ(shrunk.size(), QSize(20, 10));
+    EXPECT_EQ(colourOf(shrunk), QColor(Qt::red));
+    EXPECT_EQ(cache.load(path("back.bmp")).size(), QSize(40, 20));
+    EXPECT_EQ(cache.load(path("back.bmp"), QSize(80, 40)).size(), QSize(40, 20)) << "stretched when painted";
+    EXPECT_EQ(cache.load(path("back.bmp"), QSize(20, 10)).cacheKey(), shrunk.cacheKey());
     EXPECT_EQ(cache.decodeCount(), 3);
 }
 
