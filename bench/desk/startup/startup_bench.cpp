@@ -84,9 +84,10 @@ void seedDesks(const QString &folder)
         table.setField(QStringLiteral("bildstretch"), QStringLiteral("true"));
         table.setField(QStringLiteral("image"), dir.filePath(QStringLiteral("back.jpg")));
         for (int slot = 1; slot <= kSlotCount; ++slot) {
-            const QString target = slot % 6 == 0   ? dir.filePath(QStringLiteral("targets"))
-                                   : slot % 6 == 5 ? QStringLiteral("/bin/sh")
-                                                   : dir.filePath(QStringLiteral("targets/") + targets[slot % 4]);
+            const QString target = slot % 6 == 0 ? dir.filePath(QStringLiteral("targets"))
+                                   : slot % 6 == 5
+                                       ? QStringLiteral("/bin/sh")
+                                       : dir.filePath(QStringLiteral("targets/") + targets[slot % 4]);
             table.setSlotField(SlotFamily::Visible, slot, QStringLiteral("true"));
             table.setSlotField(SlotFamily::Path, slot, target);
             table.setSlotIntField(SlotFamily::Left, slot, 100 + 80 * ((slot - 1) % 12));
@@ -122,7 +123,8 @@ public:
                 continue;
             }
             const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-            const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : 0;
+            const xcb_window_t window =
+                mapped ? reinterpret_cast<xcb_map_notify_event_t *>(event)->window : 0;
             std::free(event);
             if (mapped && windowName(window) == name)
                 return true;
@@ -169,7 +171,8 @@ std::vector<std::pair<long, QString>> residentByMapping(pid_t pid)
     for (const QByteArray &line : smaps.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 5 && fields[0].contains('-') && !line.endsWith(':'))
-            mapping = fields.size() >= 6 ? QString::fromLocal8Bit(fields.mid(5).join(' ')) : QStringLiteral("anonymous");
+            mapping = fields.size() >= 6 ? QString::fromLocal8Bit(fields.mid(5).join(' '))
+                                         : QStringLiteral("anonymous");
         else if (line.startsWith("Rss:"))
             sizes[mapping] += fields.value(1).toLong();
     }
@@ -204,7 +207,8 @@ Run startOnce(Display &display, const std::string &program, const std::string &f
     if (posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ) != 0)
         throw std::runtime_error("cannot start " + program);
     posix_spawn_file_actions_destroy(&actions);
-    const bool mapped = display.waitForMap("Formmain", start + std::chrono::seconds(wrapper.empty() ? 30 : 300));
+    const bool mapped =
+        display.waitForMap("Formmain", start + std::chrono::seconds(wrapper.empty() ? 30 : 300));
     Run run;
     run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     // Resident size once the start-up has settled (the desk program's splash has gone by then).
@@ -243,13 +247,15 @@ int main(int argc, char **argv)
         copyFolder(QString::fromLocal8Bit(argv[1]), folder);
         seedDesks(folder);
         const std::string desk = QDir(folder).filePath(QStringLiteral("tavrindesktop")).toStdString();
-        const std::string minimal = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath().toStdString();
+        const std::string minimal =
+            QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath().toStdString();
         const std::string cwd = work.path().toStdString();
 
         // STARTUP_BENCH_WRAPPER (say "valgrind --tool=callgrind") runs the desk program under a
         // profiler, for one more start after the measured ones.
         std::vector<std::string> wrapper;
-        for (const QString &word : qEnvironmentVariable("STARTUP_BENCH_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const QString &word :
+             qEnvironmentVariable("STARTUP_BENCH_WRAPPER").split(QLatin1Char(' '), Qt::SkipEmptyParts))
             wrapper.push_back(word.toStdString());
 
         Display display;
@@ -277,7 +283,8 @@ int main(int argc, char **argv)
             minimalMs.push_back(m.milliseconds);
             deskKiB.push_back(double(d.kib));
             minimalKiB.push_back(double(m.kib));
-            std::printf("%-5d %12.1f %12.1f %12ld %12ld\n", i + 1, d.milliseconds, m.milliseconds, d.kib, m.kib);
+            std::printf("%-5d %12.1f %12.1f %12ld %12ld\n", i + 1, d.milliseconds, m.milliseconds, d.kib,
+                        m.kib);
         }
         std::printf("median start-up to window mapped: desk %.1f ms, minimal %.1f ms, ratio %.2f\n",
                     median(deskMs), median(minimalMs), median(deskMs) / median(minimalMs));
@@ -286,7 +293,8 @@ int main(int argc, char **argv)
         if (!wrapper.empty())
             startOnce(display, desk, cwd, settleMs, wrapper);
         if (showMappings) {
-            for (const auto &[what, run] : {std::pair{"desk", &lastDesk}, std::pair{"minimal", &lastMinimal}}) {
+            for (const auto &[what, run] :
+                 {std::pair{"desk", &lastDesk}, std::pair{"minimal", &lastMinimal}}) {
                 std::printf("largest resident mappings of the last %s run (KiB):\n", what);
                 for (std::size_t i = 0; i < std::min<std::size_t>(run->mappings.size(), 20); ++i)
                     std::printf("%10ld  %s\n", run->mappings[i].first, qPrintable(run->mappings[i].second));

@@ -56,9 +56,9 @@ const QString &programFolder()
             table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
             table.setField(QStringLiteral("bildstretch"), QStringLiteral("true"));
             // "Spiele" has a picture of its own, so that a switch to it draws another picture.
-            table.setField(QStringLiteral("image"), dir.filePath(name == QStringLiteral("Spiele")
-                                                                     ? QStringLiteral("back2.jpg")
-                                                                     : QStringLiteral("back.jpg")));
+            table.setField(QStringLiteral("image"),
+                           dir.filePath(name == QStringLiteral("Spiele") ? QStringLiteral("back2.jpg")
+                                                                         : QStringLiteral("back.jpg")));
             for (int slot = 1; slot <= kSlotCount; ++slot) {
                 const QString target = slot % 6 == 0   ? dir.path()
                                        : slot % 6 == 5 ? QStringLiteral("/bin/sh")
@@ -183,7 +183,8 @@ const QString &thousandDesksFolder()
 {
     static QTemporaryDir dir;
     static const QString folder = [] {
-        QFile::copy(QDir(programFolder()).filePath(QStringLiteral("back.jpg")), dir.filePath(QStringLiteral("back.jpg")));
+        QFile::copy(QDir(programFolder()).filePath(QStringLiteral("back.jpg")),
+                    dir.filePath(QStringLiteral("back.jpg")));
         DeskTable table;
         table.open(dir.filePath(QStringLiteral("data")));
         for (int desk = 0; desk < 1000; ++desk) {
@@ -197,9 +198,10 @@ const QString &thousandDesksFolder()
             table.setField(QStringLiteral("bildstretch"), QStringLiteral("true"));
             table.setField(QStringLiteral("image"), dir.filePath(QStringLiteral("back.jpg")));
             for (int slot = 1; slot <= kSlotCount; ++slot) {
-                const QString target = slot % 6 == 0   ? QDir(programFolder()).path()
-                                       : slot % 6 == 5 ? QStringLiteral("/bin/sh")
-                                                       : QDir(programFolder()).filePath(QStringLiteral("letter.txt"));
+                const QString target = slot % 6 == 0 ? QDir(programFolder()).path()
+                                       : slot % 6 == 5
+                                           ? QStringLiteral("/bin/sh")
+                                           : QDir(programFolder()).filePath(QStringLiteral("letter.txt"));
                 table.setSlotField(SlotFamily::Visible, slot, QStringLiteral("true"));
                 table.setSlotField(SlotFamily::Path, slot, target);
                 table.setSlotIntField(SlotFamily::Left, slot, 100 + 80 * ((slot - 1) % 12));

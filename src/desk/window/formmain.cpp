@@ -280,7 +280,8 @@ void Formmain::drawBackgroundPicture(const QColor &windowColour)
     } else {
         try {
             // A stretched picture is made at the size of the client area, which it fills.
-            Imageback->setPicture(m_pictureCache.load(image, stretch ? size() * devicePixelRatioF() : QSize()));
+            Imageback->setPicture(
+                m_pictureCache.load(image, stretch ? size() * devicePixelRatioF() : QSize()));
         } catch (const PictureError &error) {
             m_app.showError(error.text());
         }
@@ -324,7 +325,7 @@ void Formmain::screenGeometryChanged(const QRect &geometry)
 void Formmain::DisplayChange(QSize screenSize)
 {
     m_screenSize = screenSize;
-    // Icons are made for the screen they are shown on.
+    // Icons and the stretched picture are made for the screen they are shown on.
     m_iconCache.clear();
     m_pictureCache.clear();
     resize(screenSize.width(), screenSize.height() - kTaskbarHeight);

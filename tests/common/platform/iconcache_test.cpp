@@ -84,22 +84,22 @@ TEST_P(ChangedTarget, IsLookedUpAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedTarget,
-    testing::Values(
-        TargetChange{"rewrittenInPlace",
-                     [](const QString &entry, const QString &blue) { writeEntry(entry, blue); }},
-        TargetChange{"replacedByRename",
-                     [](const QString &entry, const QString &blue) {
-                         const QString other = entry + QStringLiteral(".new");
-                         writeEntry(other, blue);
-                         ASSERT_TRUE(std::rename(QFile::encodeName(other).constData(),
-                                                 QFile::encodeName(entry).constData()) == 0);
-                     }},
-        TargetChange{"removed", [](const QString &entry, const QString &) { ASSERT_TRUE(QFile::remove(entry)); }},
-        TargetChange{"becameAFolder",
-                     [](const QString &entry, const QString &) {
-                         ASSERT_TRUE(QFile::remove(entry));
-                         ASSERT_TRUE(QDir().mkdir(entry));
-                     }}),
+    testing::Values(TargetChange{"rewrittenInPlace",
+                                 [](const QString &entry, const QString &blue) { writeEntry(entry, blue); }},
+                    TargetChange{"replacedByRename",
+                                 [](const QString &entry, const QString &blue) {
+                                     const QString other = entry + QStringLiteral(".new");
+                                     writeEntry(other, blue);
+                                     ASSERT_TRUE(std::rename(QFile::encodeName(other).constData(),
+                                                             QFile::encodeName(entry).constData()) == 0);
+                                 }},
+                    TargetChange{"removed", [](const QString &entry,
+                                               const QString &) { ASSERT_TRUE(QFile::remove(entry)); }},
+                    TargetChange{"becameAFolder",
+                                 [](const QString &entry, const QString &) {
+                                     ASSERT_TRUE(QFile::remove(entry));
+                                     ASSERT_TRUE(QDir().mkdir(entry));
+                                 }}),
     [](const testing::TestParamInfo<TargetChange> &info) { return std::string(info.param.what); });
 
 // A theme of our own with one icon, "folder", in one colour.

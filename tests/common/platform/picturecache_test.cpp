@@ -61,17 +61,18 @@ TEST_P(ChangedPicture, IsDecodedAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedPicture,
-    testing::Values(
-        PictureChange{"rewrittenInPlaceOtherSize",
-                      [](const QString &file) { writePicture(file, Qt::blue, QSize(9, 9)); }},
-        // Same size, written again at once: the rename gives the file a new inode.
-        PictureChange{"replacedByRename",
-                      [](const QString &file) {
-                          writePicture(file + QStringLiteral(".new.bmp"), Qt::blue);
-                          ASSERT_EQ(std::rename(QFile::encodeName(file + QStringLiteral(".new.bmp")).constData(),
-                                                QFile::encodeName(file).constData()),
-                                    0);
-                      }}),
+    testing::Values(PictureChange{"rewrittenInPlaceOtherSize",
+                                  [](const QString &file) { writePicture(file, Qt::blue, QSize(9, 9)); }},
+                    // Same size, written again at once: the rename gives the file a new inode.
+                    PictureChange{
+                        "replacedByRename",
+                        [](const QString &file) {
+                            writePicture(file + QStringLiteral(".new.bmp"), Qt::blue);
+                            ASSERT_EQ(
+                                std::rename(QFile::encodeName(file + QStringLiteral(".new.bmp")).constData(),
+                                            QFile::encodeName(file).constData()),
+                                0);
+                        }}),
     [](const testing::TestParamInfo<PictureChange> &info) { return std::string(info.param.what); });
 
 TEST_F(PictureCacheTest, AFileThatIsGoneOrBrokenFailsAsWithoutTheCache)

@@ -36,8 +36,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        ASSERT_EQ(std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()),
-                  0);
+        ASSERT_EQ(
+            std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()),
+            0);
     }
     static QByteArray entryText(const QString &icon)
     {
