@@ -121,11 +121,12 @@ insert_desk online clNavy "$work/back.bmp" clYellow false "${slots[@]}"
 start_desk
 wait_for 60 'test -n "$(desk_window)"' || { cat "$work/desk.log" >&2; xdotool search --name . getwindowname %@ >&2 || true; echo "no desk window" >&2; exit 1; }
 wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
-sleep 0.5 # let the desk settle
 
 pixel() { convert "$work/shot.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
 shoot() { import -window root "$work/shot.png"; }
-shoot
+# Where the splash was, the desk shows again once it has repainted that part: wait for the centred
+# picture there (the checks below fail if it never comes), then check that shot.
+wait_for 20 'shoot; [[ $(pixel 640 512) == FF0000 ]]' || true
 check_eq "background colour (clNavy) beside the icons" 000080 "$(pixel 60 300)"
 check_eq "background picture centred at its own size" FF0000 "$(pixel 640 512)"
 check_eq "no picture beyond its centred box" 000080 "$(pixel 535 512)"
