@@ -5,12 +5,16 @@
 #include "common/ui/fonts.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
+#include "desk/window/deskmenus.h"
 #include "desk/window/formmain.h"
+#include "desk/window/splashform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -39,6 +43,8 @@ const QString &programFolder()
         QImage background(1024, 768, QImage::Format_RGB32);
         background.fill(Qt::darkCyan);
         background.save(dir.filePath(QStringLiteral("back.jpg")));
+        background.fill(Qt::darkBlue);
+        background.save(dir.filePath(QStringLiteral("back2.jpg")));
 
         DeskTable table;
         table.open(dir.filePath(QStringLiteral("data")));
@@ -49,7 +55,10 @@ const QString &programFolder()
             table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
             table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
             table.setField(QStringLiteral("bildstretch"), QStringLiteral("true"));
-            table.setField(QStringLiteral("image"), dir.filePath(QStringLiteral("back.jpg")));
+            // "Spiele" has a picture of its own, so that a switch to it draws another picture.
+            table.setField(QStringLiteral("image"),
+                           dir.filePath(name == QStringLiteral("Spiele") ? QStringLiteral("back2.jpg")
+                                                                         : QStringLiteral("back.jpg")));
             for (int slot = 1; slot <= kSlotCount; ++slot) {
                 const QString target = slot % 6 == 0   ? dir.path()
                                        : slot % 6 == 5 ? QStringLiteral("/bin/sh")
@@ -58,7 +67,7 @@ const QString &programFolder()
                 table.setSlotField(SlotFamily::Path, slot, target);
                 table.setSlotIntField(SlotFamily::Left, slot, 100 + 80 * ((slot - 1) % 12));
                 table.setSlotIntField(SlotFamily::Top, slot, 88 + 120 * ((slot - 1) / 12));
-                table.setSlotField(SlotFamily::LabelCapt, slot, QStringLiteral("Program %1").arg(slot));
+                table.setSlotField(SlotFamily::LabelCapt, slot, QStringLiteral("%1 %2").arg(name).arg(slot));
             }
             table.post();
         }
@@ -94,21 +103,69 @@ void fillScreen(QWidget *window)
     window->setGeometry(window->screen()->geometry());
 }
 
-// Drawing the current desk (48 shortcuts, icons fetched, background picture) and rendering it.
-void BM_DrawCurrentDesk48(benchmark::State &state)
+// Drawing the current desk (48 shortcuts, icons fetched, background picture) and rendering it, in
+// three situations: the first drawing in a fresh window (nothing cached yet), a drawing after
+// another desk was shown (the desks share their kinds of targets, the picture differs), and the
+// same desk drawn again with nothing changed.
+enum class Draw
+{
+    First,
+    AfterOtherDesk,
+    Again
+};
+
+void drawCurrentDesk48(benchmark::State &state, Draw draw)
 {
     DeskApplication app(programFolder());
     app.setErrorBox([](const QString &) {});
-    Formmain window(app);
+    auto window = std::make_unique<Formmain>(app);
     app.table().open(app.dataFolder());
     app.table().locate(QStringLiteral("online"));
-    fillScreen(&window);
+    fillScreen(window.get());
+    window->grab();
+    bool online = true;
     for (auto _ : state) {
-        window.DrawCurrentDesk();
-        benchmark::DoNotOptimize(window.grab());
+        if (draw == Draw::First) {
+            state.PauseTiming();
+            window = std::make_unique<Formmain>(app);
+            fillScreen(window.get());
+            state.ResumeTiming();
+        } else if (draw == Draw::AfterOtherDesk) {
+            // The other desk drawn and rendered, then the cursor back, without the window hearing of
+            // the moves: the drawing measured is the first of this desk after the other one.
+            state.PauseTiming();
+            online = !online;
+            {
+                ControlsDisabled quiet(app.table());
+                app.table().locate(online ? QStringLiteral("Spiele") : QStringLiteral("online"));
+                window->DrawCurrentDesk();
+                window->grab();
+                app.table().locate(online ? QStringLiteral("online") : QStringLiteral("Spiele"));
+            }
+            state.ResumeTiming();
+        }
+        window->DrawCurrentDesk();
+        benchmark::DoNotOptimize(window->grab());
     }
 }
+
+void BM_DrawCurrentDesk48First(benchmark::State &state)
+{
+    drawCurrentDesk48(state, Draw::First);
+}
+BENCHMARK(BM_DrawCurrentDesk48First)->Unit(benchmark::kMillisecond);
+
+void BM_DrawCurrentDesk48(benchmark::State &state)
+{
+    drawCurrentDesk48(state, Draw::AfterOtherDesk);
+}
 BENCHMARK(BM_DrawCurrentDesk48)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawCurrentDesk48(benchmark::State &state)
+{
+    drawCurrentDesk48(state, Draw::Again);
+}
+BENCHMARK(BM_RedrawCurrentDesk48)->Unit(benchmark::kMillisecond);
 
 // The floor: rendering an empty full-screen window.
 void BM_EmptyWindowRender(benchmark::State &state)
@@ -119,6 +176,74 @@ void BM_EmptyWindowRender(benchmark::State &state)
         benchmark::DoNotOptimize(window.grab());
 }
 BENCHMARK(BM_EmptyWindowRender)->Unit(benchmark::kMillisecond);
+
+// A program folder with 1,000 desks of 48 shown slots each (as in the desk table benchmark),
+// "online" and "Spiele" among them.
+const QString &thousandDesksFolder()
+{
+    static QTemporaryDir dir;
+    static const QString folder = [] {
+        QFile::copy(QDir(programFolder()).filePath(QStringLiteral("back.jpg")),
+                    dir.filePath(QStringLiteral("back.jpg")));
+        DeskTable table;
+        table.open(dir.filePath(QStringLiteral("data")));
+        for (int desk = 0; desk < 1000; ++desk) {
+            const QString name = desk == 10    ? QStringLiteral("online")
+                                 : desk == 900 ? QStringLiteral("Spiele")
+                                               : QStringLiteral("Desk %1").arg(desk, 4, 10, QLatin1Char('0'));
+            table.insert();
+            table.setField(QStringLiteral("desktop"), name);
+            table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
+            table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
+            table.setField(QStringLiteral("bildstretch"), QStringLiteral("true"));
+            table.setField(QStringLiteral("image"), dir.filePath(QStringLiteral("back.jpg")));
+            for (int slot = 1; slot <= kSlotCount; ++slot) {
+                const QString target = slot % 6 == 0 ? QDir(programFolder()).path()
+                                       : slot % 6 == 5
+                                           ? QStringLiteral("/bin/sh")
+                                           : QDir(programFolder()).filePath(QStringLiteral("letter.txt"));
+                table.setSlotField(SlotFamily::Visible, slot, QStringLiteral("true"));
+                table.setSlotField(SlotFamily::Path, slot, target);
+                table.setSlotIntField(SlotFamily::Left, slot, 100 + 80 * ((slot - 1) % 12));
+                table.setSlotIntField(SlotFamily::Top, slot, 88 + 120 * ((slot - 1) / 12));
+                table.setSlotField(SlotFamily::LabelCapt, slot, QStringLiteral("%1 %2").arg(name).arg(slot));
+            }
+            table.post();
+        }
+        return dir.path();
+    }();
+    return folder;
+}
+
+// A desk switch from the "Meine Desktops" menu with 1,000 desks: the icon positions stored (none
+// moved), the cursor moved, the default desk setting kept, the desk drawn, one frame rendered.
+// Alternates between two desks.
+void BM_DeskSwitch1000(benchmark::State &state)
+{
+    DeskApplication app(thousandDesksFolder());
+    app.setErrorBox([](const QString &) {});
+    Formmain window(app);
+    window.FormCreate();
+    fillScreen(&window);
+    window.show();
+    QAction *online = findMenuItemByCaption(window.wechseln1, QStringLiteral("online"));
+    QAction *other = findMenuItemByCaption(window.wechseln1, QStringLiteral("Spiele"));
+    if (!online || !other || window.wechseln1->actions().size() != 1000) {
+        state.SkipWithError("the desk menu does not hold the 1,000 desks");
+        return;
+    }
+    bool toOther = true;
+    for (auto _ : state) {
+        (toOther ? other : online)->trigger();
+        toOther = !toOther;
+        benchmark::DoNotOptimize(window.grab());
+    }
+    if (window.DBEdit2 != QStringLiteral("online") && window.DBEdit2 != QStringLiteral("Spiele"))
+        state.SkipWithError("the switch did not reach the desk");
+    if (window.startupSplash())
+        window.startupSplash()->close();
+}
+BENCHMARK(BM_DeskSwitch1000)->Unit(benchmark::kMillisecond);
 
 // Start-up: the desk window created, the settings and table read, the desk menus built, the
 // default desk drawn, shown, until its first paint. The splash is created but not waited for.

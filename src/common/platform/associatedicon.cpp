@@ -43,31 +43,47 @@ QIcon themeIcon(const QStringList &names)
 
 } // namespace
 
-QIcon associatedIcon(const QString &path)
+QString IconLookup::key() const
+{
+    return file.isEmpty() ? themeNames.join(QLatin1Char('\n')) : QStringLiteral("file:") + file;
+}
+
+IconLookup associatedIconLookup(const QString &path, const QFileInfo &info)
 {
     if (path.isEmpty())
         return {};
-    const QFileInfo info(path);
     if (info.isDir())
-        return themeIcon({QStringLiteral("folder")});
+        return {{}, {QStringLiteral("folder")}};
 
+    QStringList names;
     if (path.endsWith(QLatin1String(".desktop")) && info.isFile()) {
         const QString icon = desktopEntryIcon(path);
         if (QDir::isAbsolutePath(icon) && QFileInfo::exists(icon))
-            return QIcon(icon);
-        const QIcon named = themeIcon({icon});
-        if (!named.isNull())
-            return named;
+            return {icon, {}};
+        names << icon; // a theme name, tried before the MIME type's icons
     }
 
     const QMimeDatabase mimes;
     const QMimeType type = info.isFile() ? mimes.mimeTypeForFile(info)
                                          : mimes.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    QStringList names{type.iconName(), type.genericIconName()};
+    names << type.iconName() << type.genericIconName();
     if (info.isFile() && info.isExecutable())
         names << QStringLiteral("application-x-executable");
     names << QStringLiteral("text-x-generic");
-    return themeIcon(names);
+    names.removeAll(QString());
+    return {{}, names};
+}
+
+QIcon lookupIcon(const IconLookup &lookup)
+{
+    if (!lookup.file.isEmpty())
+        return QIcon(lookup.file);
+    return themeIcon(lookup.themeNames);
+}
+
+QIcon associatedIcon(const QString &path)
+{
+    return lookupIcon(associatedIconLookup(path, QFileInfo(path)));
 }
 
 void ensureIconTheme()

@@ -1,13 +1,32 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 namespace tavrin {
 
-// The icon the desktop associates with a target: a .desktop file gives its Icon entry, a folder
-// the folder icon, any other path the icon theme's icon for its MIME type (found by content when
-// the file exists, else by its name). A null icon when the theme has none.
+// Where the icon of a target comes from: an icon file named by a .desktop entry, or else the first
+// of the theme's icon names that the theme has. Two targets with the same lookup share one icon.
+struct IconLookup {
+    QString file;
+    QStringList themeNames;
+
+    // One text that tells lookups apart, for sharing icons between targets.
+    QString key() const;
+};
+
+// The lookup for a target: a .desktop file gives its Icon entry, a folder the folder icon, any other
+// path the icon theme's icons for its MIME type (found by content when the file exists, else by its
+// name). `info` describes `path`. An empty lookup for an empty path.
+IconLookup associatedIconLookup(const QString &path, const QFileInfo &info);
+
+// The icon of a lookup; a null icon when the theme has none of its names.
+QIcon lookupIcon(const IconLookup &lookup);
+
+// The icon the desktop associates with a target (the two steps above). A null icon when the theme
+// has none.
 QIcon associatedIcon(const QString &path);
 
 // Without a desktop session Qt's icon theme is the bare "hicolor", which has no file-type icons.

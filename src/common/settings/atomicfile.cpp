@@ -1,8 +1,29 @@
 #include "common/settings/atomicfile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tavrin {
+
+namespace {
+
+// The rename lives in the folder's entries: syncing the folder makes it survive a power cut, so a
+// file reported as written is the new one after a restart.
+void syncFolder(const QString &path)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+} // namespace
 
 bool writeFileAtomically(const QString &path, QByteArrayView bytes)
 {
@@ -14,7 +35,10 @@ bool writeFileAtomically(const QString &path, QByteArrayView bytes)
         file.commit();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    syncFolder(path);
+    return true;
 }
 
 } // namespace tavrin

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -63,6 +64,17 @@ bool DeskApplication::writeDefaultDeskSetting() const
         return true;
     reportSettingsWriteFailure(path);
     return false;
+}
+
+bool DeskApplication::updateDefaultDeskSetting() const
+{
+    const QString path = programFile(QString::fromLatin1(kDefaultDeskFileName));
+    const QByteArray bytes = settingsStreamBytes(SettingsEdit::DefaultDesk, Editdefaultdesk);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.read(bytes.size() + 1) == bytes)
+        return true;
+    file.close();
+    return writeDefaultDeskSetting();
 }
 
 bool DeskApplication::writeLanguageSetting() const

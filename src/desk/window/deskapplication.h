@@ -62,6 +62,10 @@ public:
     void reportSettingsWriteFailure(const QString &path) const;
     // The program ends from now on: failures are no longer shown in boxes.
     void beginShutdown() { m_ending = true; }
+    // The same, but leaves a file alone that already holds exactly these bytes: for the desk
+    // changes, which rewrite the setting without changing it, mostly. Whether the file holds them
+    // is read from the file each time, so a file removed or changed by someone else is written.
+    bool updateDefaultDeskSetting() const;
 
     // Shows a failure the way the platform's error box does. Tests replace the box so that nothing
     // waits for a click.

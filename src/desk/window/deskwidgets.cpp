@@ -33,13 +33,16 @@ void BackgroundPicture::paintEvent(QPaintEvent *)
     if (m_picture.isNull())
         return;
     QPainter painter(this);
-    if (m_stretch) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), m_picture);
-    } else {
+    if (!m_stretch) {
         const QPoint topLeft((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2);
         painter.drawImage(topLeft, m_picture);
+        return;
     }
+    // A picture made at the widget's size (as the desk makes it where that is not larger than
+    // the decoded picture) is copied as it is; another is stretched while it is painted.
+    if (m_picture.size() != size() * devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), m_picture);
 }
 
 void BackgroundPicture::mouseDoubleClickEvent(QMouseEvent *event)

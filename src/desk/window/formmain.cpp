@@ -1,6 +1,5 @@
 #include "desk/window/formmain.h"
 
-#include "common/platform/associatedicon.h"
 #include "common/platform/launcher.h"
 #include "common/platform/picturefile.h"
 #include "common/platform/windowhints.h"
@@ -24,6 +23,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -182,6 +182,11 @@ QSize Formmain::screenSize() const
 void Formmain::FormCreate()
 {
     m_app.readSettings();
+    // Every cursor move of the start-up would draw a desk; only the last one is seen, so the desk
+    // is drawn once, where the start-up has settled on it.
+    m_startingUp = true;
+    m_drawPending = false;
+    const auto startedUp = qScopeGuard([this] { m_startingUp = false; });
     // The steps that draw a desk may show an error box; when the program is told to end while one
     // is open, the start-up stops there instead of drawing (and reporting) again.
     try {
@@ -194,16 +199,27 @@ void Formmain::FormCreate()
         RebuildDeskMenus();
         if (m_hasClosed)
             return;
-        // The calendar panel is placed by the tools when they are built.
         placeDeskNameLabel();
         if (!m_app.Editdefaultdesk.isEmpty())
             m_app.table().locate(m_app.Editdefaultdesk);
+        drawPendingDesk();
         if (m_hasClosed)
             return;
         m_app.applyLanguage(this);
     } catch (const StoreError &error) {
+        drawPendingDesk();
         m_app.showError(error.text());
     }
+}
+
+void Formmain::drawPendingDesk()
+{
+    m_startingUp = false;
+    if (!m_drawPending)
+        return;
+    m_drawPending = false;
+    if (!m_hasClosed && !DBEdit2.isEmpty())
+        DrawCurrentDesk();
 }
 
 void Formmain::showStartupSplash()
@@ -275,23 +291,26 @@ void Formmain::drawSlots()
         icon->move(table.slotIntField(SlotFamily::Left, slot), icon->y());
         icon->move(icon->x(), table.slotIntField(SlotFamily::Top, slot));
         caption->move(icon->pos() + QPoint(kCaptionOffsetX, kCaptionOffsetY));
-        const QIcon associated = associatedIcon(table.slotField(SlotFamily::Path, slot));
+        const QPixmap associated = m_iconCache.pixmap(table.slotField(SlotFamily::Path, slot));
         if (!associated.isNull())
-            icon->setPicture(associated.pixmap(QSize(32, 32)));
+            icon->setPicture(associated);
     }
 }
 
 void Formmain::drawBackgroundPicture(const QColor &windowColour)
 {
     const DeskTable &table = m_app.table();
-    Imageback->setStretch(table.field(QStringLiteral("bildstretch")) != kFalse);
+    const bool stretch = table.field(QStringLiteral("bildstretch")) != kFalse;
+    Imageback->setStretch(stretch);
     const QString image = table.field(QStringLiteral("image"));
     if (image.isEmpty()) {
         Imageback->clearPicture();
         setWindowColour(windowColour);
     } else {
         try {
-            Imageback->setPicture(loadPictureFile(image));
+            // A stretched picture is made at the size of the client area, which it fills.
+            Imageback->setPicture(
+                m_pictureCache.load(image, stretch ? size() * devicePixelRatioF() : QSize()));
         } catch (const PictureError &error) {
             m_app.showError(error.text());
         }
@@ -335,6 +354,9 @@ void Formmain::screenGeometryChanged(const QRect &geometry)
 void Formmain::DisplayChange(QSize screenSize)
 {
     m_screenSize = screenSize;
+    // Icons and the stretched picture are made for the screen they are shown on.
+    m_iconCache.clear();
+    m_pictureCache.clear();
     resize(screenSize.width(), screenSize.height() - kTaskbarHeight);
     placeDeskNameLabel();
 }
@@ -490,9 +512,12 @@ void Formmain::DBEdit2Change(const QString &name)
     DBEdit2 = name;
     DBText1->setText(name);
     DBText1->adjustSize();
-    m_app.writeDefaultDeskSetting();
+    m_app.updateDefaultDeskSetting();
     if (!name.isEmpty()) {
-        DrawCurrentDesk();
+        if (m_startingUp)
+            m_drawPending = true;
+        else
+            DrawCurrentDesk();
         placeDeskNameLabelLeft();
     }
 }

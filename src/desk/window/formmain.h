@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/platform/iconcache.h"
+#include "common/platform/picturecache.h"
 #include "desk/store/deskcolumns.h"
 
 #include <QPointer>
@@ -39,7 +41,9 @@ public:
     void FormCreate();
 
     // Rebuilds the whole picture from the record under the table cursor. Conversion errors and
-    // picture errors are shown in an error box.
+    // picture errors are shown in an error box. The targets' icons and the decoded background
+    // picture are kept between drawings while their files stay unchanged; a change of the icon
+    // theme or of the screen drops them.
     void DrawCurrentDesk();
     // The desk-name label's right edge stays 30 pixels from the screen's right edge; its top is
     // 60 pixels above the screen's bottom.
@@ -66,7 +70,9 @@ public:
     void Button1Click(QAction *item);
     // Before the desk-name menu opens: check the item of the current desk.
     void PopupMenu3Popup();
-    // The desk-name field changed: save the default desk setting, draw the desk, re-place the label.
+    // The desk-name field changed: save the default desk setting (the file is written only when its
+    // content differs), draw the desk, re-place the label. During FormCreate the desk is drawn once,
+    // when the start-up has chosen the desk it ends on.
     void DBEdit2Change(const QString &name);
     // Ends the program on a request from outside (session end, SIGTERM): puts away any modal box,
     // whose own event loop would otherwise keep running, then closes the window as usual.
@@ -179,6 +185,7 @@ private:
     void setCaptionColour(const QColor &colour);
     QColor colourField(const QString &column) const;
     void drawSlots();
+    void drawPendingDesk();
     void drawBackgroundPicture(const QColor &windowColour);
     QAction *addDeskItem(QMenu *menu, QActionGroup *group, const QString &name);
     void showStartupSplash();
@@ -195,6 +202,11 @@ private:
     bool m_hasClosed = false;
     bool m_trayHostPresent = false;
     QObject *m_trayIconWindow = nullptr; // the widget that shows the tray icon, once found
+    IconCache m_iconCache;
+    PictureCache m_pictureCache;
+    // Set while FormCreate runs: desk changes then only mark the desk to be drawn at its end.
+    bool m_startingUp = false;
+    bool m_drawPending = false;
 };
 
 } // namespace tavrin

@@ -125,8 +125,9 @@ wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
 
 pixel() { convert "$work/shot.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
 shoot() { import -window root "$work/shot.png"; }
-# The desk is drawn once its background picture shows in the middle of the screen.
-wait_for 100 'shoot && [ "$(pixel 640 512)" = FF0000 ]' || true
+# Where the splash was, the desk shows again once it has repainted that part: wait for the centred
+# picture there (the checks below fail if it never comes), then check that shot.
+wait_for 60 'shoot; [[ $(pixel 640 512) == FF0000 ]]' || true
 check_eq "background colour (clNavy) beside the icons" 000080 "$(pixel 60 300)"
 check_eq "background picture centred at its own size" FF0000 "$(pixel 640 512)"
 check_eq "no picture beyond its centred box" 000080 "$(pixel 535 512)"
