@@ -238,6 +238,9 @@ fi
 rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
 # Alt+F4 must reach the desk window, not the splash.
 wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
+# The window exists before it is mapped; focus needs it mapped.
+wait_for 30 'xdotool search --onlyvisible --name "^Formmain$" 2>/dev/null | grep -qx "$window"' ||
+  fail "the desk window was not mapped"
 xdotool windowfocus --sync "$window" key alt+F4
 status=0
 wait_for 20 '! kill -0 "$desk_pid" 2>/dev/null' || { fail "Alt+F4 did not end the program"; kill -KILL "$desk_pid"; }
