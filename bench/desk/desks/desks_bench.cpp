@@ -1,7 +1,7 @@
 // Desk management with 1,000 desks: rebuilding the desk menus, and a desk switch from the settings
 // window's combo box, each beside its floor (a plain menu of 1,000 items; the table move alone).
 
-#include "common/platform/associatedicon.h"
+#include "common/desktop/associatedicon.h"
 #include "common/ui/fonts.h"
 #include "desk/desks/deskwindows.h"
 #include "desk/desks/dialogservices.h"

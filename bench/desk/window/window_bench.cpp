@@ -1,7 +1,7 @@
 // The desk window: drawing a desk with 48 shown shortcuts, and start-up to the first painted frame,
 // each beside the same figure for an empty Qt Widgets window (the floor Qt itself sets).
 
-#include "common/platform/associatedicon.h"
+#include "common/desktop/associatedicon.h"
 #include "common/ui/fonts.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"

@@ -1,5 +1,5 @@
 // The desk program: refuses a second copy, sets up the desk window and runs until it is closed.
-#include "common/platform/associatedicon.h"
+#include "common/desktop/associatedicon.h"
 #include "common/platform/interruptedupdate.h"
 #include "common/platform/programstart.h"
 #include "common/platform/singleinstance.h"

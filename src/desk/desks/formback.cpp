@@ -1,6 +1,6 @@
 #include "desk/desks/formback.h"
 
-#include "common/platform/picturefile.h"
+#include "common/desktop/picturefile.h"
 #include "common/ui/helpbutton.h"
 #include "common/ui/picturearea.h"
 #include "common/ui/pictures.h"

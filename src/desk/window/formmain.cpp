@@ -1,8 +1,8 @@
 #include "desk/window/formmain.h"
 
-#include "common/platform/launcher.h"
-#include "common/platform/picturefile.h"
-#include "common/platform/windowhints.h"
+#include "common/desktop/launcher.h"
+#include "common/desktop/picturefile.h"
+#include "common/desktop/windowhints.h"
 #include "common/platform/x11windows.h"
 #include "common/ui/pictures.h"
 #include "desk/store/desktable.h"

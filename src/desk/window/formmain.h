@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/platform/iconcache.h"
-#include "common/platform/picturecache.h"
+#include "common/desktop/iconcache.h"
+#include "common/desktop/picturecache.h"
 #include "desk/store/deskcolumns.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "deskfixture.h"
 
-#include "common/platform/associatedicon.h"
+#include "common/desktop/associatedicon.h"
 #include "desk/store/desktable.h"
 
 #include "../../common/ui/qapplication_environment.h"

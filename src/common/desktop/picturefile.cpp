@@ -1,4 +1,4 @@
-#include "common/platform/picturefile.h"
+#include "common/desktop/picturefile.h"
 
 #include <QBuffer>
 #include <QFile>

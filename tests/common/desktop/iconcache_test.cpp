@@ -1,6 +1,6 @@
-#include "common/platform/iconcache.h"
+#include "common/desktop/iconcache.h"
 
-#include "common/platform/associatedicon.h"
+#include "common/desktop/associatedicon.h"
 
 #include "../ui/qapplication_environment.h"
 

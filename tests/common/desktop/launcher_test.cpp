@@ -1,4 +1,4 @@
-#include "common/platform/launcher.h"
+#include "common/desktop/launcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A small renderer for Windows metafiles (WMF) and enhanced metafiles (EMF): enough of the
 // drawing records for simple vector backgrounds. Records it does not know are skipped.
-#include "common/platform/picturefile.h"
+#include "common/desktop/picturefile.h"
 
 #include <QPainter>
 #include <QPolygon>

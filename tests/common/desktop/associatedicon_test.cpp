@@ -1,4 +1,4 @@
-#include "common/platform/associatedicon.h"
+#include "common/desktop/associatedicon.h"
 
 #include "../ui/qapplication_environment.h"
 

@@ -1,6 +1,6 @@
-#include "common/platform/picturecache.h"
+#include "common/desktop/picturecache.h"
 
-#include "common/platform/picturefile.h"
+#include "common/desktop/picturefile.h"
 
 #include "../ui/qapplication_environment.h"
 

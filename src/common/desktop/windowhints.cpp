@@ -1,4 +1,4 @@
-#include "common/platform/windowhints.h"
+#include "common/desktop/windowhints.h"
 
 #include <QGuiApplication>
 #include <QWindow>
