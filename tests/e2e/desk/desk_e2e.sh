@@ -8,57 +8,12 @@ set -euo pipefail
 
 program_dir=$1
 lsan_supp=${2:-}
-work=$(mktemp -d)
-display_pid=
-desk_pid=
-cleanup() {
-  [[ -n $desk_pid ]] && kill "$desk_pid" 2>/dev/null || true
-  [[ -n $display_pid ]] && kill "$display_pid" 2>/dev/null || true
-  [[ -n ${KEEP_WORK:-} ]] && echo "kept $work" >&2 || rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e_lib.sh"
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-check_eq() { # what expected actual
-  if [[ $2 == "$3" ]]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
-}
-# wait_for <seconds> <shell condition>: polls until the condition (evaluated each time) holds.
-wait_for() {
-  local limit=$(($1 * 10)); shift
-  for ((i = 0; i < limit; i++)); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
-
-# A display of our own: Xvfb picks a free number and reports it on fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-display_pid=$!
-wait_for 20 'test -s "$work/display"' || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-[[ -n $lsan_supp ]] && export LSAN_OPTIONS=suppressions=$lsan_supp
-unset QT_QPA_PLATFORM
-
-cp -r "$program_dir" "$work/program"
-app=$work/program
-db=$app/data/dbdetails.db
-
-start_desk() {
-  (cd "$work" && exec "$app/tavrindesktop" >"$work/desk.log" 2>&1) &
-  desk_pid=$!
-}
-desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
-# The start-up splash is a second visible window of the program for about a second.
-splash_shown() { (($(xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null | wc -l) > 1)); }
-stop_desk() {
-  kill -TERM "$desk_pid"
-  local status=0
-  wait "$desk_pid" || status=$?
-  desk_pid=
-  return $status
-}
+start_display || { echo "Xvfb did not start" >&2; exit 1; }
+private_env
+copy_program
 
 # First start on an empty folder: the program creates data/ and an empty desk table.
 start_desk
@@ -224,9 +179,7 @@ sqlite3 "$db" "UPDATE dbdetails SET color = 'clNavy' WHERE desktop = 'online';"
 
 # ---- under a window manager: the window keeps out of the task bar, and the manager's close
 # request (Alt+F4) writes the settings files too.
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-wait_for 100 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "the window manager did not start"
+start_wm 100 || fail "the window manager did not start"
 start_desk
 wait_for 60 'test -n "$(desk_window)"' || fail "no desk window under the window manager"
 window=$(desk_window)
@@ -251,9 +204,4 @@ check_eq "settings files written on the window manager's close" "211 81" \
   "$(stat -c %s "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat" 2>/dev/null | paste -sd' ')"
 kill "$wm_pid" 2>/dev/null || true
 
-if ((failures)); then
-  echo "--- desk.log" >&2; cat "$work/desk.log" >&2
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "all end-to-end checks passed"
+finish "all end-to-end checks passed"

@@ -10,55 +10,22 @@ set -euo pipefail
 
 program_dir=$1
 lsan_supp=${2:-}
-work=$(mktemp -d)
-pids=()
-desk_pid=
-cleanup() {
-  [[ -n $desk_pid ]] && kill "$desk_pid" 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [[ -n ${KEEP_WORK:-} ]] && echo "kept $work" >&2 || rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-check_eq() { # what expected actual
-  if [[ $2 == "$3" ]]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
-}
-# wait_for <seconds> <shell condition>: polls until the condition (evaluated each time) holds.
-wait_for() {
-  local limit=$(($1 * 10)); shift
-  for ((i = 0; i < limit; i++)); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
+# shellcheck source=../e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e_lib.sh"
 die() { echo "$*" >&2; [[ -n ${KEEP_WORK:-} ]] && import -window root "$work/failure.png" 2>/dev/null; [[ -f $work/desk.log ]] && cat "$work/desk.log" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-wait_for 20 'test -s "$work/display"' || die "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-[[ -n $lsan_supp ]] && export LSAN_OPTIONS=suppressions=$lsan_supp
-unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
+start_display || die "Xvfb did not start"
+private_env
+unset DBUS_SESSION_BUS_ADDRESS
 
-openbox >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || die "openbox did not start"
+start_wm 20 || die "openbox did not start"
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true --expand false \
   --transparent false >/dev/null 2>&1 &
 pids+=($!)
 wait_for 20 'xdotool search --classname trayer >/dev/null 2>&1' || die "trayer did not start"
 
-cp -r "$program_dir" "$work/program"
-app=$work/program
-db=$app/data/dbdetails.db
+copy_program
 
-start_desk() {
-  (cd "$work" && exec "$app/tavrindesktop" >"$work/desk.log" 2>&1) &
-  desk_pid=$!
-}
 # A shown window of the program with the given title.
 window_named() { xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null | head -n1; }
 wait_window() { # <title>: prints the window once it shows
@@ -212,9 +179,4 @@ kill -TERM "$desk_pid"
 wait "$desk_pid" || true
 desk_pid=
 
-if ((failures)); then
-  echo "--- desk.log" >&2; cat "$work/desk.log" >&2
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "all end-to-end checks passed"
+finish "all end-to-end checks passed"

@@ -8,65 +8,17 @@ set -euo pipefail
 
 program_dir=$1
 lsan_supp=${2:-}
-work=$(mktemp -d)
-display_pid=
-wm_pid=
-desk_pid=
-cleanup() {
-  [[ -n $desk_pid ]] && kill "$desk_pid" 2>/dev/null || true
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n $display_pid ]] && kill "$display_pid" 2>/dev/null || true
-  [[ -n ${KEEP_WORK:-} ]] && echo "kept $work" >&2 || rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-check_eq() { # what expected actual
-  if [[ $2 == "$3" ]]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
-}
-# wait_for <seconds> <shell condition>: polls until the condition (evaluated each time) holds.
-wait_for() {
-  local limit=$(($1 * 10)); shift
-  for ((i = 0; i < limit; i++)); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
-finish() {
-  if ((failures)); then
-    echo "--- desk.log" >&2; cat "$work/desk.log" >&2 || true
-    echo "$failures check(s) failed" >&2
-    exit 1
-  fi
-  echo "all shortcut end-to-end checks passed"
-  exit 0
-}
+# shellcheck source=../e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e_lib.sh"
 # Stops at a step whose window never came: the steps after it cannot run.
-give_up() { fail "$*"; finish; }
+give_up() { fail "$*"; finish "all shortcut end-to-end checks passed"; }
 
-# A display of our own: Xvfb picks a free number and reports it on fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-display_pid=$!
-wait_for 20 'test -s "$work/display"' || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-[[ -n $lsan_supp ]] && export LSAN_OPTIONS=suppressions=$lsan_supp
-unset QT_QPA_PLATFORM
+start_display || { echo "Xvfb did not start" >&2; exit 1; }
+private_env
+export XDG_CONFIG_HOME=$work/home/.config
+start_wm 20 --sm-disable || { echo "openbox did not start" >&2; exit 1; }
+copy_program
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-wait_for 20 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || { echo "openbox did not start" >&2; exit 1; }
-
-cp -r "$program_dir" "$work/program"
-app=$work/program
-db=$app/data/dbdetails.db
-
-start_desk() {
-  (cd "$work" && exec "$app/tavrindesktop" >"$work/desk.log" 2>&1) &
-  desk_pid=$!
-}
-desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
 visible_windows() { xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null || true; }
 # The number of windows of the program shown: a menu or a drop-down list adds one.
 shown_count() { visible_windows | wc -l; }
@@ -92,13 +44,6 @@ click_at() {
 # Replaces the text of the focused input.
 retype() { xdotool key ctrl+a BackSpace; xdotool type --delay 20 "$1"; }
 q() { sqlite3 "$db" "SELECT $2 FROM dbdetails WHERE desktop = '$1';"; }
-stop_desk() {
-  kill -TERM "$desk_pid"
-  local status=0
-  wait "$desk_pid" || status=$?
-  desk_pid=
-  return $status
-}
 
 # First start creates the empty table.
 start_desk
@@ -250,4 +195,4 @@ check_eq "delete kept the other shortcut" "true" "$(q online visible)"
 status=0
 stop_desk || status=$?
 check_eq "the program ended cleanly" 0 "$status"
-finish
+finish "all shortcut end-to-end checks passed"

@@ -7,67 +7,20 @@ set -euo pipefail
 
 program_dir=$1
 lsan_supp=${2:-}
-work=$(mktemp -d)
-display_pid=
-wm_pid=
-desk_pid=
-cleanup() {
-  [[ -n $desk_pid ]] && kill "$desk_pid" 2>/dev/null || true
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n $display_pid ]] && kill "$display_pid" 2>/dev/null || true
-  [[ -n ${KEEP_WORK:-} ]] && echo "kept $work" >&2 || rm -rf "$work"
-}
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-check_eq() { # what expected actual
-  if [[ $2 == "$3" ]]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
-}
-# wait_for <seconds> <shell condition>: polls until the condition (evaluated each time) holds.
-wait_for() {
-  local limit=$(($1 * 10)); shift
-  for ((i = 0; i < limit; i++)); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
+# shellcheck source=../e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e_lib.sh"
 give_up() {
   echo "$*" >&2
   echo "--- desk.log" >&2; cat "$work/desk.log" >&2 2>/dev/null || true
   exit 1
 }
 
-# A display of our own (Xvfb picks a free number and reports it on fd 3) and a window manager.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-display_pid=$!
-wait_for 20 'test -s "$work/display"' || give_up "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-[[ -n $lsan_supp ]] && export LSAN_OPTIONS=suppressions=$lsan_supp
-unset QT_QPA_PLATFORM
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-wait_for 20 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || give_up "openbox did not start"
-
-cp -r "$program_dir" "$work/program"
-app=$work/program
-db=$app/data/dbdetails.db
-
-start_desk() {
-  (cd "$work" && exec "$app/tavrindesktop" >"$work/desk.log" 2>&1) &
-  desk_pid=$!
-}
-desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
-# The start-up splash is a second visible window of the program for about a second.
-splash_shown() { (($(xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null | wc -l) > 1)); }
-stop_desk() {
-  kill -TERM "$desk_pid"
-  local status=0
-  wait "$desk_pid" || status=$?
-  desk_pid=
-  return $status
-}
+# A display of our own and a window manager.
+start_display || give_up "Xvfb did not start"
+private_env
+export XDG_CONFIG_HOME=$work/home/.config
+start_wm 20 --sm-disable || give_up "openbox did not start"
+copy_program
 
 # First start creates the empty desk table; then one teal desk with no shortcuts, and the
 # settings window not wanted at start.
@@ -163,9 +116,4 @@ status=0
 stop_desk || status=$?
 check_eq "the program ended cleanly" 0 "$status"
 
-if ((failures)); then
-  echo "--- desk.log" >&2; cat "$work/desk.log" >&2
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "all end-to-end checks of the tools passed"
+finish "all end-to-end checks of the tools passed"

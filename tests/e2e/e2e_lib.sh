@@ -1,0 +1,91 @@
+# Shared set-up of the end-to-end scripts that run the desk program on a display of their own.
+# Sourced by a script that has already set `program_dir` (the program folder to copy) and
+# `lsan_supp` (a leak suppression file, or empty). Sourcing makes the work folder `work` (removed
+# on exit unless KEEP_WORK is set) and installs the cleanup trap; the functions below start the
+# display, the private environment, a window manager and the program.
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # program_dir and lsan_supp come from the sourcing script
+
+work=$(mktemp -d)
+desk_pid=
+pids=() # helpers started for the script (display, window manager, ...), stopped on exit
+cleanup() {
+  [[ -n $desk_pid ]] && kill "$desk_pid" 2>/dev/null || true
+  local k
+  for ((k = ${#pids[@]} - 1; k >= 0; k--)); do kill "${pids[k]}" 2>/dev/null || true; done
+  [[ -n ${KEEP_WORK:-} ]] && echo "kept $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+check_eq() { # what expected actual
+  if [[ $2 == "$3" ]]; then echo "ok: $1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+# wait_for <seconds> <shell condition>: polls until the condition (evaluated each time) holds.
+wait_for() {
+  local limit=$(($1 * 10)); shift
+  for ((i = 0; i < limit; i++)); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+# finish <message>: ends the script; with failed checks it shows the program's log and fails,
+# otherwise it prints the message.
+finish() {
+  if ((failures)); then
+    echo "--- desk.log" >&2; cat "$work/desk.log" >&2 || true
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "$1"
+  exit 0
+}
+
+# A display of our own: Xvfb picks a free number and reports it on fd 3. Fails when it does not
+# come up.
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  pids+=($!)
+  wait_for 20 'test -s "$work/display"' || return 1
+  DISPLAY=:$(head -n1 "$work/display")
+  export DISPLAY
+}
+# A home and a runtime folder of our own, sanitizer options, and Qt on the X display.
+private_env() {
+  export XDG_RUNTIME_DIR=$work/run HOME=$work/home
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  [[ -n $lsan_supp ]] && export LSAN_OPTIONS=suppressions=$lsan_supp
+  unset QT_QPA_PLATFORM
+}
+# start_wm <seconds> [openbox options...]: starts openbox (its pid in wm_pid) and waits up to the
+# given time for it to announce itself on the root window. Fails when it does not.
+start_wm() {
+  local limit=$1; shift
+  openbox "$@" >/dev/null 2>&1 &
+  wm_pid=$!
+  pids+=("$wm_pid")
+  wait_for "$limit" 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+}
+# Copies the program folder into the work folder; the program runs from there (app), with its
+# desk table in db.
+copy_program() {
+  cp -r "$program_dir" "$work/program"
+  app=$work/program
+  # shellcheck disable=SC2034 # used by the sourcing scripts
+  db=$app/data/dbdetails.db
+}
+
+start_desk() {
+  (cd "$work" && exec "$app/tavrindesktop" >"$work/desk.log" 2>&1) &
+  desk_pid=$!
+}
+desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
+# The start-up splash is a second visible window of the program for about a second.
+splash_shown() { (($(xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null | wc -l) > 1)); }
+stop_desk() {
+  kill -TERM "$desk_pid"
+  local status=0
+  wait "$desk_pid" || status=$?
+  desk_pid=
+  return $status
+}
