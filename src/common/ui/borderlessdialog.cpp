@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -24,6 +25,16 @@ BorderlessDialog::BorderlessDialog(QWidget *parent, QSize clientSize, int border
     m_clientArea->installEventFilter(this);
     setFont(QFont(QStringLiteral("Verdana"), 8));
     centreOnScreen();
+}
+
+QPushButton *makeDialogButton(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
 }
 
 HelpButton *BorderlessDialog::addHelpButton(QWidget *parent, const QString &objectName, QPoint pos,

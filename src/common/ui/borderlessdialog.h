@@ -2,14 +2,21 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include "common/ui/picturearea.h"
+
+class QPushButton;
 
 namespace tavrin {
 
 class HelpButton;
 class HelpService;
+
+// A button of a dialog's layout: named, placed at geometry on parent, showing the hand cursor, and
+// never a default button (Enter belongs to the input that has the focus).
+QPushButton *makeDialogButton(QWidget *parent, const char *name, const QRect &geometry, const QString &text);
 
 // The base of every dialog of the desk program: no frame, a black border of the given width
 // around a client area that carries a background picture stretched over it. A mouse press in

@@ -10,22 +10,19 @@
 namespace tavrin {
 
 DeskDialogBase::DeskDialogBase(DeskApplication &app, QWidget *parent, QSize clientSize, int borderWidth)
-    : BorderlessDialog(parent, clientSize, borderWidth, picturePath(pictures::kDialogBackground), app.helpService()),
+    : BorderlessDialog(parent, clientSize, borderWidth, picturePath(pictures::kDialogBackground),
+                       app.helpService()),
       m_app(app)
 {
 }
 
 QPushButton *DeskDialogBase::addButton(QWidget *parent, const char *name, const QString &text, QRect geometry)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    return makeDialogButton(parent, name, geometry, text);
 }
 
-QLabel *DeskDialogBase::addLabel(QWidget *parent, const char *name, const QString &text, QPoint pos, QSize size)
+QLabel *DeskDialogBase::addLabel(QWidget *parent, const char *name, const QString &text, QPoint pos,
+                                 QSize size)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));

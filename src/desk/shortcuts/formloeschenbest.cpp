@@ -22,30 +22,24 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, cons
     return label;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 } // namespace
 
 Formloeschenbest::Formloeschenbest(DeskApplication &app, Formmain &main, QWidget *parent)
-    : BorderlessDialog(parent, QSize(338, 152), 5, picturePath(pictures::kDialogBackground), app.helpService()),
+    : BorderlessDialog(parent, QSize(338, 152), 5, picturePath(pictures::kDialogBackground),
+                       app.helpService()),
       m_app(app), m_main(main)
 {
     setObjectName(QStringLiteral("Formloeschenbest"));
     setWindowTitle(QStringLiteral("Tavrin Desktop"));
-    Label2 = makeLabel(clientArea(), "Label2", QRect(112, 16, 125, 13), QStringLiteral("Verknüpfung löschen:"));
+    Label2 =
+        makeLabel(clientArea(), "Label2", QRect(112, 16, 125, 13), QStringLiteral("Verknüpfung löschen:"));
     Label3 = makeLabel(clientArea(), "Label3", QRect(28, 40, 297, 41), QStringLiteral("Label3"));
     Label3->setWordWrap(true);
     Label1 = makeLabel(clientArea(), "Label1", QRect(129, 88, 95, 13), QStringLiteral("Sind Sie sicher ?"));
-    JvXPButton1 = makeButton(clientArea(), "JvXPButton1", QRect(32, 112, 105, 25), QStringLiteral("Ja"));
-    JvXPButton2 = makeButton(clientArea(), "JvXPButton2", QRect(192, 112, 105, 25), QStringLiteral("Abbrechen"));
+    JvXPButton1 =
+        makeDialogButton(clientArea(), "JvXPButton1", QRect(32, 112, 105, 25), QStringLiteral("Ja"));
+    JvXPButton2 =
+        makeDialogButton(clientArea(), "JvXPButton2", QRect(192, 112, 105, 25), QStringLiteral("Abbrechen"));
     connect(JvXPButton1, &QPushButton::clicked, this, &Formloeschenbest::LMDShapeButton1Click);
     connect(JvXPButton2, &QPushButton::clicked, this, &Formloeschenbest::LMDShapeButton2Click);
 }

@@ -34,23 +34,25 @@ struct WizardLayout {
     int buttonLefts[3];
 };
 
-const WizardLayout kFileLayout{QSize(495, 294),
-                               247,
-                               QSize(311, 52),
-                               QStringLiteral("Mit diesem Assistenten können Sie Verknüpfungen mit Programmen, "
-                                              "Dateien oder Internetlinks erstellen"),
-                               QRect(29, 84, 340, 18),
-                               QRect(384, 80, 81, 25),
-                               QPoint(56, 184),
-                               {184, 272, 360}};
-const WizardLayout kFolderLayout{QSize(442, 255),
-                                 208,
-                                 QSize(311, 39),
-                                 QStringLiteral("Mit diesem Assistenten können Sie Verknüpfungen mit Ordern erstellen"),
-                                 QRect(30, 86, 385, 18),
-                                 QRect(160, 112, 89, 25),
-                                 QPoint(56, 144),
-                                 {168, 264, 360}};
+const WizardLayout kFileLayout{
+    QSize(495, 294),
+    247,
+    QSize(311, 52),
+    QStringLiteral("Mit diesem Assistenten können Sie Verknüpfungen mit Programmen, "
+                   "Dateien oder Internetlinks erstellen"),
+    QRect(29, 84, 340, 18),
+    QRect(384, 80, 81, 25),
+    QPoint(56, 184),
+    {184, 272, 360}};
+const WizardLayout kFolderLayout{
+    QSize(442, 255),
+    208,
+    QSize(311, 39),
+    QStringLiteral("Mit diesem Assistenten können Sie Verknüpfungen mit Ordern erstellen"),
+    QRect(30, 86, 385, 18),
+    QRect(160, 112, 89, 25),
+    QPoint(56, 144),
+    {168, 264, 360}};
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
 {
@@ -68,16 +70,6 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry)
     edit->setGeometry(geometry);
     edit->setFrame(false);
     return edit;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
 }
 
 } // namespace
@@ -110,30 +102,35 @@ ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, 
     Edit1 = makeEdit(page1, "Edit1", layout.edit1);
     Edit1->setMouseTracking(true);
     Edit1->installEventFilter(this);
-    LMDShapeButton1 = makeButton(page1, "LMDShapeButton1", layout.browse, QStringLiteral("Durchsuchen..."));
+    LMDShapeButton1 =
+        makeDialogButton(page1, "LMDShapeButton1", layout.browse, QStringLiteral("Durchsuchen..."));
     if (kind == Kind::File) {
         Label2 = makeLabel(page1, "Label2", QRect(32, 128, 69, 13), QStringLiteral("Parameter :"));
-        SpeedButton1 = addHelpButton(page1, QStringLiteral("SpeedButton1"), QPoint(128, 120), kParameterHelpContext);
+        SpeedButton1 =
+            addHelpButton(page1, QStringLiteral("SpeedButton1"), QPoint(128, 120), kParameterHelpContext);
         SpeedButton1->setToolTip(QStringLiteral("Was sind Parameter?"));
         Editparam = makeEdit(page1, "Editparam", QRect(32, 144, 377, 21));
     }
-    Label5 = makeLabel(page1, "Label5", QRect(layout.label5, QSize(307, 26)),
-                       QStringLiteral("Klicken Sie auf \"Weiter\", um den Installationsvorgang fortzusetzen."));
+    Label5 =
+        makeLabel(page1, "Label5", QRect(layout.label5, QSize(307, 26)),
+                  QStringLiteral("Klicken Sie auf \"Weiter\", um den Installationsvorgang fortzusetzen."));
 
     Label6 = makeLabel(page2, "Label6", QRect(72, 24, 272, 13),
                        QStringLiteral("Geben Sie den Namen für die Verknüpfung ein:"));
     Edit4 = makeEdit(page2, "Edit4", QRect(96, 64, 225, 18));
     Edit4->setMaxLength(kCaptionWidth);
-    Label7 = makeLabel(page2, "Label7", QRect(80, 144, 296, 26),
-                       QStringLiteral("Klicken Sie auf \"Fertig stellen\", um die Verknüpfung zu erstellen."));
+    Label7 =
+        makeLabel(page2, "Label7", QRect(80, 144, 296, 26),
+                  QStringLiteral("Klicken Sie auf \"Fertig stellen\", um die Verknüpfung zu erstellen."));
 
     Panel1 = new PictureArea(clientArea(), QPixmap(picturePath(pictures::kDialogBackground)));
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, layout.pageHeight, width, 47);
-    Buttonback = makeButton(Panel1, "Buttonback", QRect(layout.buttonLefts[0], 12, 75, 25), QStringLiteral("< Zurück"));
-    Buttonweiter = makeButton(Panel1, "Buttonweiter", QRect(layout.buttonLefts[1], 12, 75, 25), kNext);
-    Buttonabbrechen =
-        makeButton(Panel1, "Buttonabbrechen", QRect(layout.buttonLefts[2], 12, 75, 25), QStringLiteral("Abbrechen"));
+    Buttonback = makeDialogButton(Panel1, "Buttonback", QRect(layout.buttonLefts[0], 12, 75, 25),
+                                  QStringLiteral("< Zurück"));
+    Buttonweiter = makeDialogButton(Panel1, "Buttonweiter", QRect(layout.buttonLefts[1], 12, 75, 25), kNext);
+    Buttonabbrechen = makeDialogButton(Panel1, "Buttonabbrechen", QRect(layout.buttonLefts[2], 12, 75, 25),
+                                       QStringLiteral("Abbrechen"));
     Buttonback->setEnabled(false);
 
     connect(LMDShapeButton1, &QPushButton::clicked, this, &ShortcutWizard::Button1Click);

@@ -48,16 +48,6 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry, in
     return edit;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QRect &geometry, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 int columnWidth(SlotFamily family)
 {
     return deskColumns().at(std::size_t(slotColumnIndex(family, 1))).width;
@@ -105,8 +95,9 @@ Formverkedit::Formverkedit(DeskApplication &app, Formmain &main, BrowseService &
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     Label2 = makeLabel(area, "Label2", QPoint(24, 152), QStringLiteral("Parameter"));
     DBEditparam = makeEdit(area, "DBEditparam", QRect(24, 168, 393, 21), columnWidth(SlotFamily::Param));
-    LMDShapeButton1 = makeButton(area, "LMDShapeButton1", QRect(96, 208, 113, 25), QStringLiteral("O K"));
-    btnstop = makeButton(area, "btnstop", QRect(296, 208, 105, 25), QStringLiteral("Abbrechen"));
+    LMDShapeButton1 =
+        makeDialogButton(area, "LMDShapeButton1", QRect(96, 208, 113, 25), QStringLiteral("O K"));
+    btnstop = makeDialogButton(area, "btnstop", QRect(296, 208, 105, 25), QStringLiteral("Abbrechen"));
 
     LMDComboBox1 = new QComboBox(area);
     LMDComboBox1->setObjectName(QStringLiteral("LMDComboBox1"));
@@ -116,8 +107,9 @@ Formverkedit::Formverkedit(DeskApplication &app, Formmain &main, BrowseService &
     LMDComboBox1->setCursor(Qt::PointingHandCursor);
     LMDComboBox1->setEditText(QStringLiteral("Desktops"));
     excludeItemsFromTranslation(LMDComboBox1);
-    btncopy = makeButton(area, "btncopy", QRect(64, 160, 105, 25), QStringLiteral("Kopieren"));
-    btnverschieben = makeButton(area, "btnverschieben", QRect(64, 160, 105, 25), QStringLiteral("Verschieben"));
+    btncopy = makeDialogButton(area, "btncopy", QRect(64, 160, 105, 25), QStringLiteral("Kopieren"));
+    btnverschieben =
+        makeDialogButton(area, "btnverschieben", QRect(64, 160, 105, 25), QStringLiteral("Verschieben"));
     btncopy->setEnabled(false);
     btnverschieben->setEnabled(false);
     Label5 = makeLabel(area, "Label5", QPoint(152, 16), QStringLiteral("Label5"), true);
@@ -150,10 +142,10 @@ void Formverkedit::setMode(Mode mode)
     m_mode = mode;
     if (mode == Mode::Properties)
         return;
-    for (QWidget *hidden : {static_cast<QWidget *>(DBEditpath1), static_cast<QWidget *>(DBEditparam),
-                            static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label3),
-                            static_cast<QWidget *>(Label2), static_cast<QWidget *>(LMDShapeButton1),
-                            static_cast<QWidget *>(SpeedButton1)})
+    for (QWidget *hidden :
+         {static_cast<QWidget *>(DBEditpath1), static_cast<QWidget *>(DBEditparam),
+          static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label2),
+          static_cast<QWidget *>(LMDShapeButton1), static_cast<QWidget *>(SpeedButton1)})
         hidden->hide();
     const bool copy = mode == Mode::Copy;
     (copy ? btnverschieben : btncopy)->hide();
