@@ -3,6 +3,7 @@
 #include "common/desktop/associatedicon.h"
 
 #include "../ui/qapplication_environment.h"
+#include "testicontheme.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 
 namespace tavrin {
 namespace {
+
+using test::writeTheme;
 
 // A desktop entry whose icon is a picture file named by its full path.
 void writeEntry(const QString &path, const QString &icon)
@@ -101,20 +104,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      ASSERT_TRUE(QDir().mkdir(entry));
                                  }}),
     [](const testing::TestParamInfo<TargetChange> &info) { return std::string(info.param.what); });
-
-// A theme of our own with one icon, "folder", in one colour.
-void writeTheme(const QString &root, const QString &name, const QColor &colour)
-{
-    const QString folder = root + QLatin1Char('/') + name;
-    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/32x32/places")));
-    QFile index(folder + QStringLiteral("/index.theme"));
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=" + name.toUtf8() +
-                "\nDirectories=32x32/places\n\n[32x32/places]\nSize=32\nType=Fixed\n");
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(folder + QStringLiteral("/32x32/places/folder.png")));
-}
 
 TEST_F(IconCacheTest, AnotherIconThemeDropsTheIcons)
 {

@@ -3,6 +3,8 @@
 // written only when its content changes, and always when the window closes.
 #include "deskfixture.h"
 
+#include "../../common/desktop/testicontheme.h"
+
 #include "common/platform/filestamp.h"
 #include "common/settings/settingsstream.h"
 #include "desk/store/desktable.h"
@@ -83,20 +85,6 @@ TEST_F(DeskCaches, AReplacedPictureFileIsDrawnAnew)
     window->DrawCurrentDesk();
     EXPECT_EQ(windowPixel(QPoint(5, 5)), QColor(Qt::blue));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-}
-
-// A theme of our own with one icon, "folder", in one colour.
-void writeTheme(const QString &root, const QString &name, const QColor &colour)
-{
-    const QString folder = root + QLatin1Char('/') + name;
-    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/32x32/places")));
-    QFile index(folder + QStringLiteral("/index.theme"));
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=" + name.toUtf8() +
-                "\nDirectories=32x32/places\n\n[32x32/places]\nSize=32\nType=Fixed\n");
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(folder + QStringLiteral("/32x32/places/folder.png")));
 }
 
 TEST_F(DeskCaches, AnotherIconThemeIsDrawnWithItsOwnIcons)
