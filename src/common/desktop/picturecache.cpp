@@ -2,14 +2,45 @@
 
 #include "common/desktop/picturefile.h"
 
+#include <utility>
+
 namespace tavrin {
+
+namespace {
+
+QSize normalSize(QSize size)
+{
+    return size.isEmpty() ? QSize() : size;
+}
+
+// The picture of a file as the cache keeps it. Stretched once here where that makes the picture
+// smaller; a picture that would grow is kept as decoded and stretched while it is painted, which
+// costs little and saves memory.
+QImage decodeForSize(const QString &path, QSize size)
+{
+    QImage picture = loadPictureFile(path); // throws for a missing, unknown or broken file
+    const qint64 asked = qint64(size.width()) * size.height();
+    if (size.isValid() && picture.size() != size && asked <= qint64(picture.width()) * picture.height())
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
+} // namespace
 
 PictureCache::PictureCache(int capacity) : m_capacity(capacity) {}
 
+void PictureCache::decodeAhead(const QString &path, QSize size)
+{
+    size = normalSize(size);
+    const FileStamp stamp = fileStamp(path);
+    if (!stamp.exists)
+        return; // load() reports the missing file
+    m_ahead.emplace(Ahead{path, size, stamp, std::async(std::launch::async, decodeForSize, path, size)});
+}
+
 QImage PictureCache::load(const QString &path, QSize size)
 {
-    if (size.isEmpty())
-        size = QSize();
+    size = normalSize(size);
     const FileStamp stamp = fileStamp(path);
     for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
         if (entry->path != path || entry->size != size)
@@ -22,12 +53,12 @@ QImage PictureCache::load(const QString &path, QSize size)
         break;
     }
     ++m_decodes;
-    QImage picture = loadPictureFile(path); // throws for a missing, unknown or broken file
-    // Stretched once here where that makes the picture smaller; a picture that would grow is
-    // kept as decoded and stretched while it is painted, which costs little and saves memory.
-    const qint64 asked = qint64(size.width()) * size.height();
-    if (size.isValid() && picture.size() != size && asked <= qint64(picture.width()) * picture.height())
-        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage picture;
+    std::optional<Ahead> ahead = std::exchange(m_ahead, std::nullopt);
+    if (ahead && ahead->path == path && ahead->size == size && ahead->stamp == stamp)
+        picture = ahead->picture.get(); // throws as decodeForSize() does
+    else
+        picture = decodeForSize(path, size);
     // A file that changed while it was read is not kept: the next load reads it again.
     if (fileStamp(path) == stamp) {
         m_entries.push_front(Entry{path, size, stamp, picture});

@@ -6,7 +6,9 @@
 #include <QSize>
 #include <QString>
 
+#include <future>
 #include <list>
+#include <optional>
 
 namespace tavrin {
 
@@ -24,6 +26,10 @@ public:
     // holds no more pixels than the picture (a smaller picture comes as decoded, for the painter to
     // stretch); or the same picture as last time when the file is unchanged.
     QImage load(const QString &path, QSize size = QSize());
+    // Starts decoding `path` for `size` on a worker thread while the caller goes on; the next
+    // load() of the same path and size takes that picture (waiting for the worker if it is not
+    // done yet) when the file has not changed meanwhile, or decodes afresh otherwise.
+    void decodeAhead(const QString &path, QSize size = QSize());
     void clear() { m_entries.clear(); }
 
     int size() const { return int(m_entries.size()); }
@@ -37,8 +43,15 @@ private:
         FileStamp stamp;
         QImage picture;
     };
+    struct Ahead {
+        QString path;
+        QSize size;
+        FileStamp stamp;
+        std::future<QImage> picture;
+    };
     int m_capacity;
     std::list<Entry> m_entries; // most recently used first
+    std::optional<Ahead> m_ahead;
     int m_decodes = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+#include <fontconfig/fontconfig.h>
+
 namespace tavrin {
 
 void installFontSubstitutions()
@@ -16,6 +18,13 @@ void installFontSubstitutions()
     };
     for (const Substitution &s : substitutions)
         QFont::insertSubstitution(QString::fromLatin1(s.asked), QString::fromLatin1(s.installed));
+}
+
+FontConfigurationPreload::FontConfigurationPreload() : m_worker([] { FcInit(); }) {}
+
+FontConfigurationPreload::~FontConfigurationPreload()
+{
+    m_worker.join();
 }
 
 } // namespace tavrin

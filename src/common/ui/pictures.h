@@ -36,7 +36,7 @@ inline constexpr char kExitGlyph[] = "exit.png";
 QString picturePath(const char *name);
 // A built-in picture; a null pixmap when the name is unknown.
 QPixmap loadPicture(const char *name);
-// A built-in glyph as an icon.
+// A built-in glyph as an icon, read from the built-in pictures the first time it is drawn.
 QIcon loadGlyph(const char *name);
 
 } // namespace tavrin

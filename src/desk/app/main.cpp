@@ -37,6 +37,7 @@ int main(int argc, char *argv[])
         std::fputs("tavrindesktop needs a graphical session (no DISPLAY is set).\n", stderr);
         return 1;
     }
+    const tavrin::FontConfigurationPreload fontConfiguration;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrindesktop"));
     // Desktops match the windows to the installed menu entry (its name and icon) by this name.
@@ -73,8 +74,9 @@ int main(int argc, char *argv[])
     tavrin::Tools tools(desk, formmain, clock, bell);
     desk.createMessageWindow();
     tavrin::DialogBrowseService browse;
-    tavrin::ShortcutCommands shortcuts(desk, formmain, browse,
-                                       tavrin::settingsDeskList(deskWindows.formstart(), formmain));
+    tavrin::ShortcutCommands shortcuts(
+        desk, formmain, browse,
+        tavrin::settingsDeskList([&deskWindows] { return deskWindows.builtFormstart(); }, formmain));
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
     // A session end or kill closes the window the ordinary way, so the settings are written.
     tavrin::TerminationRequest termination;
@@ -84,7 +86,6 @@ int main(int argc, char *argv[])
     formmain.FormCreate();
     if (formmain.hasClosed())
         return 0; // told to end while an error box of the start-up was open
-    formmain.showTrayIcon();
     formmain.showMaximized();
     deskWindows.FormCreate();
     return QApplication::exec();

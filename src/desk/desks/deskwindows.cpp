@@ -1,5 +1,6 @@
 #include "desk/desks/deskwindows.h"
 
+#include "common/settings/formstorage.h"
 #include "desk/desks/formdeskumb.h"
 #include "desk/desks/formloeschendesk.h"
 #include "desk/desks/formneudesk.h"
@@ -15,14 +16,8 @@ namespace tavrin {
 
 DeskWindows::DeskWindows(DeskApplication &app, Formmain &formmain, DeskDialogs &dialogs)
     : m_app(app), m_formmain(formmain), m_dialogs(dialogs),
-      m_formstart(std::make_unique<Formstart>(app, formmain, dialogs)),
-      m_formneudesk(std::make_unique<Formneudesk>(app, formmain, *m_formstart, dialogs)),
-      m_formdeskumb(std::make_unique<Formdeskumb>(app, formmain, *m_formstart)),
-      m_formloeschendesk(std::make_unique<Formloeschendesk>(app, formmain, *m_formstart)),
-      m_formsprache(std::make_unique<Formsprache>(app, formmain, *m_formstart))
+      m_checkstartAtStart(readCheckstart(app.programFile(QString::fromLatin1(kFormStartFileName)), true))
 {
-    connect(m_formstart.get(), &Formstart::newDeskRequested, this, &DeskWindows::Einstellungen1Click);
-    connect(m_formstart.get(), &Formstart::languageRequested, this, [this] { showWindow(m_formsprache.get()); });
     connect(m_formmain.Neu2, &QAction::triggered, this, &DeskWindows::Einstellungen1Click);
     connect(m_formmain.Umbenennen1, &QAction::triggered, this, &DeskWindows::Desktopumbenennen1Click);
     connect(m_formmain.Lschen2, &QAction::triggered, this, &DeskWindows::Lschen2Click);
@@ -34,9 +29,48 @@ DeskWindows::DeskWindows(DeskApplication &app, Formmain &formmain, DeskDialogs &
 
 DeskWindows::~DeskWindows() = default;
 
+Formstart &DeskWindows::formstart()
+{
+    if (!m_formstart) {
+        m_formstart = std::make_unique<Formstart>(m_app, m_formmain, m_dialogs);
+        connect(m_formstart.get(), &Formstart::newDeskRequested, this, &DeskWindows::Einstellungen1Click);
+        connect(m_formstart.get(), &Formstart::languageRequested, this, [this] { showWindow(&formsprache()); });
+    }
+    return *m_formstart;
+}
+
+Formneudesk &DeskWindows::formneudesk()
+{
+    if (!m_formneudesk)
+        m_formneudesk = std::make_unique<Formneudesk>(m_app, m_formmain, formstart(), m_dialogs);
+    return *m_formneudesk;
+}
+
+Formdeskumb &DeskWindows::formdeskumb()
+{
+    if (!m_formdeskumb)
+        m_formdeskumb = std::make_unique<Formdeskumb>(m_app, m_formmain, formstart());
+    return *m_formdeskumb;
+}
+
+Formloeschendesk &DeskWindows::formloeschendesk()
+{
+    if (!m_formloeschendesk)
+        m_formloeschendesk = std::make_unique<Formloeschendesk>(m_app, m_formmain, formstart());
+    return *m_formloeschendesk;
+}
+
+Formsprache &DeskWindows::formsprache()
+{
+    if (!m_formsprache)
+        m_formsprache = std::make_unique<Formsprache>(m_app, m_formmain, formstart());
+    return *m_formsprache;
+}
+
 void DeskWindows::FormCreate()
 {
-    m_formstart->FormCreate();
+    if (Formstart::hasNoUsableDesk(m_app, m_formmain))
+        formstart().FormCreate();
 }
 
 void DeskWindows::showWindow(QWidget *window)
@@ -48,29 +82,34 @@ void DeskWindows::showWindow(QWidget *window)
 
 void DeskWindows::Einstellungen1Click()
 {
-    showWindow(m_formneudesk.get());
+    showWindow(&formneudesk());
 }
 
 void DeskWindows::Desktopumbenennen1Click()
 {
-    showWindow(m_formdeskumb.get());
+    showWindow(&formdeskumb());
 }
 
 void DeskWindows::Lschen2Click()
 {
-    showWindow(m_formloeschendesk.get());
+    showWindow(&formloeschendesk());
 }
 
 void DeskWindows::Einstellungen2Click()
 {
-    showWindow(m_formstart.get());
+    showWindow(&formstart());
 }
 
 void DeskWindows::startupSplashFinished()
 {
     // The settings window shows after the splash (reading "Beim Start anzeigen" as it shows) and
     // stays only when the user asked for it; a window that opened by itself for want of a desk
-    // stays, since it is the way to the first desk.
+    // stays, since it is the way to the first desk. A window not built yet is built only to stay.
+    if (!m_formstart) {
+        if (readCheckstart(m_app.programFile(QString::fromLatin1(kFormStartFileName)), m_checkstartAtStart))
+            showWindow(&formstart());
+        return;
+    }
     if (m_formstart->isVisible())
         return;
     showWindow(m_formstart.get());
@@ -80,13 +119,19 @@ void DeskWindows::startupSplashFinished()
 
 void DeskWindows::deskWindowHidden()
 {
-    if (m_formstart->isVisible())
+    if (m_formstart && m_formstart->isVisible())
         m_formstart->hide();
 }
 
 void DeskWindows::programEnding()
 {
-    m_formstart->saveCheckstart();
+    if (m_formstart) {
+        m_formstart->saveCheckstart();
+        return;
+    }
+    const QString path = m_app.programFile(QString::fromLatin1(kFormStartFileName));
+    if (!writeCheckstart(path, m_checkstartAtStart))
+        m_app.reportSettingsWriteFailure(path);
 }
 
 } // namespace tavrin

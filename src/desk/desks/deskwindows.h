@@ -16,20 +16,24 @@ class Formsprache;
 class Formstart;
 
 // The desk-management windows of the desk program and their place in the main menu: the settings
-// window and the windows that create, rename and delete desks and choose the language, created at
-// start in this order and kept until the end. Connects the main menu's "Desktop" items and
-// "Einstellungen", and takes part in the start-up and shutdown of the desk window.
+// window and the windows that create, rename and delete desks and choose the language. Each is
+// built the first time it is needed and kept until the end, so a start-up that shows none of them
+// pays for none. Connects the main menu's "Desktop" items and "Einstellungen", and takes part in the
+// start-up and shutdown of the desk window.
 class DeskWindows : public QObject {
     Q_OBJECT
 public:
     DeskWindows(DeskApplication &app, Formmain &formmain, DeskDialogs &dialogs);
     ~DeskWindows() override;
 
-    Formstart &formstart() { return *m_formstart; }
-    Formneudesk &formneudesk() { return *m_formneudesk; }
-    Formdeskumb &formdeskumb() { return *m_formdeskumb; }
-    Formloeschendesk &formloeschendesk() { return *m_formloeschendesk; }
-    Formsprache &formsprache() { return *m_formsprache; }
+    // The windows, built on first use.
+    Formstart &formstart();
+    Formneudesk &formneudesk();
+    Formdeskumb &formdeskumb();
+    Formloeschendesk &formloeschendesk();
+    Formsprache &formsprache();
+    // The settings window if it has been built, else null.
+    const Formstart *builtFormstart() const { return m_formstart.get(); }
 
     // The start-up steps that wait for these windows: after the desk window's own start-up, the
     // settings window opens by itself when there is no usable desk yet.
@@ -54,6 +58,9 @@ private:
     std::unique_ptr<Formdeskumb> m_formdeskumb;
     std::unique_ptr<Formloeschendesk> m_formloeschendesk;
     std::unique_ptr<Formsprache> m_formsprache;
+    // "Beim Start anzeigen" as deskstart.ini held it at start, for the shutdown of a run that
+    // never built the settings window.
+    bool m_checkstartAtStart = true;
 };
 
 } // namespace tavrin

@@ -138,12 +138,16 @@ QString Formstart::formStoragePath() const
     return m_app.programFile(QString::fromLatin1(kFormStartFileName));
 }
 
+bool Formstart::hasNoUsableDesk(const DeskApplication &app, const Formmain &formmain)
+{
+    const DeskTable &table = app.table();
+    return table.isOpen() &&
+           (table.recordCount() == 0 || (table.recordCount() == 1 && formmain.DBEdit2.isEmpty()));
+}
+
 void Formstart::FormCreate()
 {
-    const DeskTable &table = m_app.table();
-    if (!table.isOpen())
-        return;
-    if (table.recordCount() == 0 || (table.recordCount() == 1 && m_formmain.DBEdit2.isEmpty())) {
+    if (hasNoUsableDesk(m_app, m_formmain)) {
         show();
         raise();
         activateWindow();

@@ -48,6 +48,7 @@ public:
     // Program start: shows this window when the table holds no desk, or one desk with an empty
     // name.
     void FormCreate();
+    static bool hasNoUsableDesk(const DeskApplication &app, const Formmain &formmain);
     void FormShow();
     // With no current desk (empty combo box text) the new-desk window opens.
     void FormActivate();

@@ -86,8 +86,8 @@ ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, 
 
     m_pages = new QStackedWidget(clientArea());
     m_pages->setGeometry(0, 0, width, layout.pageHeight);
-    auto *page1 = new PictureArea(m_pages, QPixmap(picturePath(pictures::kDialogBackground)));
-    auto *page2 = new PictureArea(m_pages, QPixmap(picturePath(pictures::kDialogBackground)));
+    auto *page1 = new PictureArea(m_pages, loadPicture(pictures::kDialogBackground));
+    auto *page2 = new PictureArea(m_pages, loadPicture(pictures::kDialogBackground));
     m_pages->addWidget(page1);
     m_pages->addWidget(page2);
 
@@ -123,7 +123,7 @@ ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, 
         makeLabel(page2, "Label7", QRect(80, 144, 296, 26),
                   QStringLiteral("Klicken Sie auf \"Fertig stellen\", um die Verknüpfung zu erstellen."));
 
-    Panel1 = new PictureArea(clientArea(), QPixmap(picturePath(pictures::kDialogBackground)));
+    Panel1 = new PictureArea(clientArea(), loadPicture(pictures::kDialogBackground));
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, layout.pageHeight, width, 47);
     Buttonback = makeDialogButton(Panel1, "Buttonback", QRect(layout.buttonLefts[0], 12, 75, 25),

@@ -13,15 +13,21 @@
 
 namespace tavrin {
 
-Formverkedit::DeskList settingsDeskList(const Formstart &formstart, const Formmain &main)
+Formverkedit::DeskList settingsDeskList(std::function<const Formstart *()> formstart, const Formmain &main)
 {
-    const QComboBox *list = formstart.ComboBox1;
-    return [list, &main] {
+    return [formstart = std::move(formstart), &main] {
         QStringList names;
-        for (int i = 0; i < list->count(); ++i)
-            names << list->itemText(i);
+        if (const Formstart *window = formstart()) {
+            for (int i = 0; i < window->ComboBox1->count(); ++i)
+                names << window->ComboBox1->itemText(i);
+        }
         return names.isEmpty() ? main.ListBox1 : names;
     };
+}
+
+Formverkedit::DeskList settingsDeskList(const Formstart &formstart, const Formmain &main)
+{
+    return settingsDeskList([&formstart] { return &formstart; }, main);
 }
 
 ShortcutCommands::ShortcutCommands(DeskApplication &app, Formmain &main, BrowseService &browse,

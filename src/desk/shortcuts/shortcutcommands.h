@@ -16,9 +16,10 @@ class Formmain;
 class Formstart;
 
 // The desk list of the copy and move windows: the desk names of the settings window's list
-// `Formstart.ComboBox1`, in its order. Until the settings window has been shown once that list is
-// still empty; the desk window's own list `ListBox1`, from which the settings window fills it,
-// stands in then.
+// `Formstart.ComboBox1`, in its order. Until the settings window has been built and shown once that
+// list is still empty; the desk window's own list `ListBox1`, from which the settings window fills
+// it, stands in then. `formstart` gives the settings window, or null while it is not built.
+Formverkedit::DeskList settingsDeskList(std::function<const Formstart *()> formstart, const Formmain &main);
 Formverkedit::DeskList settingsDeskList(const Formstart &formstart, const Formmain &main);
 
 // The shortcut commands of the desk window: the two new-shortcut wizards of the main menu and the

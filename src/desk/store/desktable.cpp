@@ -172,6 +172,29 @@ struct DeskTable::Impl {
         }
     }
 
+    // The statements that write a whole record name every column; preparing them costs more than
+    // opening the table, so it waits for the first record stored.
+    sqlite::Statement &insertStatement()
+    {
+        if (!insertRecord.isPrepared())
+            insertRecord = db.prepare(QStringLiteral("INSERT INTO dbdetails (") + columnList() +
+                                      QStringLiteral(") VALUES (") + placeholders(1, kColumnCount) +
+                                      QLatin1Char(')'));
+        return insertRecord;
+    }
+    sqlite::Statement &updateStatement()
+    {
+        if (!updateRecord.isPrepared()) {
+            QStringList sets;
+            const auto &columns = deskColumns();
+            for (int i = 0; i < kColumnCount; ++i)
+                sets << quotedColumn(columns[i].name) + QStringLiteral("=?") + QString::number(i + 1);
+            updateRecord = db.prepare(QStringLiteral("UPDATE dbdetails SET ") + sets.join(QLatin1Char(',')) +
+                                      QStringLiteral(" WHERE rowid = ?") + QString::number(kColumnCount + 1));
+        }
+        return updateRecord;
+    }
+
     void bindRecord(sqlite::Statement &stmt, const std::vector<QString> &values)
     {
         const auto &columns = deskColumns();
@@ -242,16 +265,6 @@ void DeskTable::open(const QString &dataFolder)
 
         d->selectRecord = d->db.prepare(QStringLiteral("SELECT ") + columnList() +
                                         QStringLiteral(" FROM dbdetails WHERE rowid = ?1"));
-        QStringList sets;
-        const auto &columns = deskColumns();
-        for (int i = 0; i < kColumnCount; ++i)
-            sets << quotedColumn(columns[i].name) + QStringLiteral("=?") + QString::number(i + 1);
-        d->updateRecord =
-            d->db.prepare(QStringLiteral("UPDATE dbdetails SET ") + sets.join(QLatin1Char(',')) +
-                          QStringLiteral(" WHERE rowid = ?") + QString::number(kColumnCount + 1));
-        d->insertRecord =
-            d->db.prepare(QStringLiteral("INSERT INTO dbdetails (") + columnList() +
-                          QStringLiteral(") VALUES (") + placeholders(1, kColumnCount) + QLatin1Char(')'));
         d->deleteRecord = d->db.prepare(QStringLiteral("DELETE FROM dbdetails WHERE rowid = ?1"));
         d->begin = d->db.prepare(QStringLiteral("BEGIN IMMEDIATE"));
         d->commit = d->db.prepare(QStringLiteral("COMMIT"));
@@ -459,8 +472,9 @@ void DeskTable::post()
     if (d->state == State::Insert) {
         qint64 rowid = 0;
         d->transaction(QStringLiteral("Cannot store the new desk"), [&] {
-            d->bindRecord(d->insertRecord, values);
-            d->insertRecord.run();
+            sqlite::Statement &insert = d->insertStatement();
+            d->bindRecord(insert, values);
+            insert.run();
             rowid = d->db.lastInsertRowid();
         });
         d->rows.push_back(makeRow(rowid, values[0]));
@@ -468,9 +482,10 @@ void DeskTable::post()
     } else if (values != d->saved) {
         const qint64 rowid = d->rows[d->pos].rowid;
         d->transaction(QStringLiteral("Cannot store the desk"), [&] {
-            d->bindRecord(d->updateRecord, values);
-            d->updateRecord.bindInt(kColumnCount + 1, rowid);
-            d->updateRecord.run();
+            sqlite::Statement &update = d->updateStatement();
+            d->bindRecord(update, values);
+            update.bindInt(kColumnCount + 1, rowid);
+            update.run();
             // Another program may have removed the record meanwhile: then nothing was stored.
             if (d->db.changes() == 0)
                 throw StoreError(QStringLiteral("A desk record of the table dbdetails has disappeared from "

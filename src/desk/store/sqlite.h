@@ -38,6 +38,9 @@ public:
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
+    // Whether a statement has been prepared into this object.
+    bool isPrepared() const { return m_stmt != nullptr; }
+
     void bindNull(int index);
     void bindInt(int index, qint64 value);
     void bindText(int index, const QString &text);

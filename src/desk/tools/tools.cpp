@@ -31,12 +31,6 @@ Tools::Tools(DeskApplication &app, Formmain &formmain, const AlarmClock &clock, 
     : m_app(app), m_formmain(formmain), m_clock(clock), m_bell(bell),
       m_runDialog([](QDialog &dialog) { dialog.exec(); })
 {
-    panelcal = new CalendarPanel(&formmain);
-    MonthCalendar1 = panelcal->MonthCalendar1;
-    if (const QScreen *screen = formmain.screen())
-        panelcal->move(calendarStartPosition(screen->geometry().size(), panelcal->size()));
-    connect(panelcal, &CalendarPanel::contextMenuRequested, this, &Tools::calendarMenuRequested);
-
     PopupMenucal = new QMenu(&formmain);
     PopupMenucal->setObjectName(QStringLiteral("PopupMenucal"));
     Kalenderschlieen1 = PopupMenucal->addAction(QStringLiteral("Kalender schließen"));
@@ -50,6 +44,22 @@ Tools::Tools(DeskApplication &app, Formmain &formmain, const AlarmClock &clock, 
 }
 
 Tools::~Tools() = default;
+
+CalendarPanel *Tools::panelcal()
+{
+    if (!m_panelcal) {
+        m_panelcal = new CalendarPanel(&m_formmain);
+        if (const QScreen *screen = m_formmain.screen())
+            m_panelcal->move(calendarStartPosition(screen->geometry().size(), m_panelcal->size()));
+        connect(m_panelcal, &CalendarPanel::contextMenuRequested, this, &Tools::calendarMenuRequested);
+    }
+    return m_panelcal;
+}
+
+QCalendarWidget *Tools::MonthCalendar1()
+{
+    return panelcal()->MonthCalendar1;
+}
 
 void Tools::connectMenuItems()
 {
@@ -77,13 +87,13 @@ void Tools::Alarm1Click()
 
 void Tools::Kalender1Click()
 {
-    panelcal->show();
-    panelcal->raise();
+    panelcal()->show();
+    panelcal()->raise();
 }
 
 void Tools::Kalenderschlieen1Click()
 {
-    panelcal->hide();
+    panelcal()->hide();
 }
 
 void Tools::Rechner1Click()

@@ -22,8 +22,8 @@ class Formmain;
 
 // The tools of the desk window: alarm windows, the calendar panel with its menu, the
 // calculator, and the help items of the menus. Connects the main menu's "Alarm", "Kalender",
-// "Rechner" and "Hilfe" and puts the calendar panel on the desk window, hidden, 30 pixels from
-// the right and 90 from the bottom of the screen.
+// "Rechner" and "Hilfe". The calendar panel lies on the desk window, at first 30 pixels from the
+// right and 90 from the bottom of the screen.
 class Tools : public QObject {
     Q_OBJECT
 public:
@@ -43,8 +43,10 @@ public:
     // "Hilfe" of the calendar menu: help at context 300.
     void Hilfe2Click();
 
-    CalendarPanel *panelcal = nullptr;
-    QCalendarWidget *MonthCalendar1 = nullptr;
+    // The calendar panel and its calendar, built the first time they are needed (a start-up that
+    // never shows the calendar does not pay for it) and kept until the desk window goes.
+    CalendarPanel *panelcal();
+    QCalendarWidget *MonthCalendar1();
     QMenu *PopupMenucal = nullptr;
     QAction *Kalenderschlieen1 = nullptr;
     QAction *Hilfe2 = nullptr;
@@ -69,6 +71,7 @@ private:
     Bell &m_bell;
     std::vector<Formalarm *> m_alarmWindows;
     DialogRunner m_runDialog;
+    CalendarPanel *m_panelcal = nullptr;
 };
 
 } // namespace tavrin

@@ -31,6 +31,7 @@ public:
     QString dataFolder() const;
 
     DeskTable &table() { return m_table; }
+    const DeskTable &table() const { return m_table; }
     CurrentLanguage &language() { return m_language; }
 
     // The apply-language step of a window with the code in force (`Editlan`).

@@ -9,6 +9,7 @@
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskcolour.h"
 #include "desk/window/deskmenus.h"
+#include "desk/window/deskorder.h"
 #include "desk/window/deskwidgets.h"
 #include "desk/window/grid.h"
 #include "desk/window/splashform.h"
@@ -17,7 +18,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCollator>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
@@ -26,6 +26,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,21 +45,6 @@ constexpr int kTaskbarHeight = 36;
 
 const QString kTitleCaption = QStringLiteral("Tavrin Desktop 2.0");
 const QString kFalse = QStringLiteral("false");
-
-// Sorted as a list box sorts: by the user's language rules, without regard to letter case
-// (so "Äpfel" comes before "Birnen"). Without a language set (the C locale) the German rules of
-// the built-in interface apply.
-void insertSorted(QStringList &list, const QString &name)
-{
-    const QLocale locale =
-        QLocale().language() == QLocale::C ? QLocale(QLocale::German, QLocale::Germany) : QLocale();
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    const auto at = std::upper_bound(list.begin(), list.end(), name, [&](const QString &a, const QString &b) {
-        return collator.compare(a, b) < 0;
-    });
-    list.insert(at, name);
-}
 
 } // namespace
 
@@ -154,7 +141,6 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
     connect(Imageback, &QWidget::customContextMenuRequested, this,
             [this](QPoint position) { popupMainMenu(Imageback->mapToGlobal(position)); });
     connect(Imageback, &BackgroundPicture::doubleClicked, this, &Formmain::ImagebackDblClick);
-    createTrayIcon();
 
     if (QScreen *screen = this->screen()) {
         m_screenSize = screen->geometry().size();
@@ -193,9 +179,12 @@ void Formmain::FormCreate()
         m_app.table().open(m_app.dataFolder());
         if (m_hasClosed)
             return;
-        showStartupSplash();
+        decodeStartPictureAhead();
+        // The splash goes up as soon as the desk is on screen (see eventFilter).
+        m_splashPending = true;
         winId();
         hideFromTaskbar(windowHandle());
+        windowHandle()->installEventFilter(this);
         RebuildDeskMenus();
         if (m_hasClosed)
             return;
@@ -210,6 +199,22 @@ void Formmain::FormCreate()
         drawPendingDesk();
         m_app.showError(error.text());
     }
+}
+
+void Formmain::decodeStartPictureAhead()
+{
+    // The start-up ends on the default desk, or else on the last desk in table order. Its
+    // background picture is decoded on a worker while the menus and the language are set up.
+    DeskTable &table = m_app.table();
+    if (table.recordCount() == 0)
+        return;
+    if (m_app.Editdefaultdesk.isEmpty() || !table.locate(m_app.Editdefaultdesk))
+        table.last();
+    const QString image = table.field(QStringLiteral("image"));
+    if (image.isEmpty())
+        return;
+    const bool stretch = table.field(QStringLiteral("bildstretch")) != kFalse;
+    m_pictureCache.decodeAhead(image, stretch ? size() * devicePixelRatioF() : QSize());
 }
 
 void Formmain::drawPendingDesk()
@@ -451,10 +456,11 @@ void Formmain::RebuildDeskMenus()
         ControlsDisabled suspended(table);
         table.first();
         while (!table.eof()) {
-            insertSorted(ListBox1, table.field(QStringLiteral("desktop")));
+            ListBox1 << table.field(QStringLiteral("desktop"));
             table.next();
         }
     }
+    sortDeskNames(ListBox1, QLocale());
 
     for (const QString &name : std::as_const(ListBox1))
         addDeskItem(wechseln1, m_wechseln1Group, name);
@@ -545,17 +551,13 @@ const QString kMainMenuStyleSheet = QStringLiteral(
     "QMenu::separator { height: 1px; background: palette(mid); margin: 3px 2px 3px 26px; }"
     "QMenu::indicator { left: 4px; width: 16px; height: 16px; }");
 
-// A picture of the menu: our own glyph, the same on every desktop.
-QIcon menuPicture(const char *glyph)
+// An item with an optional picture: our own glyph, the same on every desktop, read when the menu
+// first shows it.
+QAction *addMenuItem(QMenu *menu, const char *name, const QString &caption, const char *glyph = nullptr)
 {
-    return loadGlyph(glyph);
-}
-
-QAction *addMenuItem(QMenu *menu, const char *name, const QString &caption, const QIcon &picture = QIcon())
-{
-    auto *item = new QAction(picture, caption, menu);
+    auto *item = glyph ? new QAction(loadGlyph(glyph), caption, menu) : new QAction(caption, menu);
     item->setObjectName(QString::fromLatin1(name));
-    item->setIconVisibleInMenu(!picture.isNull());
+    item->setIconVisibleInMenu(glyph != nullptr);
     menu->addAction(item);
     return item;
 }
@@ -585,22 +587,27 @@ void Formmain::createMainMenu()
     QFont menuFont(QStringLiteral("Tahoma"));
     menuFont.setPointSize(8);
     PopupMenu1->setFont(menuFont);
-    PopupMenu1->setStyleSheet(kMainMenuStyleSheet);
+    // The look comes with the first opening: until a menu opens, nothing needs the style-sheet
+    // machinery, and a start-up is faster and smaller without it.
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        if (PopupMenu1->styleSheet().isEmpty())
+            PopupMenu1->setStyleSheet(kMainMenuStyleSheet);
+    });
 
     TavrinSoftDesktop101 = addMenuItem(PopupMenu1, "TavrinSoftDesktop101", QStringLiteral("Tavrin Desktop 2.5"),
-                                       loadGlyph(pictures::kAppIcon));
+                                       pictures::kAppIcon);
     PopupMenu1->addMenu(wechseln1);
     wechseln1->menuAction()->setObjectName(QStringLiteral("wechseln1"));
     Einstellungen1 = addSubmenu(PopupMenu1, "Einstellungen1", QStringLiteral("Desktop"));
-    Neu2 = addMenuItem(Einstellungen1, "Neu2", QStringLiteral("Neu"), menuPicture(pictures::kNewDeskGlyph));
+    Neu2 = addMenuItem(Einstellungen1, "Neu2", QStringLiteral("Neu"), pictures::kNewDeskGlyph);
     Umbenennen1 = addMenuItem(Einstellungen1, "Umbenennen1", QStringLiteral("Umbenennen"),
-                              menuPicture(pictures::kRenameGlyph));
+                              pictures::kRenameGlyph);
     Lschen2 = addMenuItem(Einstellungen1, "Lschen2", QStringLiteral("Löschen"),
-                          menuPicture(pictures::kDeleteGlyph));
+                          pictures::kDeleteGlyph);
     Neu1 = addSubmenu(PopupMenu1, "Neu1", QStringLiteral("Neue Verknüpfung "));
     Verknpfung1 = addMenuItem(Neu1, "Verknpfung1", QStringLiteral("mit einer Datei"),
-                              menuPicture(pictures::kFileGlyph));
-    Ordner1 = addMenuItem(Neu1, "Ordner1", QStringLiteral("mit einem Ordner"), menuPicture(pictures::kFolderGlyph));
+                              pictures::kFileGlyph);
+    Ordner1 = addMenuItem(Neu1, "Ordner1", QStringLiteral("mit einem Ordner"), pictures::kFolderGlyph);
     N2 = addSeparator(PopupMenu1, "N2");
     WindowsDesktop1 = addMenuItem(PopupMenu1, "WindowsDesktop1", QStringLiteral("Windows Desktop"));
     N1 = addSeparator(PopupMenu1, "N1");
@@ -609,15 +616,15 @@ void Formmain::createMainMenu()
     Einstellungen2 = addMenuItem(PopupMenu1, "Einstellungen2", QStringLiteral("Einstellungen"));
     N3 = addSeparator(PopupMenu1, "N3");
     Tools1 = addSubmenu(PopupMenu1, "Tools1", QStringLiteral("Extras"));
-    Alarm1 = addMenuItem(Tools1, "Alarm1", QStringLiteral("Alarm"), menuPicture(pictures::kAlarmGlyph));
+    Alarm1 = addMenuItem(Tools1, "Alarm1", QStringLiteral("Alarm"), pictures::kAlarmGlyph);
     Kalender1 = addMenuItem(Tools1, "Kalender1", QStringLiteral("Kalender"),
-                            menuPicture(pictures::kCalendarGlyph));
+                            pictures::kCalendarGlyph);
     Rechner1 = addMenuItem(Tools1, "Rechner1", QStringLiteral("Rechner"),
-                           menuPicture(pictures::kCalculatorGlyph));
+                           pictures::kCalculatorGlyph);
     Hilfe1 = addMenuItem(PopupMenu1, "Hilfe1", QStringLiteral("Hilfe"));
     N4 = addSeparator(PopupMenu1, "N4");
     Beenden1 = addMenuItem(PopupMenu1, "Beenden1", QStringLiteral("Beenden"),
-                           menuPicture(pictures::kExitGlyph));
+                           pictures::kExitGlyph);
 
     connect(TavrinSoftDesktop101, &QAction::triggered, this, &Formmain::TavrinSoftDesktop101Click);
     connect(WindowsDesktop1, &QAction::triggered, this, &Formmain::WindowsDesktop1Click);
@@ -668,11 +675,13 @@ void Formmain::createTrayIcon()
     LMDTrayIcon1MouseMove();
     connect(LMDTrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { trayIconActivated(int(reason)); });
-    m_trayHostPresent = QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void Formmain::showTrayIcon()
 {
+    if (!LMDTrayIcon1)
+        createTrayIcon();
+    m_trayHostPresent = QSystemTrayIcon::isSystemTrayAvailable();
     if (!m_trayHostPresent) {
         std::fputs("tavrindesktop: no notification area found; the tray icon is not shown and the desk "
                    "window stays in view.\n",
@@ -700,6 +709,19 @@ void Formmain::trayIconActivated(int reason)
 
 bool Formmain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The tray icon and the start-up splash wait for the desk window's first exposure: the desk is
+    // what the user waits for, so it is painted first; asking for the notification area (a round
+    // trip to the session bus) and the splash (its fonts and pictures) follow at once.
+    if (m_splashPending && watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        m_splashPending = false;
+        QTimer::singleShot(0, this, [this] {
+            if (m_hasClosed)
+                return;
+            showTrayIcon();
+            showStartupSplash();
+        });
+    }
     if (watched == m_trayIconWindow) {
         if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter || event->type() == QEvent::ToolTip)
             LMDTrayIcon1MouseMove();
@@ -712,7 +734,8 @@ bool Formmain::eventFilter(QObject *watched, QEvent *event)
 
 void Formmain::LMDTrayIcon1MouseMove()
 {
-    LMDTrayIcon1->setToolTip(QStringLiteral("Tavrin Desktop: ") + DBEdit2);
+    if (LMDTrayIcon1)
+        LMDTrayIcon1->setToolTip(QStringLiteral("Tavrin Desktop: ") + DBEdit2);
 }
 
 void Formmain::LMDTrayIcon1MouseDown(Qt::MouseButton button)

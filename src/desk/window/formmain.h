@@ -37,7 +37,8 @@ public:
     explicit Formmain(DeskApplication &app, QWidget *parent = nullptr);
     ~Formmain() override;
 
-    // Start-up: settings, table, splash, menus, label placement, default desk, language.
+    // Start-up: settings, table, menus, label placement, default desk, language. The start-up
+    // splash shows once the window is first on screen.
     void FormCreate();
 
     // Rebuilds the whole picture from the record under the table cursor. Conversion errors and
@@ -142,11 +143,13 @@ public:
     void AmRasterausrichtenxClick();
     void Beenden1Click();
 
-    // The tray icon, present from start to end.
+    // The tray icon, present from the desk window's first showing to the end (made then: making
+    // it asks the session bus for a notification area).
     QSystemTrayIcon *LMDTrayIcon1 = nullptr;
-    // Shows the tray icon; without a notification area says so once on standard error.
+    // Makes the tray icon, looks for a notification area and shows the icon there; without one
+    // says so once on standard error. Called once the desk window is first on screen.
     void showTrayIcon();
-    // Whether a notification area shows the tray icon; checked at construction.
+    // Whether a notification area shows the tray icon; checked when it is shown.
     bool trayHostPresent() const { return m_trayHostPresent; }
     // Tests stand in for a notification area that the offscreen platform lacks.
     void setTrayHostPresent(bool present) { m_trayHostPresent = present; }
@@ -186,6 +189,7 @@ private:
     QColor colourField(const QString &column) const;
     void drawSlots();
     void drawPendingDesk();
+    void decodeStartPictureAhead();
     void drawBackgroundPicture(const QColor &windowColour);
     QAction *addDeskItem(QMenu *menu, QActionGroup *group, const QString &name);
     void showStartupSplash();
@@ -198,6 +202,7 @@ private:
     QActionGroup *m_popupMenu3Group = nullptr;
     DeskMenuStyle *m_deskMenuStyle = nullptr;
     QPointer<SplashForm1> m_splash;
+    bool m_splashPending = false;
     QSize m_screenSize;
     bool m_hasClosed = false;
     bool m_trayHostPresent = false;

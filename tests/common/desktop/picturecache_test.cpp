@@ -105,6 +105,35 @@ TEST_F(PictureCacheTest, AFileThatIsGoneOrBrokenFailsAsWithoutTheCache)
     EXPECT_EQ(cache.size(), 0);
 }
 
+TEST_F(PictureCacheTest, APictureDecodedAheadServesTheNextLoadOfTheSameFileAndSize)
+{
+    writePicture(path("back.bmp"), Qt::red, QSize(40, 20));
+    PictureCache cache;
+    cache.decodeAhead(path("back.bmp"), QSize(20, 10));
+    const QImage ahead = cache.load(path("back.bmp"), QSize(20, 10));
+    EXPECT_EQ(ahead.size(), QSize(20, 10));
+    EXPECT_EQ(colourOf(ahead), QColor(Qt::red));
+    EXPECT_EQ(cache.load(path("back.bmp"), QSize(20, 10)).cacheKey(), ahead.cacheKey());
+    EXPECT_EQ(cache.decodeCount(), 1);
+
+    // Asked for another size, the picture decoded ahead is not taken.
+    cache.decodeAhead(path("back.bmp"), QSize(10, 5));
+    EXPECT_EQ(cache.load(path("back.bmp"), QSize(30, 15)).size(), QSize(30, 15));
+
+    // A file replaced after the work began is decoded again.
+    cache.decodeAhead(path("back.bmp"));
+    writePicture(path("back.bmp"), Qt::blue, QSize(9, 9));
+    EXPECT_EQ(colourOf(cache.load(path("back.bmp"))), QColor(Qt::blue));
+
+    // A broken file fails at the load as it would without the work ahead.
+    QFile broken(path("broken.bmp"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("no picture");
+    broken.close();
+    cache.decodeAhead(path("broken.bmp"));
+    EXPECT_THROW(cache.load(path("broken.bmp")), PictureError);
+}
+
 TEST_F(PictureCacheTest, KeepsALargerPictureOnlyAtTheAskedSizeAndASmallerOneAsDecoded)
 {
     writePicture(path("back.bmp"), Qt::red, QSize(40, 20));

@@ -154,6 +154,14 @@ TEST(PicturesTest, EveryBuiltInPictureLoads)
     EXPECT_EQ(loadPicture(pictures::kLogo).size(), QSize(129, 156));
     EXPECT_EQ(loadPicture(pictures::kHelpGlyph).size(), QSize(16, 16));
     EXPECT_TRUE(loadPicture("missing.png").isNull());
+
+    // A glyph is read when first drawn, and draws the same picture.
+    const QIcon glyph = loadGlyph(pictures::kExitGlyph);
+    EXPECT_FALSE(glyph.isNull());
+    EXPECT_EQ(glyph.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
+              loadPicture(pictures::kExitGlyph).toImage().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(glyph.actualSize(QSize(32, 32)), QSize(16, 16));
+    EXPECT_TRUE(loadGlyph("missing.png").pixmap(16, 16).isNull());
 }
 
 } // namespace

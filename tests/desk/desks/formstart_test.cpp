@@ -113,6 +113,26 @@ TEST_F(Settings, AfterTheSplashTheWindowShowsOnlyWhenWanted)
     EXPECT_TRUE(start().isVisible());
 }
 
+TEST_F(Settings, AStartUpThatShowsNoDeskWindowBuildsNone)
+{
+    const QString ini = programFile(QString::fromLatin1(kFormStartFileName));
+    ASSERT_TRUE(writeCheckstart(ini, false));
+    createWindows();
+    windows->FormCreate();
+    Q_EMIT window->startupSplashFinished();
+    EXPECT_EQ(windows->builtFormstart(), nullptr);
+    // The end of the program writes the setting as it was read at start.
+    window->close();
+    EXPECT_EQ(windows->builtFormstart(), nullptr);
+    EXPECT_FALSE(readCheckstart(ini, true));
+
+    // A new desk from the main menu builds the settings window it reports to.
+    window->Neu2->trigger();
+    EXPECT_TRUE(windows->formneudesk().isVisible());
+    ASSERT_NE(windows->builtFormstart(), nullptr);
+    EXPECT_FALSE(windows->builtFormstart()->isVisible());
+}
+
 TEST_F(Settings, TheButtonsOpenTheirWindowsAndTheHelp)
 {
     RecordingHelpService help;

@@ -36,7 +36,9 @@ class Calendar : public ToolsFixture {};
 
 TEST_F(Calendar, StartsHiddenThirtyFromTheRightAndNinetyFromTheBottomOfTheScreen)
 {
-    CalendarPanel *panel = tools->panelcal;
+    // Built when first needed.
+    EXPECT_EQ(formmain->findChild<CalendarPanel *>(), nullptr);
+    CalendarPanel *panel = tools->panelcal();
     EXPECT_EQ(panel->objectName(), QStringLiteral("panelcal"));
     EXPECT_EQ(panel->parentWidget(), formmain.get());
     EXPECT_TRUE(panel->isHidden());
@@ -45,19 +47,19 @@ TEST_F(Calendar, StartsHiddenThirtyFromTheRightAndNinetyFromTheBottomOfTheScreen
     EXPECT_EQ(panel->pos(), QPoint(screen.width() - 205 - 30, screen.height() - 195 - 90));
     EXPECT_EQ(Tools::calendarStartPosition(QSize(1280, 1024), QSize(205, 195)), QPoint(1045, 739));
 
-    EXPECT_EQ(tools->MonthCalendar1->objectName(), QStringLiteral("MonthCalendar1"));
-    EXPECT_EQ(tools->MonthCalendar1->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+    EXPECT_EQ(tools->MonthCalendar1()->objectName(), QStringLiteral("MonthCalendar1"));
+    EXPECT_EQ(tools->MonthCalendar1()->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
 }
 
 TEST_F(Calendar, KalenderShowsItWhereTheUserLeftIt)
 {
     formmain->show();
-    CalendarPanel *panel = tools->panelcal;
+    CalendarPanel *panel = tools->panelcal();
     const QPoint start = panel->pos();
     tools->Kalender1Click();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->pos(), start);
-    EXPECT_EQ(tools->MonthCalendar1->geometry(), panel->rect().adjusted(15, 15, -15, -15));
+    EXPECT_EQ(tools->MonthCalendar1()->geometry(), panel->rect().adjusted(15, 15, -15, -15));
 
     drag(panel, QPoint(8, 8), QPoint(-120, -60)); // on the border, away from its edge: moves
     EXPECT_EQ(panel->pos(), start + QPoint(-120, -60));
@@ -74,11 +76,11 @@ TEST_F(Calendar, DraggingTheOuterEdgeResizesIt)
 {
     formmain->show();
     tools->Kalender1Click();
-    CalendarPanel *panel = tools->panelcal;
+    CalendarPanel *panel = tools->panelcal();
     const QRect before = panel->geometry();
     drag(panel, QPoint(panel->width() - 2, panel->height() - 2), QPoint(40, 30));
     EXPECT_EQ(panel->geometry(), before.adjusted(0, 0, 40, 30));
-    EXPECT_EQ(tools->MonthCalendar1->geometry(), panel->rect().adjusted(15, 15, -15, -15));
+    EXPECT_EQ(tools->MonthCalendar1()->geometry(), panel->rect().adjusted(15, 15, -15, -15));
 
     drag(panel, QPoint(2, panel->height() / 2), QPoint(-25, 0)); // the left edge
     EXPECT_EQ(panel->geometry(), before.adjusted(-25, 0, 40, 30));
@@ -103,14 +105,14 @@ TEST_F(Calendar, ItsMenuClosesItAndAsksForHelpAt300)
     formmain->show();
     tools->Kalender1Click();
     // A right click on the calendar opens the menu.
-    tools->MonthCalendar1->customContextMenuRequested(QPoint(20, 20));
+    tools->MonthCalendar1()->customContextMenuRequested(QPoint(20, 20));
     EXPECT_TRUE(tools->PopupMenucal->isVisible());
     tools->PopupMenucal->hide();
 
     items[1]->trigger();
     EXPECT_EQ(help.requests(), std::vector<int>{300});
     items[0]->trigger();
-    EXPECT_TRUE(tools->panelcal->isHidden());
+    EXPECT_TRUE(tools->panelcal()->isHidden());
 }
 
 } // namespace

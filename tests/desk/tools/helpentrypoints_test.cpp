@@ -172,7 +172,7 @@ TEST_F(HelpEntryPoints, TheMainMenuItemsOfTheToolsWork)
 
     formmain->show();
     formmain->Kalender1->trigger();
-    EXPECT_TRUE(tools->panelcal->isVisible());
+    EXPECT_TRUE(tools->panelcal()->isVisible());
 
     int calculatorRuns = 0;
     tools->setDialogRunner([&](QDialog &) { ++calculatorRuns; });

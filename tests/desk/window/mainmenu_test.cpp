@@ -157,6 +157,7 @@ TEST_F(MainMenu, ALeftPressOnTheTrayIconTogglesTheDeskWindow)
 
 TEST_F(MainMenu, TheTrayHintNamesTheCurrentDesk)
 {
+    window->showTrayIcon();
     window->LMDTrayIcon1MouseMove();
     EXPECT_EQ(window->LMDTrayIcon1->toolTip(), QStringLiteral("Tavrin Desktop: online"));
     showDesk(QStringLiteral("Arbeit"));

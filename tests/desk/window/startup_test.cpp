@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 namespace tavrin::test {
@@ -41,7 +42,10 @@ TEST_F(StartUp, FindsTheDefaultDeskOnlineAndWritesBothFilesOnClose)
     EXPECT_EQ(window->DBEdit2, QStringLiteral("online"));
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0, 128, 0));
     EXPECT_EQ(window->wechseln1->actions().size(), 2);
-    ASSERT_NE(window->startupSplash(), nullptr);
+    // The splash follows the desk window's first showing.
+    EXPECT_EQ(window->startupSplash(), nullptr);
+    window->show();
+    QTRY_VERIFY(window->startupSplash() != nullptr);
     EXPECT_EQ(window->startupSplash()->timer1()->interval(), 1000);
     EXPECT_TRUE(window->startupSplash()->isVisible());
 
