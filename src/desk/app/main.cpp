@@ -72,7 +72,6 @@ int main(int argc, char *argv[])
     const tavrin::SystemClock clock;
     tavrin::DesktopBell bell;
     tavrin::Tools tools(desk, formmain, clock, bell);
-    desk.createMessageWindow();
     tavrin::DialogBrowseService browse;
     tavrin::ShortcutCommands shortcuts(
         desk, formmain, browse,

@@ -37,7 +37,7 @@ public:
     // The apply-language step of a window with the code in force (`Editlan`).
     bool applyLanguage(QWidget *window);
 
-    // The message window, created once by createMessageWindow() and reused.
+    // The message window, created by createMessageWindow() or the first message and reused.
     void createMessageWindow();
     Formmessage *formmessage() const { return m_formmessage.get(); }
     // Shows a text in the message window without waiting.
