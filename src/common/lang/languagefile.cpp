@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <array>
@@ -47,6 +48,21 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+// A text folded as QString's comparison without regard to case folds it, one unit at a time, so
+// that two texts that compare equal that way fold to the same text.
+QString folded(const QString &text)
+{
+    QString result = text;
+    for (QChar &c : result)
+        c = c.toCaseFolded();
+    return result;
+}
+
+QString indexKey(const QString &section, const QString &key)
+{
+    return folded(section) + QChar(u'\n') + folded(key);
+}
+
 } // namespace
 
 QString decodeLanguageText(const QByteArray &bytes)
@@ -79,6 +95,19 @@ LanguageFile LanguageFile::fromBytes(const QByteArray &bytes)
             continue; // no key can name it
         current->entries.push_back(Entry{line.left(equals), line.mid(equals + 1)});
     }
+    // Only the first section of a name is searched, and in it the first entry of a key.
+    QSet<QString> sectionsSeen;
+    for (const Section &section : file.m_sections) {
+        const QString name = folded(section.name);
+        if (sectionsSeen.contains(name))
+            continue;
+        sectionsSeen.insert(name);
+        for (const Entry &entry : section.entries) {
+            const QString key = indexKey(section.name, entry.key);
+            if (!file.m_index.contains(key))
+                file.m_index.insert(key, entry.value);
+        }
+    }
     return file;
 }
 
@@ -92,16 +121,10 @@ std::shared_ptr<const LanguageFile> LanguageFile::load(const QString &path)
 
 std::optional<QString> LanguageFile::find(const QString &section, const QString &key) const
 {
-    for (const Section &s : m_sections) {
-        if (s.name.compare(section, Qt::CaseInsensitive) != 0)
-            continue;
-        for (const Entry &entry : s.entries) {
-            if (entry.key.compare(key, Qt::CaseInsensitive) == 0)
-                return entry.value;
-        }
-        return std::nullopt; // only the first section of a name is searched
-    }
-    return std::nullopt;
+    const auto found = m_index.constFind(indexKey(section, key));
+    if (found == m_index.cend())
+        return std::nullopt;
+    return *found;
 }
 
 QString LanguageFile::readString(const QString &section, const QString &key, const QString &def) const

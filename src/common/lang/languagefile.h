@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,9 @@ public:
 
 private:
     std::vector<Section> m_sections;
+    // Section and key, folded, to the value found for them: a window's translation asks for each
+    // of its components.
+    QHash<QString, QString> m_index;
 };
 
 // Decodes the text of a language file: UTF-8 when valid, otherwise Windows-1252.
