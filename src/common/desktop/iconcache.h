@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/desktop/icontheme.h"
 #include "common/platform/filestamp.h"
 
 #include <QHash>
@@ -7,6 +8,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace tavrin {
 
@@ -16,7 +19,8 @@ namespace tavrin {
 // MIME type's icon names, the folder icon, a .desktop entry's icon file), so many targets of one
 // type cost one icon. Both tables are bounded, and everything is dropped when the icon theme (its
 // name, fallback or search paths) differs from the one the icons were made with, or on clear(),
-// which the window calls when the screen changes.
+// which the window calls when the screen changes. The icon theme's data is read at the first lookup
+// after it changed and kept with the icons.
 class IconCache {
 public:
     explicit IconCache(QSize iconSize = QSize(32, 32), qsizetype capacity = 1024);
@@ -42,9 +46,8 @@ private:
     qsizetype m_capacity;
     QHash<QString, Target> m_targets;
     QHash<QString, QPixmap> m_icons;
-    QString m_theme;
-    QString m_fallbackTheme;
-    QStringList m_searchPaths;
+    IconThemeSettings m_themeSettings;
+    std::unique_ptr<const IconTheme> m_iconTheme; // for m_themeSettings; made when first needed
     qsizetype m_lookups = 0;
 };
 

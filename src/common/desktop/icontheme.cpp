@@ -1,0 +1,524 @@
+#include "common/desktop/icontheme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace tavrin {
+
+namespace {
+
+constexpr std::uint32_t NoOffset = 0xFFFFFFFFu;
+constexpr std::uint32_t IconRecordSize = 12; // chain, name and image list offsets
+constexpr std::uint32_t ImageRecordSize = 8; // directory index, formats, image data offset
+
+// Whether `count` records of `recordSize` bytes fit from `offset` on within `size` bytes.
+bool fits(std::uint64_t offset, std::uint64_t count, std::uint64_t recordSize, std::uint64_t size)
+{
+    return offset <= size && count * recordSize <= size - offset;
+}
+
+std::uint16_t read16(const char *data, std::uint32_t offset)
+{
+    return qFromBigEndian<std::uint16_t>(data + offset);
+}
+
+std::uint32_t read32(const char *data, std::uint32_t offset)
+{
+    return qFromBigEndian<std::uint32_t>(data + offset);
+}
+
+// The zero-terminated string at `offset`, or nothing when it does not end within the data.
+std::optional<QByteArrayView> stringAt(const char *data, std::uint32_t size, std::uint32_t offset)
+{
+    if (offset >= size)
+        return std::nullopt;
+    const void *end = std::memchr(data + offset, 0, size - offset);
+    if (!end)
+        return std::nullopt;
+    return QByteArrayView(data + offset, static_cast<const char *>(end) - (data + offset));
+}
+
+} // namespace
+
+std::uint32_t iconCacheHash(QByteArrayView name)
+{
+    if (name.isEmpty())
+        return 0;
+    // Each char is taken as signed and widened, as the files were written.
+    const auto widen = [](char c) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c))); };
+    std::uint32_t h = widen(name[0]);
+    for (qsizetype i = 1; i < name.size(); ++i)
+        h = (h << 5) - h + widen(name[i]);
+    return h;
+}
+
+std::optional<IconCacheReader> IconCacheReader::open(QByteArrayView data)
+{
+    constexpr std::uint32_t HeaderSize = 12;
+    if (data.size() < HeaderSize || static_cast<std::uint64_t>(data.size()) > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    State s;
+    s.data = data.data();
+    s.size = static_cast<std::uint32_t>(data.size());
+    if (read16(s.data, 0) != 1) // major version; any minor version of it reads alike
+        return std::nullopt;
+    const std::uint32_t hashOffset = read32(s.data, 4);
+    const std::uint32_t directoryListOffset = read32(s.data, 8);
+
+    if (!fits(hashOffset, 1, 4, s.size))
+        return std::nullopt;
+    s.bucketCount = read32(s.data, hashOffset);
+    s.bucketsOffset = hashOffset + 4;
+    if (!fits(s.bucketsOffset, s.bucketCount, 4, s.size))
+        return std::nullopt;
+
+    if (!fits(directoryListOffset, 1, 4, s.size))
+        return std::nullopt;
+    s.directoryCount = read32(s.data, directoryListOffset);
+    s.directoriesOffset = directoryListOffset + 4;
+    if (!fits(s.directoriesOffset, s.directoryCount, 4, s.size))
+        return std::nullopt;
+    for (std::uint32_t i = 0; i < s.directoryCount; ++i)
+        if (!stringAt(s.data, s.size, read32(s.data, s.directoriesOffset + 4 * i)))
+            return std::nullopt;
+
+    IconCacheReader reader;
+    reader.m_state = s;
+    if (!reader.checkRecords())
+        return std::nullopt;
+    return reader;
+}
+
+std::vector<QByteArrayView> IconCacheReader::directories() const
+{
+    const State &s = m_state;
+    std::vector<QByteArrayView> result;
+    result.reserve(s.directoryCount);
+    for (std::uint32_t i = 0; i < s.directoryCount; ++i)
+        result.push_back(*stringAt(s.data, s.size, read32(s.data, s.directoriesOffset + 4 * i))); // checked by open()
+    return result;
+}
+
+bool IconCacheReader::checkRecords() const
+{
+    const State &s = m_state;
+    // In a whole file every icon record is in one chain and every image list belongs to one icon,
+    // so a walk that meets more of them than the file can hold has met a loop or shared lists.
+    std::uint64_t iconsLeft = s.size / IconRecordSize + 1;
+    std::uint64_t imagesLeft = s.size / ImageRecordSize + 1;
+    for (std::uint32_t bucket = 0; bucket < s.bucketCount; ++bucket) {
+        for (std::uint32_t offset = read32(s.data, s.bucketsOffset + 4 * bucket); offset != NoOffset;
+             offset = read32(s.data, offset)) {
+            if (iconsLeft-- == 0 || !fits(offset, 1, IconRecordSize, s.size))
+                return false;
+            if (!stringAt(s.data, s.size, read32(s.data, offset + 4)))
+                return false;
+            const std::uint32_t listOffset = read32(s.data, offset + 8);
+            if (!fits(listOffset, 1, 4, s.size))
+                return false;
+            const std::uint32_t count = read32(s.data, listOffset);
+            if (count >= imagesLeft || !fits(std::uint64_t(listOffset) + 4, count, ImageRecordSize, s.size))
+                return false;
+            imagesLeft -= count;
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (read16(s.data, listOffset + 4 + i * ImageRecordSize) >= s.directoryCount)
+                    return false;
+        }
+    }
+    return true;
+}
+
+std::vector<IconCacheReader::Image> IconCacheReader::images(QByteArrayView name) const
+{
+    const State &s = m_state;
+    if (s.bucketCount == 0 || name.isEmpty())
+        return {};
+    // open() has walked every chain and list; the bounds are checked again all the same, so that
+    // nothing here can read outside the data.
+    std::uint32_t offset = read32(s.data, s.bucketsOffset + 4 * (iconCacheHash(name) % s.bucketCount));
+    const std::uint32_t maxSteps = s.size / IconRecordSize + 1;
+    for (std::uint32_t step = 0; offset != NoOffset; ++step) {
+        if (step > maxSteps || !fits(offset, 1, IconRecordSize, s.size))
+            return {};
+        const auto iconName = stringAt(s.data, s.size, read32(s.data, offset + 4));
+        if (!iconName)
+            return {};
+        if (*iconName == name) {
+            const std::uint32_t listOffset = read32(s.data, offset + 8);
+            if (!fits(listOffset, 1, 4, s.size))
+                return {};
+            const std::uint32_t count = read32(s.data, listOffset);
+            if (!fits(std::uint64_t(listOffset) + 4, count, ImageRecordSize, s.size))
+                return {};
+            std::vector<Image> result;
+            result.reserve(count);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint32_t at = listOffset + 4 + i * ImageRecordSize;
+                const std::uint16_t directory = read16(s.data, at);
+                if (directory >= s.directoryCount)
+                    return {};
+                const auto path = stringAt(s.data, s.size, read32(s.data, s.directoriesOffset + 4 * directory));
+                if (!path)
+                    return {};
+                result.push_back({directory, *path, read16(s.data, at + 2)});
+            }
+            return result;
+        }
+        offset = read32(s.data, offset);
+    }
+    return {};
+}
+
+// One folder of a theme below one search path, with its cache when that is valid.
+struct IconTheme::Folder {
+    QString path;
+    std::unique_ptr<QFile> cacheFile; // keeps the mapping of `cache` alive
+    std::optional<IconCacheReader> cache;
+    std::vector<int> themeDirectoryOfCacheDirectory; // -1 where the theme does not list it
+    std::vector<bool> hasDirectory;                   // without a cache: which theme directories exist here
+};
+
+struct IconTheme::Theme {
+    QString name;
+    std::vector<Directory> directories;
+    QStringList inherits;
+    std::vector<Folder> folders;
+};
+
+namespace {
+
+// The whole number in `text`, or nothing.
+std::optional<int> parseInt(QByteArrayView text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QList<QByteArrayView> splitList(QByteArrayView text)
+{
+    QList<QByteArrayView> items;
+    qsizetype at = 0;
+    while (at <= text.size()) {
+        qsizetype end = text.indexOf(',', at);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView item = text.sliced(at, end - at).trimmed();
+        if (!item.isEmpty())
+            items << item;
+        at = end + 1;
+    }
+    return items;
+}
+
+// The directories and parents named by an index.theme, read line by line: the [Icon Theme] group's
+// Directories, ScaledDirectories and Inherits, and of each listed directory's group the keys that
+// decide which sizes it serves. Everything else (names, comments, translations, other groups) is
+// skipped.
+void parseIndex(QByteArrayView text, std::vector<IconTheme::Directory> &directories, QStringList &inherits)
+{
+    struct Group {
+        std::optional<int> size, minSize, maxSize, threshold, scale;
+        QByteArrayView type;
+    };
+    QHash<QByteArrayView, Group> groups;
+    QList<QByteArrayView> listed;
+    QByteArrayView group;
+    bool inThemeGroup = false;
+    Group *current = nullptr;
+
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line = text.sliced(at, end - at).trimmed();
+        at = end + 1;
+        if (line.isEmpty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') {
+                current = nullptr;
+                inThemeGroup = false;
+                continue;
+            }
+            group = line.sliced(1, line.size() - 2);
+            inThemeGroup = (group == "Icon Theme");
+            current = inThemeGroup ? nullptr : &groups[group];
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArrayView key = line.first(equals).trimmed();
+        const QByteArrayView value = line.sliced(equals + 1).trimmed();
+        if (inThemeGroup) {
+            if (key == "Directories" || key == "ScaledDirectories")
+                listed << splitList(value);
+            else if (key == "Inherits")
+                for (const QByteArrayView parent : splitList(value))
+                    inherits << QString::fromUtf8(parent);
+        } else if (current) {
+            if (key == "Size")
+                current->size = parseInt(value);
+            else if (key == "MinSize")
+                current->minSize = parseInt(value);
+            else if (key == "MaxSize")
+                current->maxSize = parseInt(value);
+            else if (key == "Threshold")
+                current->threshold = parseInt(value);
+            else if (key == "Scale")
+                current->scale = parseInt(value);
+            else if (key == "Type")
+                current->type = value;
+        }
+    }
+
+    QSet<QByteArrayView> seen;
+    for (const QByteArrayView name : listed) {
+        const auto found = groups.constFind(name);
+        // A directory needs its group and a size; one listed twice counts once.
+        if (found == groups.cend() || !found->size || *found->size <= 0 || seen.contains(name))
+            continue;
+        seen.insert(name);
+        IconTheme::Directory d;
+        d.path = QString::fromUtf8(name);
+        d.size = *found->size;
+        d.minSize = found->minSize.value_or(d.size);
+        d.maxSize = found->maxSize.value_or(d.size);
+        d.threshold = found->threshold.value_or(2);
+        d.scale = std::max(1, found->scale.value_or(1));
+        if (found->type == "Fixed")
+            d.type = IconTheme::DirectoryType::Fixed;
+        else if (found->type == "Scalable")
+            d.type = IconTheme::DirectoryType::Scalable;
+        else
+            d.type = IconTheme::DirectoryType::Threshold;
+        directories.push_back(d);
+    }
+}
+
+bool matchesSize(const IconTheme::Directory &d, int size)
+{
+    if (d.scale != 1)
+        return false;
+    switch (d.type) {
+    case IconTheme::DirectoryType::Fixed:
+        return d.size == size;
+    case IconTheme::DirectoryType::Scalable:
+        return d.minSize <= size && size <= d.maxSize;
+    case IconTheme::DirectoryType::Threshold:
+        return d.size - d.threshold <= size && size <= d.size + d.threshold;
+    }
+    return false;
+}
+
+// How far a directory is from `size` at scale 1 (0 inside its range).
+long long sizeDistance(const IconTheme::Directory &d, int size)
+{
+    const long long scale = d.scale;
+    const long long wanted = size;
+    switch (d.type) {
+    case IconTheme::DirectoryType::Fixed:
+        return std::llabs(d.size * scale - wanted);
+    case IconTheme::DirectoryType::Scalable:
+        if (wanted < d.minSize * scale)
+            return d.minSize * scale - wanted;
+        if (wanted > d.maxSize * scale)
+            return wanted - d.maxSize * scale;
+        return 0;
+    case IconTheme::DirectoryType::Threshold:
+        if (wanted < (d.size - d.threshold) * scale)
+            return d.minSize * scale - wanted;
+        if (wanted > (d.size + d.threshold) * scale)
+            return wanted - d.maxSize * scale;
+        return 0;
+    }
+    return 0;
+}
+
+// Whether `name` can only be an icon name, not a path leading elsewhere.
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+           name != QLatin1String("..") && !name.contains(QChar(0));
+}
+
+// The file formats in the order they are preferred, with their suffixes.
+struct Suffix {
+    IconCacheReader::Format format;
+    QLatin1StringView text;
+};
+constexpr Suffix Suffixes[] = {{IconCacheReader::Png, QLatin1StringView(".png")},
+                               {IconCacheReader::Svg, QLatin1StringView(".svg")},
+                               {IconCacheReader::Xpm, QLatin1StringView(".xpm")}};
+
+} // namespace
+
+IconTheme::IconTheme(IconThemeSettings settings) : m_settings(std::move(settings))
+{
+    addTheme(m_settings.themeName, 0);
+    addTheme(m_settings.fallbackTheme, 0);
+    addTheme(QStringLiteral("hicolor"), 0);
+}
+
+IconTheme::~IconTheme() = default;
+
+void IconTheme::addTheme(const QString &name, int depth)
+{
+    constexpr int MaxDepth = 32;
+    if (!isPlainName(name) || depth > MaxDepth)
+        return;
+    for (const auto &theme : m_themes)
+        if (theme->name == name)
+            return;
+
+    auto theme = std::make_unique<Theme>();
+    theme->name = name;
+    bool indexRead = false;
+    for (const QString &searchPath : m_settings.searchPaths) {
+        if (searchPath.isEmpty())
+            continue;
+        const QString path = searchPath + QLatin1Char('/') + name;
+        const QFileInfo folderInfo(path);
+        if (!folderInfo.isDir())
+            continue;
+        if (!indexRead) {
+            QFile index(path + QStringLiteral("/index.theme"));
+            if (!index.open(QIODevice::ReadOnly))
+                continue; // a theme is read from its first folder with an index
+            parseIndex(index.readAll(), theme->directories, theme->inherits);
+            indexRead = true;
+        }
+        Folder folder;
+        folder.path = path;
+        auto cacheFile = std::make_unique<QFile>(path + QStringLiteral("/icon-theme.cache"));
+        const QFileInfo cacheInfo(*cacheFile);
+        if (cacheInfo.isFile() && cacheInfo.lastModified() >= folderInfo.lastModified() &&
+            cacheFile->open(QIODevice::ReadOnly) && cacheFile->size() > 0) {
+            if (const uchar *mapped = cacheFile->map(0, cacheFile->size())) {
+                folder.cache = IconCacheReader::open(
+                    QByteArrayView(reinterpret_cast<const char *>(mapped), cacheFile->size()));
+                if (folder.cache)
+                    folder.cacheFile = std::move(cacheFile);
+            }
+        }
+        if (folder.cache) {
+            QHash<QString, int> themeDirectory;
+            for (int i = 0; i < int(theme->directories.size()); ++i)
+                themeDirectory.insert(theme->directories[i].path, i);
+            for (const QByteArrayView directory : folder.cache->directories())
+                folder.themeDirectoryOfCacheDirectory.push_back(
+                    themeDirectory.value(QString::fromUtf8(directory), -1));
+        } else {
+            // Without a cache, files are looked for only in the directories that exist: most of
+            // those a theme lists (hicolor lists hundreds) are not there.
+            QSet<QString> existing;
+            const QDir top(path);
+            for (const QString &first : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                existing.insert(first);
+                for (const QString &second : QDir(top.filePath(first)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                    existing.insert(first + QLatin1Char('/') + second);
+            }
+            for (const Directory &d : theme->directories)
+                folder.hasDirectory.push_back(existing.contains(d.path) ||
+                                              (d.path.count(QLatin1Char('/')) > 1 && QFileInfo(top.filePath(d.path)).isDir()));
+        }
+        theme->folders.push_back(std::move(folder));
+    }
+    if (!indexRead)
+        return;
+
+    m_hasFolder = true;
+    const QStringList parents = theme->inherits;
+    m_themes.push_back(std::move(theme));
+    for (const QString &parent : parents)
+        addTheme(parent, depth + 1);
+}
+
+QStringList IconTheme::themeNames() const
+{
+    QStringList names;
+    for (const auto &theme : m_themes)
+        names << theme->name;
+    return names;
+}
+
+QString IconTheme::findInTheme(const Theme &theme, const QString &name, int size) const
+{
+    const int count = int(theme.directories.size());
+    // The formats each folder's cache has of the name, by theme directory.
+    std::vector<std::vector<std::uint16_t>> cached(theme.folders.size());
+    bool anywhere = false;
+    for (size_t f = 0; f < theme.folders.size(); ++f) {
+        const Folder &folder = theme.folders[f];
+        if (!folder.cache) {
+            anywhere = true;
+            continue;
+        }
+        cached[f].assign(count, 0);
+        for (const IconCacheReader::Image &image : folder.cache->images(name.toUtf8())) {
+            const int directory = folder.themeDirectoryOfCacheDirectory[image.directoryIndex];
+            if (directory >= 0) {
+                cached[f][directory] |= image.formats;
+                anywhere = true;
+            }
+        }
+    }
+    if (!anywhere)
+        return {};
+
+    // Directories that serve the size exactly come first in their listed order, then the others by
+    // distance, the first listed first among equals.
+    std::vector<std::pair<long long, int>> order;
+    order.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const Directory &d = theme.directories[i];
+        order.emplace_back(matchesSize(d, size) ? -1 : sizeDistance(d, size), i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+
+    for (const auto &[distance, i] : order) {
+        for (size_t f = 0; f < theme.folders.size(); ++f) {
+            const Folder &folder = theme.folders[f];
+            for (const Suffix &suffix : Suffixes) {
+                if (folder.cache) {
+                    if (!(cached[f][i] & suffix.format))
+                        continue;
+                } else if (!folder.hasDirectory[i]) {
+                    break;
+                }
+                const QString file = folder.path + QLatin1Char('/') + theme.directories[i].path +
+                                     QLatin1Char('/') + name + suffix.text;
+                if (folder.cache || QFileInfo(file).isFile())
+                    return file;
+            }
+        }
+    }
+    return {};
+}
+
+QString IconTheme::iconPath(const QStringList &names, int size) const
+{
+    for (const QString &name : names) {
+        if (!isPlainName(name))
+            continue;
+        for (const auto &theme : m_themes) {
+            const QString file = findInTheme(*theme, name, size);
+            if (!file.isEmpty())
+                return file;
+        }
+    }
+    return {};
+}
+
+} // namespace tavrin
