@@ -112,6 +112,26 @@ void BM_QtLookupWarm(benchmark::State &state)
 }
 BENCHMARK(BM_QtLookupWarm)->Unit(benchmark::kMicrosecond);
 
+// One cold run of each way, for counting instructions in a fresh process:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*deskIconsOnce*' icontheme_bench --once=ours
+// (or --once=qt); the name lists are made before, outside the count.
+[[gnu::noinline]] qint64 deskIconsOnceOurs(const std::vector<QStringList> &lookups)
+{
+    qint64 keys = 0;
+    const IconTheme theme(currentIconThemeSettings());
+    for (const QStringList &names : lookups)
+        keys += QIcon(theme.iconPath(names, 32)).pixmap(32).cacheKey();
+    return keys;
+}
+
+[[gnu::noinline]] qint64 deskIconsOnceQt(const std::vector<QStringList> &lookups)
+{
+    qint64 keys = 0;
+    for (const QStringList &names : lookups)
+        keys += qtThemeIcon(names).pixmap(32).cacheKey();
+    return keys;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,6 +140,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     ensureIconTheme();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QLatin1String("--once=ours")))
+        return deskIconsOnceOurs(deskLookups()) == 0;
+    if (arguments.contains(QLatin1String("--once=qt")))
+        return deskIconsOnceQt(deskLookups()) == 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
