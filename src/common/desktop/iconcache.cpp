@@ -15,6 +15,7 @@ void IconCache::clear()
 {
     m_targets.clear();
     m_icons.clear();
+    m_iconTheme.reset(); // read anew at the next lookup, with any theme installed or updated since
 }
 
 void IconCache::dropWhenThemeChanged()
@@ -24,7 +25,6 @@ void IconCache::dropWhenThemeChanged()
         settings.searchPaths == m_themeSettings.searchPaths)
         return;
     clear();
-    m_iconTheme.reset();
     m_themeSettings = std::move(settings);
 }
 

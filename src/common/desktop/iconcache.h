@@ -19,8 +19,8 @@ namespace tavrin {
 // MIME type's icon names, the folder icon, a .desktop entry's icon file), so many targets of one
 // type cost one icon. Both tables are bounded, and everything is dropped when the icon theme (its
 // name, fallback or search paths) differs from the one the icons were made with, or on clear(),
-// which the window calls when the screen changes. The icon theme's data is read at the first lookup
-// after it changed and kept with the icons.
+// which the window calls when the screen changes. The icon theme's data (its index files and icon
+// caches) is read at the first lookup after that and kept with the icons.
 class IconCache {
 public:
     explicit IconCache(QSize iconSize = QSize(32, 32), qsizetype capacity = 1024);

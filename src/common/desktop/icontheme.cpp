@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace tavrin {
@@ -195,12 +196,22 @@ struct IconTheme::Theme {
 
 namespace {
 
-// The whole number in `text`, or nothing.
+// The whole number in `text` (digits, an optional sign), or nothing.
 std::optional<int> parseInt(QByteArrayView text)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    qsizetype at = 0;
+    bool negative = false;
+    if (!text.isEmpty() && (text[0] == '-' || text[0] == '+'))
+        negative = (text[at++] == '-');
+    if (at == text.size() || text.size() - at > 9)
+        return std::nullopt;
+    int value = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[at] - '0');
+    }
+    return negative ? -value : value;
 }
 
 QList<QByteArrayView> splitList(QByteArrayView text)
@@ -219,54 +230,99 @@ QList<QByteArrayView> splitList(QByteArrayView text)
     return items;
 }
 
-// The directories and parents named by an index.theme, read line by line: the [Icon Theme] group's
-// Directories, ScaledDirectories and Inherits, and of each listed directory's group the keys that
-// decide which sizes it serves. Everything else (names, comments, translations, other groups) is
-// skipped.
-void parseIndex(QByteArrayView text, std::vector<IconTheme::Directory> &directories, QStringList &inherits)
+// The lines of a text, without their line ends and surrounding blanks.
+class Lines {
+public:
+    explicit Lines(QByteArrayView text) : m_text(text) {}
+    bool next(QByteArrayView &line)
+    {
+        if (m_at >= m_text.size())
+            return false;
+        const char *start = m_text.data() + m_at;
+        const void *end = std::memchr(start, '\n', size_t(m_text.size() - m_at));
+        const qsizetype length = end ? static_cast<const char *>(end) - start : m_text.size() - m_at;
+        line = QByteArrayView(start, length).trimmed();
+        m_at += length + 1;
+        return true;
+    }
+
+private:
+    QByteArrayView m_text;
+    qsizetype m_at = 0;
+};
+
+// A `Key=Value` line split at its first '='; false for other lines.
+bool splitKey(QByteArrayView line, QByteArrayView &key, QByteArrayView &value)
 {
+    const qsizetype equals = line.indexOf('=');
+    if (equals <= 0)
+        return false;
+    key = line.first(equals).trimmed();
+    value = line.sliced(equals + 1).trimmed();
+    return true;
+}
+
+// What an index.theme says, read line by line: the [Icon Theme] group's Directories,
+// ScaledDirectories and Inherits, and of each listed directory's group the keys that decide which
+// sizes it serves. Only the groups of directories for which `present` holds are read (most of those
+// hicolor lists are not there); everything else (names, comments, translations, other groups) is
+// skipped. `names` gets each directory's name as written in `text`.
+void parseIndex(QByteArrayView text, const std::function<bool(QByteArrayView)> &present,
+                std::vector<IconTheme::Directory> &directories, std::vector<QByteArrayView> &names,
+                QStringList &inherits)
+{
+    QList<QByteArrayView> listed;
+    {
+        Lines lines(text);
+        QByteArrayView line, key, value;
+        bool inThemeGroup = false;
+        while (lines.next(line)) {
+            if (line.startsWith('[')) {
+                const bool themeGroup = (line == "[Icon Theme]");
+                if (inThemeGroup && !themeGroup)
+                    break; // the theme group is read
+                inThemeGroup = themeGroup;
+            } else if (inThemeGroup && splitKey(line, key, value)) {
+                if (key == "Directories" || key == "ScaledDirectories")
+                    listed << splitList(value);
+                else if (key == "Inherits")
+                    for (const QByteArrayView parent : splitList(value))
+                        inherits << QString::fromUtf8(parent);
+            }
+        }
+    }
+
     struct Group {
         std::optional<int> size, minSize, maxSize, threshold, scale;
         QByteArrayView type;
+        bool seen = false;
     };
-    QHash<QByteArrayView, Group> groups;
-    QList<QByteArrayView> listed;
-    QByteArrayView group;
-    bool inThemeGroup = false;
-    Group *current = nullptr;
-
-    qsizetype at = 0;
-    while (at < text.size()) {
-        qsizetype end = text.indexOf('\n', at);
-        if (end < 0)
-            end = text.size();
-        const QByteArrayView line = text.sliced(at, end - at).trimmed();
-        at = end + 1;
-        if (line.isEmpty() || line.front() == '#')
-            continue;
-        if (line.front() == '[') {
-            if (line.back() != ']') {
-                current = nullptr;
-                inThemeGroup = false;
-                continue;
-            }
-            group = line.sliced(1, line.size() - 2);
-            inThemeGroup = (group == "Icon Theme");
-            current = inThemeGroup ? nullptr : &groups[group];
-            continue;
+    QHash<QByteArrayView, qsizetype> wanted; // directory name -> its place in `groups`
+    std::vector<std::pair<QByteArrayView, Group>> groups;
+    for (const QByteArrayView name : listed) {
+        if (!wanted.contains(name) && present(name)) { // one listed twice counts once
+            wanted.insert(name, qsizetype(groups.size()));
+            groups.push_back({name, {}});
         }
-        const qsizetype equals = line.indexOf('=');
-        if (equals <= 0)
-            continue;
-        const QByteArrayView key = line.first(equals).trimmed();
-        const QByteArrayView value = line.sliced(equals + 1).trimmed();
-        if (inThemeGroup) {
-            if (key == "Directories" || key == "ScaledDirectories")
-                listed << splitList(value);
-            else if (key == "Inherits")
-                for (const QByteArrayView parent : splitList(value))
-                    inherits << QString::fromUtf8(parent);
-        } else if (current) {
+    }
+    if (groups.empty())
+        return;
+
+    Lines lines(text);
+    QByteArrayView line, key, value;
+    Group *current = nullptr;
+    while (lines.next(line)) {
+        if (line.startsWith('[')) {
+            current = nullptr;
+            if (line.endsWith(']')) {
+                const auto found = wanted.constFind(line.sliced(1, line.size() - 2));
+                // The first group of a name counts; a repeated one is skipped.
+                if (found != wanted.cend() && !groups[*found].second.seen) {
+                    current = &groups[*found].second;
+                    current->seen = true;
+                }
+            }
+        } else if (current && splitKey(line, key, value)) {
             if (key == "Size")
                 current->size = parseInt(value);
             else if (key == "MinSize")
@@ -282,27 +338,24 @@ void parseIndex(QByteArrayView text, std::vector<IconTheme::Directory> &director
         }
     }
 
-    QSet<QByteArrayView> seen;
-    for (const QByteArrayView name : listed) {
-        const auto found = groups.constFind(name);
-        // A directory needs its group and a size; one listed twice counts once.
-        if (found == groups.cend() || !found->size || *found->size <= 0 || seen.contains(name))
+    for (const auto &[name, group] : groups) {
+        if (!group.size || *group.size <= 0) // a directory needs its group and a size
             continue;
-        seen.insert(name);
         IconTheme::Directory d;
         d.path = QString::fromUtf8(name);
-        d.size = *found->size;
-        d.minSize = found->minSize.value_or(d.size);
-        d.maxSize = found->maxSize.value_or(d.size);
-        d.threshold = found->threshold.value_or(2);
-        d.scale = std::max(1, found->scale.value_or(1));
-        if (found->type == "Fixed")
+        d.size = *group.size;
+        d.minSize = group.minSize.value_or(d.size);
+        d.maxSize = group.maxSize.value_or(d.size);
+        d.threshold = group.threshold.value_or(2);
+        d.scale = std::max(1, group.scale.value_or(1));
+        if (group.type == "Fixed")
             d.type = IconTheme::DirectoryType::Fixed;
-        else if (found->type == "Scalable")
+        else if (group.type == "Scalable")
             d.type = IconTheme::DirectoryType::Scalable;
         else
             d.type = IconTheme::DirectoryType::Threshold;
         directories.push_back(d);
+        names.push_back(name);
     }
 }
 
@@ -381,28 +434,39 @@ void IconTheme::addTheme(const QString &name, int depth)
         if (theme->name == name)
             return;
 
+    // The theme's folders below the search paths; the first with an index describes the theme.
     auto theme = std::make_unique<Theme>();
     theme->name = name;
-    bool indexRead = false;
+    QByteArray index;
+    std::vector<QFileInfo> folderInfos;
     for (const QString &searchPath : m_settings.searchPaths) {
         if (searchPath.isEmpty())
             continue;
-        const QString path = searchPath + QLatin1Char('/') + name;
-        const QFileInfo folderInfo(path);
-        if (!folderInfo.isDir())
+        const QFileInfo info(searchPath + QLatin1Char('/') + name);
+        if (!info.isDir())
             continue;
-        if (!indexRead) {
-            QFile index(path + QStringLiteral("/index.theme"));
-            if (!index.open(QIODevice::ReadOnly))
-                continue; // a theme is read from its first folder with an index
-            parseIndex(index.readAll(), theme->directories, theme->inherits);
-            indexRead = true;
+        if (index.isNull()) {
+            QFile file(info.filePath() + QStringLiteral("/index.theme"));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            index = file.readAll();
+            if (index.isNull())
+                index = QByteArray("", 0);
         }
+        folderInfos.push_back(info);
+    }
+    if (index.isNull())
+        return;
+
+    // Each folder's cache when it is valid, else the directories that exist in it: a theme's
+    // directories that no folder has are not read at all.
+    std::vector<QSet<QByteArray>> existing(folderInfos.size());
+    for (size_t f = 0; f < folderInfos.size(); ++f) {
         Folder folder;
-        folder.path = path;
-        auto cacheFile = std::make_unique<QFile>(path + QStringLiteral("/icon-theme.cache"));
+        folder.path = folderInfos[f].filePath();
+        auto cacheFile = std::make_unique<QFile>(folder.path + QStringLiteral("/icon-theme.cache"));
         const QFileInfo cacheInfo(*cacheFile);
-        if (cacheInfo.isFile() && cacheInfo.lastModified() >= folderInfo.lastModified() &&
+        if (cacheInfo.isFile() && cacheInfo.lastModified() >= folderInfos[f].lastModified() &&
             cacheFile->open(QIODevice::ReadOnly) && cacheFile->size() > 0) {
             if (const uchar *mapped = cacheFile->map(0, cacheFile->size())) {
                 folder.cache = IconCacheReader::open(
@@ -411,31 +475,53 @@ void IconTheme::addTheme(const QString &name, int depth)
                     folder.cacheFile = std::move(cacheFile);
             }
         }
-        if (folder.cache) {
-            QHash<QString, int> themeDirectory;
-            for (int i = 0; i < int(theme->directories.size()); ++i)
-                themeDirectory.insert(theme->directories[i].path, i);
-            for (const QByteArrayView directory : folder.cache->directories())
-                folder.themeDirectoryOfCacheDirectory.push_back(
-                    themeDirectory.value(QString::fromUtf8(directory), -1));
-        } else {
-            // Without a cache, files are looked for only in the directories that exist: most of
-            // those a theme lists (hicolor lists hundreds) are not there.
-            QSet<QString> existing;
-            const QDir top(path);
+        if (!folder.cache) {
+            const QDir top(folder.path);
             for (const QString &first : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                existing.insert(first);
+                existing[f].insert(first.toUtf8());
                 for (const QString &second : QDir(top.filePath(first)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                    existing.insert(first + QLatin1Char('/') + second);
+                    existing[f].insert((first + QLatin1Char('/') + second).toUtf8());
             }
-            for (const Directory &d : theme->directories)
-                folder.hasDirectory.push_back(existing.contains(d.path) ||
-                                              (d.path.count(QLatin1Char('/')) > 1 && QFileInfo(top.filePath(d.path)).isDir()));
         }
         theme->folders.push_back(std::move(folder));
     }
-    if (!indexRead)
-        return;
+    QSet<QByteArrayView> cached;
+    for (const Folder &folder : theme->folders)
+        if (folder.cache)
+            for (const QByteArrayView directory : folder.cache->directories())
+                cached.insert(directory);
+    // Whether a folder without a cache has a directory; deeper paths than two levels are looked at.
+    const auto inFolder = [&](size_t f, QByteArrayView directory) {
+        if (existing[f].contains(directory.toByteArray()))
+            return true;
+        return directory.count('/') > 1 &&
+               QFileInfo(theme->folders[f].path + QLatin1Char('/') + QString::fromUtf8(directory)).isDir();
+    };
+    const auto present = [&](QByteArrayView directory) {
+        if (cached.contains(directory))
+            return true;
+        for (size_t f = 0; f < theme->folders.size(); ++f)
+            if (!theme->folders[f].cache && inFolder(f, directory))
+                return true;
+        return false;
+    };
+
+    std::vector<QByteArrayView> names;
+    parseIndex(index, present, theme->directories, names, theme->inherits);
+
+    QHash<QByteArrayView, int> themeDirectory;
+    for (int i = 0; i < int(names.size()); ++i)
+        themeDirectory.insert(names[i], i);
+    for (size_t f = 0; f < theme->folders.size(); ++f) {
+        Folder &folder = theme->folders[f];
+        if (folder.cache) {
+            for (const QByteArrayView directory : folder.cache->directories())
+                folder.themeDirectoryOfCacheDirectory.push_back(themeDirectory.value(directory, -1));
+        } else {
+            for (const QByteArrayView directory : names)
+                folder.hasDirectory.push_back(inFolder(f, directory));
+        }
+    }
 
     m_hasFolder = true;
     const QStringList parents = theme->inherits;

@@ -76,10 +76,10 @@ protected:
             writePicture(root, QStringLiteral("child/") + QLatin1String(path), size);
         writePicture(second, QStringLiteral("child/32x32/apps/second.png"), 32);
 
-        const QByteArray oneDirectory = "[Icon Theme]\nDirectories=32x32/apps\n[32x32/apps]\nSize=32\nType=Fixed\n";
+        const QByteArray oneDirectory = "Directories=32x32/apps\n[32x32/apps]\nSize=32\nType=Fixed\n";
         writeFile(root, QStringLiteral("parent/index.theme"), "[Icon Theme]\nName=Parent\n" + oneDirectory);
-        writeFile(root, QStringLiteral("spare/index.theme"), oneDirectory);
-        writeFile(root, QStringLiteral("hicolor/index.theme"), oneDirectory);
+        writeFile(root, QStringLiteral("spare/index.theme"), "[Icon Theme]\n" + oneDirectory);
+        writeFile(root, QStringLiteral("hicolor/index.theme"), "[Icon Theme]\n" + oneDirectory);
         for (const char *path : {"parent/32x32/apps/parentonly.png", "parent/32x32/apps/exact.png",
                                  "spare/32x32/apps/spareonly.png", "spare/32x32/apps/common.png",
                                  "hicolor/32x32/apps/hicoloronly.png", "hicolor/32x32/apps/common.png"})
