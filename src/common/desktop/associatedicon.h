@@ -24,7 +24,7 @@ struct IconLookup {
 // name). `info` describes `path`. An empty lookup for an empty path.
 IconLookup associatedIconLookup(const QString &path, const QFileInfo &info);
 
-// The icon theme settings Qt uses now (theme, search paths, fallback theme).
+// The icon theme settings Qt uses now (theme, search paths, fallback theme, fallback search paths).
 IconThemeSettings currentIconThemeSettings();
 
 // The icon of a lookup, for showing at `size` pixels: its file, or the file `theme` has for the first

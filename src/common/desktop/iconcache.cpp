@@ -21,8 +21,7 @@ void IconCache::clear()
 void IconCache::dropWhenThemeChanged()
 {
     IconThemeSettings settings = currentIconThemeSettings();
-    if (settings.themeName == m_themeSettings.themeName && settings.fallbackTheme == m_themeSettings.fallbackTheme &&
-        settings.searchPaths == m_themeSettings.searchPaths)
+    if (settings == m_themeSettings)
         return;
     clear();
     m_themeSettings = std::move(settings);

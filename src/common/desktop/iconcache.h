@@ -18,9 +18,9 @@ namespace tavrin {
 // file, folder, executable), inode, size or modification time. The icon itself is shared by lookup (the
 // MIME type's icon names, the folder icon, a .desktop entry's icon file), so many targets of one
 // type cost one icon. Both tables are bounded, and everything is dropped when the icon theme (its
-// name, fallback or search paths) differs from the one the icons were made with, or on clear(),
-// which the window calls when the screen changes. The icon theme's data (its index files and icon
-// caches) is read at the first lookup after that and kept with the icons.
+// name, fallback, search paths or fallback search paths) differs from the one the icons were made
+// with, or on clear(), which the window calls when the screen changes. The icon theme's data (its
+// index files and icon caches) is read at the first lookup after that and kept with the icons.
 class IconCache {
 public:
     explicit IconCache(QSize iconSize = QSize(32, 32), qsizetype capacity = 1024);

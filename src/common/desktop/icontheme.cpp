@@ -603,6 +603,15 @@ QString IconTheme::iconPath(const QStringList &names, int size) const
             if (!file.isEmpty())
                 return file;
         }
+        for (const QString &folder : m_settings.unthemedPaths) {
+            if (folder.isEmpty())
+                continue;
+            for (const Suffix &suffix : Suffixes) {
+                const QString file = folder + QLatin1Char('/') + name + suffix.text;
+                if (QFileInfo(file).isFile())
+                    return file;
+            }
+        }
     }
     return {};
 }

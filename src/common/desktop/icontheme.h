@@ -65,6 +65,9 @@ struct IconThemeSettings {
     QString themeName;       // the user's theme
     QStringList searchPaths; // folders holding theme folders, in order
     QString fallbackTheme;   // tried after the user's theme and what it inherits; then "hicolor"
+    QStringList unthemedPaths; // folders of icon files outside any theme, tried last for each name
+
+    bool operator==(const IconThemeSettings &) const = default;
 };
 
 // A freedesktop icon theme, its inheritance chain and the fallback themes, read once: each theme's
@@ -81,7 +84,8 @@ public:
 
     // The file of the first of `names` that a theme of the chain has, at the directory that fits
     // `size` pixels best (an exact size first, else the nearest; in a directory PNG before SVG
-    // before XPM). Empty when no theme has any of the names.
+    // before XPM), or else that is in one of the unthemed folders. Empty when none has any of the
+    // names. Names that are paths (with a '/', "." or "..") are skipped.
     QString iconPath(const QStringList &names, int size) const;
 
     // Whether any theme of the chain has a folder in the search paths; without one, iconPath()

@@ -75,6 +75,8 @@ protected:
                  {"32x32/apps/vector.svg", 32}, {"unlisted/apps/hidden.png", 32}})
             writePicture(root, QStringLiteral("child/") + QLatin1String(path), size);
         writePicture(second, QStringLiteral("child/32x32/apps/second.png"), 32);
+        writeFile(dir.path(), QStringLiteral("pixmaps/loose.xpm"));
+        writeFile(dir.path(), QStringLiteral("pixmaps/exact.png"));
 
         const QByteArray oneDirectory = "Directories=32x32/apps\n[32x32/apps]\nSize=32\nType=Fixed\n";
         writeFile(root, QStringLiteral("parent/index.theme"), "[Icon Theme]\nName=Parent\n" + oneDirectory);
@@ -88,7 +90,7 @@ protected:
 
     IconThemeSettings settings(const QString &theme = QStringLiteral("child")) const
     {
-        return {theme, {root, second}, QStringLiteral("spare")};
+        return {theme, {root, second}, QStringLiteral("spare"), {dir.filePath(QStringLiteral("pixmaps"))}};
     }
 
     QTemporaryDir dir;
@@ -112,7 +114,8 @@ struct LookupCase {
     const char *what;
     QStringList names;
     int size;
-    const char *expected; // below the first search path; "second:" below the second; empty for none
+    const char *expected; // below the first search path; "second:" below the second, "pixmaps:" in the
+                          // unthemed folder; empty for none
 };
 
 class IconThemeLookup : public IconThemeTest, public testing::WithParamInterface<LookupCase> {};
@@ -124,6 +127,8 @@ TEST_P(IconThemeLookup, FindsTheFileTheThemeRulesPick)
     QString want;
     if (expected.startsWith(QLatin1String("second:")))
         want = second + QLatin1Char('/') + expected.mid(7);
+    else if (expected.startsWith(QLatin1String("pixmaps:")))
+        want = dir.filePath(QStringLiteral("pixmaps/")) + expected.mid(8);
     else if (!expected.isEmpty())
         want = root + QLatin1Char('/') + expected;
     EXPECT_EQ(theme.iconPath(GetParam().names, GetParam().size), want);
@@ -160,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"fallbackTheme", names({"spareonly"}), 32, "spare/32x32/apps/spareonly.png"},
         LookupCase{"fallbackBeforeHicolor", names({"common"}), 32, "spare/32x32/apps/common.png"},
         LookupCase{"hicolor", names({"hicoloronly"}), 32, "hicolor/32x32/apps/hicoloronly.png"},
+        LookupCase{"unthemedFolder", names({"loose"}), 32, "pixmaps:loose.xpm"},
+        LookupCase{"themesBeforeUnthemedFolder", names({"exact"}), 16, "child/16x16/apps/exact.png"},
         LookupCase{"firstNameWins", names({"hicoloronly", "exact"}), 32, "hicolor/32x32/apps/hicoloronly.png"},
         LookupCase{"laterNameWhenFirstMissing", names({"nothing", "", "exact"}), 32, "child/32x32/apps/exact.png"},
         LookupCase{"missingEverywhere", names({"nothing", "nowhere"}), 32, ""},
