@@ -113,7 +113,8 @@ void BM_QtLookupWarm(benchmark::State &state)
 BENCHMARK(BM_QtLookupWarm)->Unit(benchmark::kMicrosecond);
 
 // One cold run of each way, for counting instructions in a fresh process:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*deskIconsOnce*' icontheme_bench --once=ours
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*deskIconsOnce*' icontheme_bench
+//   --once=ours
 // (or --once=qt); the name lists are made before, outside the count.
 [[gnu::noinline]] qint64 deskIconsOnceOurs(const std::vector<QStringList> &lookups)
 {

@@ -46,7 +46,8 @@ int main(int argc, char **argv)
                 while (it.hasNext()) {
                     const QFileInfo file(it.next());
                     const QString suffix = file.suffix();
-                    if (suffix == QLatin1String("png") || suffix == QLatin1String("svg") || suffix == QLatin1String("xpm"))
+                    if (suffix == QLatin1String("png") || suffix == QLatin1String("svg") ||
+                        suffix == QLatin1String("xpm"))
                         found.insert(file.completeBaseName());
                 }
             }
@@ -58,13 +59,17 @@ int main(int argc, char **argv)
     for (const QString &name : names) {
         const QString file = theme.iconPath({name}, size);
         const QIcon qt = QIcon::fromTheme(name);
-        const QImage ours = file.isEmpty() ? QImage() : QIcon(file).pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage theirs = qt.isNull() ? QImage() : qt.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage ours = file.isEmpty()
+                                ? QImage()
+                                : QIcon(file).pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage theirs =
+            qt.isNull() ? QImage() : qt.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
         if (ours != theirs) {
             ++differ;
-            out << "differs: " << name << " ours " << (file.isEmpty() ? QStringLiteral("(none)") : file) << ' '
-                << ours.width() << 'x' << ours.height() << ", Qt's " << (qt.isNull() ? QStringLiteral("(none)") : QString())
-                << theirs.width() << 'x' << theirs.height() << Qt::endl;
+            out << "differs: " << name << " ours " << (file.isEmpty() ? QStringLiteral("(none)") : file)
+                << ' ' << ours.width() << 'x' << ours.height() << ", Qt's "
+                << (qt.isNull() ? QStringLiteral("(none)") : QString()) << theirs.width() << 'x'
+                << theirs.height() << Qt::endl;
         }
     }
     out << names.size() << " names, " << differ << " differ" << Qt::endl;

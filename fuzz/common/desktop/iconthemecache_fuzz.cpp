@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const QByteArrayView name : names) {
         for (const auto &image : reader->images(name)) {
-            if (image.directoryIndex >= directories.size() || image.directory != directories[image.directoryIndex])
+            if (image.directoryIndex >= directories.size() ||
+                image.directory != directories[image.directoryIndex])
                 std::abort();
         }
     }

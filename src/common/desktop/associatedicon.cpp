@@ -77,7 +77,8 @@ IconLookup associatedIconLookup(const QString &path, const QFileInfo &info)
 
 IconThemeSettings currentIconThemeSettings()
 {
-    return {QIcon::themeName(), QIcon::themeSearchPaths(), QIcon::fallbackThemeName(), QIcon::fallbackSearchPaths()};
+    return {QIcon::themeName(), QIcon::themeSearchPaths(), QIcon::fallbackThemeName(),
+            QIcon::fallbackSearchPaths()};
 }
 
 QIcon lookupIcon(const IconLookup &lookup, const IconTheme &theme, int size)

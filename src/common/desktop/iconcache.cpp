@@ -47,7 +47,8 @@ QPixmap IconCache::pixmap(const QString &path)
             m_icons.clear();
         if (!m_iconTheme)
             m_iconTheme = std::make_unique<const IconTheme>(m_themeSettings);
-        const QIcon found = lookupIcon(lookup, *m_iconTheme, std::max(m_iconSize.width(), m_iconSize.height()));
+        const QIcon found =
+            lookupIcon(lookup, *m_iconTheme, std::max(m_iconSize.width(), m_iconSize.height()));
         icon = m_icons.insert(key, found.isNull() ? QPixmap() : found.pixmap(m_iconSize));
     }
     if (m_targets.size() >= m_capacity && known == m_targets.cend())

@@ -54,7 +54,9 @@ std::uint32_t iconCacheHash(QByteArrayView name)
     if (name.isEmpty())
         return 0;
     // Each char is taken as signed and widened, as the files were written.
-    const auto widen = [](char c) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c))); };
+    const auto widen = [](char c) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
+    };
     std::uint32_t h = widen(name[0]);
     for (qsizetype i = 1; i < name.size(); ++i)
         h = (h << 5) - h + widen(name[i]);
@@ -64,7 +66,8 @@ std::uint32_t iconCacheHash(QByteArrayView name)
 std::optional<IconCacheReader> IconCacheReader::open(QByteArrayView data)
 {
     constexpr std::uint32_t HeaderSize = 12;
-    if (data.size() < HeaderSize || static_cast<std::uint64_t>(data.size()) > std::numeric_limits<std::uint32_t>::max())
+    if (data.size() < HeaderSize ||
+        static_cast<std::uint64_t>(data.size()) > std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     State s;
     s.data = data.data();
@@ -104,7 +107,8 @@ std::vector<QByteArrayView> IconCacheReader::directories() const
     std::vector<QByteArrayView> result;
     result.reserve(s.directoryCount);
     for (std::uint32_t i = 0; i < s.directoryCount; ++i)
-        result.push_back(*stringAt(s.data, s.size, read32(s.data, s.directoriesOffset + 4 * i))); // checked by open()
+        result.push_back(
+            *stringAt(s.data, s.size, read32(s.data, s.directoriesOffset + 4 * i))); // checked by open()
     return result;
 }
 
@@ -166,7 +170,8 @@ std::vector<IconCacheReader::Image> IconCacheReader::images(QByteArrayView name)
                 const std::uint16_t directory = read16(s.data, at);
                 if (directory >= s.directoryCount)
                     return {};
-                const auto path = stringAt(s.data, s.size, read32(s.data, s.directoriesOffset + 4 * directory));
+                const auto path =
+                    stringAt(s.data, s.size, read32(s.data, s.directoriesOffset + 4 * directory));
                 if (!path)
                     return {};
                 result.push_back({directory, *path, read16(s.data, at + 2)});
@@ -184,7 +189,7 @@ struct IconTheme::Folder {
     std::unique_ptr<QFile> cacheFile; // keeps the mapping of `cache` alive
     std::optional<IconCacheReader> cache;
     std::vector<int> themeDirectoryOfCacheDirectory; // -1 where the theme does not list it
-    std::vector<bool> hasDirectory;                   // without a cache: which theme directories exist here
+    std::vector<bool> hasDirectory;                  // without a cache: which theme directories exist here
 };
 
 struct IconTheme::Theme {
@@ -434,26 +439,27 @@ void IconTheme::addTheme(const QString &name, int depth)
         if (theme->name == name)
             return;
 
-    // The theme's folders below the search paths; the first with an index describes the theme.
+    // The theme's folders below the search paths, all of which hold its icons; the first with an
+    // index describes the theme.
     auto theme = std::make_unique<Theme>();
     theme->name = name;
-    QByteArray index;
     std::vector<QFileInfo> folderInfos;
     for (const QString &searchPath : m_settings.searchPaths) {
         if (searchPath.isEmpty())
             continue;
         const QFileInfo info(searchPath + QLatin1Char('/') + name);
-        if (!info.isDir())
-            continue;
-        if (index.isNull()) {
-            QFile file(info.filePath() + QStringLiteral("/index.theme"));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
+        if (info.isDir())
+            folderInfos.push_back(info);
+    }
+    QByteArray index;
+    for (const QFileInfo &info : folderInfos) {
+        QFile file(info.filePath() + QStringLiteral("/index.theme"));
+        if (file.open(QIODevice::ReadOnly)) {
             index = file.readAll();
             if (index.isNull())
                 index = QByteArray("", 0);
+            break;
         }
-        folderInfos.push_back(info);
     }
     if (index.isNull())
         return;
@@ -479,7 +485,8 @@ void IconTheme::addTheme(const QString &name, int depth)
             const QDir top(folder.path);
             for (const QString &first : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
                 existing[f].insert(first.toUtf8());
-                for (const QString &second : QDir(top.filePath(first)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                for (const QString &second :
+                     QDir(top.filePath(first)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
                     existing[f].insert((first + QLatin1Char('/') + second).toUtf8());
             }
         }

@@ -24,7 +24,13 @@ namespace tavrin {
 class IconCacheReader {
 public:
     // The formats an icon has in one directory (bits of `Image::formats`).
-    enum Format : std::uint16_t { Xpm = 1, Svg = 2, Png = 4, IconFile = 8 };
+    enum Format : std::uint16_t
+    {
+        Xpm = 1,
+        Svg = 2,
+        Png = 4,
+        IconFile = 8
+    };
 
     struct Image {
         std::uint32_t directoryIndex = 0; // into directories()
@@ -51,7 +57,7 @@ private:
         const char *data = nullptr;
         std::uint32_t size = 0;
         std::uint32_t bucketCount = 0;
-        std::uint32_t bucketsOffset = 0;   // first bucket, after the bucket count
+        std::uint32_t bucketsOffset = 0; // first bucket, after the bucket count
         std::uint32_t directoryCount = 0;
         std::uint32_t directoriesOffset = 0; // first directory offset, after the count
     } m_state;
@@ -62,9 +68,9 @@ std::uint32_t iconCacheHash(QByteArrayView name);
 
 // The theme settings that decide where icons are looked up.
 struct IconThemeSettings {
-    QString themeName;       // the user's theme
-    QStringList searchPaths; // folders holding theme folders, in order
-    QString fallbackTheme;   // tried after the user's theme and what it inherits; then "hicolor"
+    QString themeName;         // the user's theme
+    QStringList searchPaths;   // folders holding theme folders, in order
+    QString fallbackTheme;     // tried after the user's theme and what it inherits; then "hicolor"
     QStringList unthemedPaths; // folders of icon files outside any theme, tried last for each name
 
     bool operator==(const IconThemeSettings &) const = default;
@@ -97,7 +103,12 @@ public:
 
     const IconThemeSettings &settings() const { return m_settings; }
 
-    enum class DirectoryType { Fixed, Scalable, Threshold };
+    enum class DirectoryType
+    {
+        Fixed,
+        Scalable,
+        Threshold
+    };
     struct Directory {
         QString path; // relative to the theme folder
         DirectoryType type = DirectoryType::Threshold;

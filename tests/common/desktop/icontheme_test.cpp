@@ -51,7 +51,8 @@ void writePicture(const QString &root, const QString &path, int size)
 }
 
 // The themes of the tests: "child" inherits "parent"; "spare" is given as the fallback theme; all
-// fall back on "hicolor". "child" also has a folder without an index in a second search path.
+// fall back on "hicolor". "child" also has a folder without an index in another search path, which
+// comes first.
 class IconThemeTest : public testing::Test {
 protected:
     void SetUp() override
@@ -66,13 +67,20 @@ protected:
                   "[scalable/apps]\nSize=64\nMinSize=56\nMaxSize=256\nType=Scalable\n\n"
                   "[24x24/apps]\nSize=24\nThreshold=3\n\n"
                   "# not listed above\n[unlisted/apps]\nSize=32\nType=Fixed\n");
-        for (const auto &[path, size] : std::initializer_list<std::pair<const char *, int>>{
-                 {"16x16/apps/exact.png", 16}, {"32x32/apps/exact.png", 32}, {"48x48/apps/exact.png", 48},
-                 {"16x16/apps/nearest.png", 16}, {"48x48/apps/nearest.png", 48},
-                 {"16x16/apps/scaled.png", 16}, {"scalable/apps/scaled.svg", 64},
-                 {"24x24/apps/threshold.png", 24}, {"48x48/apps/threshold.png", 48},
-                 {"32x32/apps/both.svg", 32}, {"32x32/apps/both.png", 32},
-                 {"32x32/apps/vector.svg", 32}, {"unlisted/apps/hidden.png", 32}})
+        for (const auto &[path, size] :
+             std::initializer_list<std::pair<const char *, int>>{{"16x16/apps/exact.png", 16},
+                                                                 {"32x32/apps/exact.png", 32},
+                                                                 {"48x48/apps/exact.png", 48},
+                                                                 {"16x16/apps/nearest.png", 16},
+                                                                 {"48x48/apps/nearest.png", 48},
+                                                                 {"16x16/apps/scaled.png", 16},
+                                                                 {"scalable/apps/scaled.svg", 64},
+                                                                 {"24x24/apps/threshold.png", 24},
+                                                                 {"48x48/apps/threshold.png", 48},
+                                                                 {"32x32/apps/both.svg", 32},
+                                                                 {"32x32/apps/both.png", 32},
+                                                                 {"32x32/apps/vector.svg", 32},
+                                                                 {"unlisted/apps/hidden.png", 32}})
             writePicture(root, QStringLiteral("child/") + QLatin1String(path), size);
         writePicture(second, QStringLiteral("child/32x32/apps/second.png"), 32);
         writeFile(dir.path(), QStringLiteral("pixmaps/loose.xpm"));
@@ -90,7 +98,7 @@ protected:
 
     IconThemeSettings settings(const QString &theme = QStringLiteral("child")) const
     {
-        return {theme, {root, second}, QStringLiteral("spare"), {dir.filePath(QStringLiteral("pixmaps"))}};
+        return {theme, {second, root}, QStringLiteral("spare"), {dir.filePath(QStringLiteral("pixmaps"))}};
     }
 
     QTemporaryDir dir;
@@ -114,7 +122,7 @@ struct LookupCase {
     const char *what;
     QStringList names;
     int size;
-    const char *expected; // below the first search path; "second:" below the second, "pixmaps:" in the
+    const char *expected; // below `root`; "second:" below the other search path, "pixmaps:" in the
                           // unthemed folder; empty for none
 };
 
@@ -167,8 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"hicolor", names({"hicoloronly"}), 32, "hicolor/32x32/apps/hicoloronly.png"},
         LookupCase{"unthemedFolder", names({"loose"}), 32, "pixmaps:loose.xpm"},
         LookupCase{"themesBeforeUnthemedFolder", names({"exact"}), 16, "child/16x16/apps/exact.png"},
-        LookupCase{"firstNameWins", names({"hicoloronly", "exact"}), 32, "hicolor/32x32/apps/hicoloronly.png"},
-        LookupCase{"laterNameWhenFirstMissing", names({"nothing", "", "exact"}), 32, "child/32x32/apps/exact.png"},
+        LookupCase{"firstNameWins", names({"hicoloronly", "exact"}), 32,
+                   "hicolor/32x32/apps/hicoloronly.png"},
+        LookupCase{"laterNameWhenFirstMissing", names({"nothing", "", "exact"}), 32,
+                   "child/32x32/apps/exact.png"},
         LookupCase{"missingEverywhere", names({"nothing", "nowhere"}), 32, ""},
         LookupCase{"pathsAreNoNames", names({"../parent/32x32/apps/parentonly", ".."}), 32, ""}),
     [](const testing::TestParamInfo<LookupCase> &info) { return std::string(info.param.what); });
@@ -191,12 +201,12 @@ TEST_F(IconThemeTest, DrawsTheSameAsQtsThemeLoader)
     const QString savedTheme = QIcon::themeName();
     const QString savedFallback = QIcon::fallbackThemeName();
     const QStringList savedPaths = QIcon::themeSearchPaths();
-    QIcon::setThemeSearchPaths({root, second});
+    QIcon::setThemeSearchPaths({second, root});
     QIcon::setThemeName(QStringLiteral("child"));
     QIcon::setFallbackThemeName(QStringLiteral("spare"));
     const IconTheme theme(currentIconThemeSettings());
-    for (const char *name : {"exact", "scaled", "threshold", "both", "vector", "second", "parentonly", "spareonly",
-                             "common", "hicoloronly"}) {
+    for (const char *name : {"exact", "scaled", "threshold", "both", "vector", "second", "parentonly",
+                             "spareonly", "common", "hicoloronly"}) {
         SCOPED_TRACE(name);
         const QString file = theme.iconPath({QLatin1String(name)}, 32);
         ASSERT_FALSE(file.isEmpty());
@@ -255,7 +265,8 @@ TEST(IconCacheReaderTest, FollowsChainsToTheIconsImages)
         1);
     const auto reader = IconCacheReader::open(file.bytes);
     ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->directories(), (std::vector<QByteArrayView>{"16x16/apps", "32x32/apps", "scalable/apps"}));
+    EXPECT_EQ(reader->directories(),
+              (std::vector<QByteArrayView>{"16x16/apps", "32x32/apps", "scalable/apps"}));
     const auto images = reader->images("second");
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images[0].directory, "32x32/apps");
@@ -284,9 +295,11 @@ const Damage damages[] = {
     {"lastStringUnended", [](test::IconCacheFile &f) { f.bytes.chop(1); }},
     {"majorVersion2", [](test::IconCacheFile &f) { f.bytes[1] = 2; }},
     {"hashOffsetOutside", [](test::IconCacheFile &f) { set32(f.bytes, 4, 0xFFFFFFF0u); }},
-    {"directoryListOutside", [](test::IconCacheFile &f) { set32(f.bytes, 8, std::uint32_t(f.bytes.size())); }},
+    {"directoryListOutside",
+     [](test::IconCacheFile &f) { set32(f.bytes, 8, std::uint32_t(f.bytes.size())); }},
     {"bucketCountHuge", [](test::IconCacheFile &f) { set32(f.bytes, 12, 0x40000000u); }},
-    {"directoryCountHuge", [](test::IconCacheFile &f) { set32(f.bytes, f.directoryListOffset, 0xFFFFFFFFu); }},
+    {"directoryCountHuge",
+     [](test::IconCacheFile &f) { set32(f.bytes, f.directoryListOffset, 0xFFFFFFFFu); }},
     {"iconOutside", [](test::IconCacheFile &f) { set32(f.bytes, 16, std::uint32_t(f.bytes.size()) - 4); }},
     {"chainLoops", [](test::IconCacheFile &f) { set32(f.bytes, f.iconOffsets[1], f.iconOffsets[0]); }},
     {"nameOutside", [](test::IconCacheFile &f) { set32(f.bytes, f.iconOffsets[0] + 4, 0x7FFFFFFFu); }},
@@ -299,9 +312,9 @@ const Damage damages[] = {
 // lookup at 32 px shows whether the cache was read (16x16) or the files were looked at (32x32).
 test::IconCacheFile cachedThemeCache()
 {
-    return writeIconCache({"16x16/apps", "32x32/apps"},
-                          {CacheIcon{"icon", {{0, IconCacheReader::Png}}}, CacheIcon{"other", {{1, IconCacheReader::Png}}}},
-                          1);
+    return writeIconCache(
+        {"16x16/apps", "32x32/apps"},
+        {CacheIcon{"icon", {{0, IconCacheReader::Png}}}, CacheIcon{"other", {{1, IconCacheReader::Png}}}}, 1);
 }
 
 class DamagedCache : public IconThemeTest, public testing::WithParamInterface<Damage> {
@@ -320,7 +333,8 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(cache);
         EXPECT_TRUE(file.flush()); // before the time is set, or the write would set it again
-        EXPECT_TRUE(file.setFileTime(QFileInfo(folder).lastModified().addSecs(age), QFileDevice::FileModificationTime));
+        EXPECT_TRUE(file.setFileTime(QFileInfo(folder).lastModified().addSecs(age),
+                                     QFileDevice::FileModificationTime));
         file.close();
         const IconTheme theme({QStringLiteral("cached"), {root}, QString()});
         return theme.iconPath({QStringLiteral("icon")}, 32).mid(folder.size() + 1);
@@ -342,7 +356,9 @@ TEST_P(DamagedCache, IsRefusedAndTheFilesLookedAt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedCache, testing::ValuesIn(damages),
-                         [](const testing::TestParamInfo<Damage> &info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<Damage> &info) {
+                             return std::string(info.param.what);
+                         });
 
 } // namespace
 } // namespace tavrin

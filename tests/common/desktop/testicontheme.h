@@ -55,12 +55,18 @@ inline IconCacheFile writeIconCache(const QList<QByteArray> &directories, const 
 {
     IconCacheFile file;
     QByteArray &b = file.bytes;
-    const auto put16 = [&b](std::uint16_t v) { b.append(2, '\0'); qToBigEndian(v, b.data() + b.size() - 2); };
-    const auto put32 = [&b](std::uint32_t v) { b.append(4, '\0'); qToBigEndian(v, b.data() + b.size() - 4); };
+    const auto put16 = [&b](std::uint16_t v) {
+        b.append(2, '\0');
+        qToBigEndian(v, b.data() + b.size() - 2);
+    };
+    const auto put32 = [&b](std::uint32_t v) {
+        b.append(4, '\0');
+        qToBigEndian(v, b.data() + b.size() - 4);
+    };
     const auto set32 = [&b](std::uint32_t at, std::uint32_t v) { qToBigEndian(v, b.data() + at); };
 
-    put16(1); // major version
-    put16(0); // minor version
+    put16(1);  // major version
+    put16(0);  // minor version
     put32(12); // hash table
     put32(0);  // directory list, set below
     put32(bucketCount);
