@@ -575,7 +575,8 @@ QString IconTheme::findInTheme(const Theme &theme, const QString &name, int size
     order.reserve(count);
     for (int i = 0; i < count; ++i) {
         const Directory &d = theme.directories[i];
-        order.emplace_back(matchesSize(d, size) ? -1 : sizeDistance(d, size), i);
+        // A range written the wrong way round gives no less than no distance.
+        order.emplace_back(matchesSize(d, size) ? -1 : std::max(0LL, sizeDistance(d, size)), i);
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
