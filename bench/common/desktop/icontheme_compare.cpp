@@ -1,9 +1,11 @@
 // Compares our theme lookup with Qt's theme loader on the installed themes: for every icon name
 // found in the folders of the themes searched (or the names given as arguments), the 32 px picture
-// of the file we pick against the 32 px picture of QIcon::fromTheme. Prints each difference and
-// a count; exits with 1 when any picture differs.
+// of the file we pick against the 32 px picture of QIcon::fromTheme. With --mime, the name lists
+// of all MIME types the system knows instead (the type's icon, its generic icon, "text-x-generic",
+// the first one found), as the desk looks up its targets. Prints each difference and a count;
+// exits with 1 when any picture differs.
 //
-//   icontheme_compare [--size N] [name...]
+//   icontheme_compare [--size N] [--mime | name...]
 
 #include "common/desktop/associatedicon.h"
 #include "common/desktop/icontheme.h"
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QSet>
 #include <QTextStream>
 
@@ -37,8 +40,13 @@ int main(int argc, char **argv)
     const IconTheme theme(currentIconThemeSettings());
     out << "themes: " << theme.themeNames().join(QLatin1String(", ")) << Qt::endl;
 
+    QList<QStringList> lookups;
     QStringList names = arguments;
-    if (names.isEmpty()) {
+    if (names == QStringList{QStringLiteral("--mime")}) {
+        names.clear();
+        for (const QMimeType &type : QMimeDatabase().allMimeTypes())
+            lookups << QStringList{type.iconName(), type.genericIconName(), QStringLiteral("text-x-generic")};
+    } else if (names.isEmpty()) {
         QSet<QString> found;
         for (const QString &path : QIcon::themeSearchPaths())
             for (const QString &name : theme.themeNames()) {
@@ -55,10 +63,17 @@ int main(int argc, char **argv)
         std::sort(names.begin(), names.end());
     }
 
+    for (const QString &name : names)
+        lookups << QStringList{name};
+
     int differ = 0;
-    for (const QString &name : names) {
-        const QString file = theme.iconPath({name}, size);
-        const QIcon qt = QIcon::fromTheme(name);
+    for (const QStringList &lookup : lookups) {
+        const QString name = lookup.join(QLatin1Char(','));
+        const QString file = theme.iconPath(lookup, size);
+        QIcon qt;
+        for (const QString &one : lookup)
+            if (!(qt = QIcon::fromTheme(one)).isNull())
+                break;
         const QImage ours = file.isEmpty()
                                 ? QImage()
                                 : QIcon(file).pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -72,6 +87,6 @@ int main(int argc, char **argv)
                 << theirs.height() << Qt::endl;
         }
     }
-    out << names.size() << " names, " << differ << " differ" << Qt::endl;
+    out << lookups.size() << " lookups, " << differ << " differ" << Qt::endl;
     return differ ? 1 : 0;
 }
