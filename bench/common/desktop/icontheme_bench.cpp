@@ -16,6 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdio>
+
 #include <vector>
 
 using namespace tavrin;
@@ -115,21 +119,38 @@ BENCHMARK(BM_QtLookupWarm)->Unit(benchmark::kMicrosecond);
 // One cold run of each way, for counting instructions in a fresh process:
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*deskIconsOnce*' icontheme_bench
 //   --once=ours
-// (or --once=qt); the name lists are made before, outside the count.
+// (or --once=qt); the name lists are made before, outside the count. Each also prints how much
+// more heap is in use after the six lookups than before them, pictures not yet made.
+void printHeapGrowth(const char *way, std::size_t before)
+{
+    std::fprintf(stderr, "%s: heap in use after the lookups grew by %zu bytes\n", way,
+                 mallinfo2().uordblks - before);
+}
+
 [[gnu::noinline]] qint64 deskIconsOnceOurs(const std::vector<QStringList> &lookups)
 {
-    qint64 keys = 0;
+    const std::size_t before = mallinfo2().uordblks;
     const IconTheme theme(currentIconThemeSettings());
+    QStringList files;
     for (const QStringList &names : lookups)
-        keys += QIcon(theme.iconPath(names, 32)).pixmap(32).cacheKey();
+        files << theme.iconPath(names, 32);
+    printHeapGrowth("ours", before);
+    qint64 keys = 0;
+    for (const QString &file : files)
+        keys += QIcon(file).pixmap(32).cacheKey();
     return keys;
 }
 
 [[gnu::noinline]] qint64 deskIconsOnceQt(const std::vector<QStringList> &lookups)
 {
-    qint64 keys = 0;
+    const std::size_t before = mallinfo2().uordblks;
+    std::vector<QIcon> icons;
     for (const QStringList &names : lookups)
-        keys += qtThemeIcon(names).pixmap(32).cacheKey();
+        icons.push_back(qtThemeIcon(names));
+    printHeapGrowth("Qt's", before);
+    qint64 keys = 0;
+    for (const QIcon &icon : icons)
+        keys += icon.pixmap(32).cacheKey();
     return keys;
 }
 
