@@ -267,11 +267,7 @@ bool splitKey(QByteArrayView line, QByteArrayView &key, QByteArrayView &value)
     return true;
 }
 
-// What an index.theme says, read line by line: the [Icon Theme] group's Directories,
-// ScaledDirectories and Inherits, and of each listed directory's group the keys that decide which
-// sizes it serves. Only the groups of directories for which `present` holds are read (most of those
-// hicolor lists are not there); everything else (names, comments, translations, other groups) is
-// skipped. `names` gets each directory's name as written in `text`.
+// The reading of parseIconThemeIndex() (see there).
 void parseIndex(QByteArrayView text, const std::function<bool(QByteArrayView)> &present,
                 std::vector<IconTheme::Directory> &directories, std::vector<QByteArrayView> &names,
                 QStringList &inherits)
@@ -363,6 +359,17 @@ void parseIndex(QByteArrayView text, const std::function<bool(QByteArrayView)> &
         names.push_back(name);
     }
 }
+
+} // namespace
+
+IconThemeIndex parseIconThemeIndex(QByteArrayView text, const std::function<bool(QByteArrayView)> &present)
+{
+    IconThemeIndex index;
+    parseIndex(text, present, index.directories, index.names, index.inherits);
+    return index;
+}
+
+namespace {
 
 bool matchesSize(const IconTheme::Directory &d, int size)
 {
@@ -513,8 +520,10 @@ void IconTheme::addTheme(const QString &name, int depth)
         return false;
     };
 
-    std::vector<QByteArrayView> names;
-    parseIndex(index, present, theme->directories, names, theme->inherits);
+    IconThemeIndex parsed = parseIconThemeIndex(index, present);
+    theme->directories = std::move(parsed.directories);
+    theme->inherits = std::move(parsed.inherits);
+    const std::vector<QByteArrayView> &names = parsed.names;
 
     QHash<QByteArrayView, int> themeDirectory;
     for (int i = 0; i < int(names.size()); ++i)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -130,5 +131,19 @@ private:
     std::vector<std::unique_ptr<Theme>> m_themes;
     bool m_hasFolder = false;
 };
+
+// What an index.theme says, read line by line: the [Icon Theme] group's Directories,
+// ScaledDirectories and Inherits, and of each listed directory's group the keys that decide which
+// sizes it serves (Size, Type, MinSize, MaxSize, Threshold, Scale). Only the groups of directories
+// for which `present` holds are read (most of those hicolor lists are not there); everything else
+// (names, comments, translations, other groups) is skipped. A directory without a group or a
+// positive size is left out; one listed twice counts once; a group written twice counts the first
+// time. Any text is read without fault.
+struct IconThemeIndex {
+    std::vector<IconTheme::Directory> directories; // in the listed order
+    std::vector<QByteArrayView> names;             // each directory's name as written in the text
+    QStringList inherits;
+};
+IconThemeIndex parseIconThemeIndex(QByteArrayView text, const std::function<bool(QByteArrayView)> &present);
 
 } // namespace tavrin
