@@ -29,6 +29,7 @@ QString desktopEntryIcon(const QString &path)
     return {};
 }
 
+// Qt's own theme lookup, for themes that are no folder of files.
 QIcon themeIcon(const QStringList &names)
 {
     for (const QString &name : names) {
@@ -74,16 +75,26 @@ IconLookup associatedIconLookup(const QString &path, const QFileInfo &info)
     return {{}, names};
 }
 
-QIcon lookupIcon(const IconLookup &lookup)
+IconThemeSettings currentIconThemeSettings()
+{
+    return {QIcon::themeName(), QIcon::themeSearchPaths(), QIcon::fallbackThemeName(),
+            QIcon::fallbackSearchPaths()};
+}
+
+QIcon lookupIcon(const IconLookup &lookup, const IconTheme &theme, int size)
 {
     if (!lookup.file.isEmpty())
         return QIcon(lookup.file);
-    return themeIcon(lookup.themeNames);
+    if (!theme.hasThemeFolder())
+        return themeIcon(lookup.themeNames);
+    const QString file = theme.iconPath(lookup.themeNames, size);
+    return file.isEmpty() ? QIcon() : QIcon(file);
 }
 
-QIcon associatedIcon(const QString &path)
+QIcon associatedIcon(const QString &path, int size)
 {
-    return lookupIcon(associatedIconLookup(path, QFileInfo(path)));
+    const IconTheme theme(currentIconThemeSettings());
+    return lookupIcon(associatedIconLookup(path, QFileInfo(path)), theme, size);
 }
 
 void ensureIconTheme()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/desktop/icontheme.h"
+
 #include <QFileInfo>
 #include <QIcon>
 #include <QString>
@@ -22,12 +24,18 @@ struct IconLookup {
 // name). `info` describes `path`. An empty lookup for an empty path.
 IconLookup associatedIconLookup(const QString &path, const QFileInfo &info);
 
-// The icon of a lookup; a null icon when the theme has none of its names.
-QIcon lookupIcon(const IconLookup &lookup);
+// The icon theme settings Qt uses now (theme, search paths, fallback theme, fallback search paths).
+IconThemeSettings currentIconThemeSettings();
 
-// The icon the desktop associates with a target (the two steps above). A null icon when the theme
-// has none.
-QIcon associatedIcon(const QString &path);
+// The icon of a lookup, for showing at `size` pixels: its file, or the file `theme` has for the first
+// of its names at that size. A null icon when the theme has none of its names. Only when no theme
+// folder of `theme` was found (a platform theme that is not a folder of files) does Qt's own theme
+// lookup answer instead.
+QIcon lookupIcon(const IconLookup &lookup, const IconTheme &theme, int size);
+
+// The icon the desktop associates with a target (the two steps above) for `size` pixels, from the
+// current icon theme. A null icon when the theme has none.
+QIcon associatedIcon(const QString &path, int size = 32);
 
 // Without a desktop session Qt's icon theme is the bare "hicolor", which has no file-type icons.
 // Falls back to an installed full theme (Adwaita) then; leaves a real desktop theme alone.

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <algorithm>
+
 namespace tavrin {
 
 IconCache::IconCache(QSize iconSize, qsizetype capacity) : m_iconSize(iconSize), m_capacity(capacity) {}
@@ -13,19 +15,16 @@ void IconCache::clear()
 {
     m_targets.clear();
     m_icons.clear();
+    m_iconTheme.reset(); // read anew at the next lookup, with any theme installed or updated since
 }
 
 void IconCache::dropWhenThemeChanged()
 {
-    const QString theme = QIcon::themeName();
-    const QString fallback = QIcon::fallbackThemeName();
-    const QStringList searchPaths = QIcon::themeSearchPaths();
-    if (theme == m_theme && fallback == m_fallbackTheme && searchPaths == m_searchPaths)
+    IconThemeSettings settings = currentIconThemeSettings();
+    if (settings == m_themeSettings)
         return;
     clear();
-    m_theme = theme;
-    m_fallbackTheme = fallback;
-    m_searchPaths = searchPaths;
+    m_themeSettings = std::move(settings);
 }
 
 QPixmap IconCache::pixmap(const QString &path)
@@ -46,7 +45,10 @@ QPixmap IconCache::pixmap(const QString &path)
     if (icon == m_icons.cend()) {
         if (m_icons.size() >= m_capacity)
             m_icons.clear();
-        const QIcon found = lookupIcon(lookup);
+        if (!m_iconTheme)
+            m_iconTheme = std::make_unique<const IconTheme>(m_themeSettings);
+        const QIcon found =
+            lookupIcon(lookup, *m_iconTheme, std::max(m_iconSize.width(), m_iconSize.height()));
         icon = m_icons.insert(key, found.isNull() ? QPixmap() : found.pixmap(m_iconSize));
     }
     if (m_targets.size() >= m_capacity && known == m_targets.cend())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/desktop/icontheme.h"
 #include "common/platform/filestamp.h"
 
 #include <QHash>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace tavrin {
 
 // The icons of desk targets at one size, kept between drawings so that a desk is not looked up
@@ -15,8 +18,9 @@ namespace tavrin {
 // file, folder, executable), inode, size or modification time. The icon itself is shared by lookup (the
 // MIME type's icon names, the folder icon, a .desktop entry's icon file), so many targets of one
 // type cost one icon. Both tables are bounded, and everything is dropped when the icon theme (its
-// name, fallback or search paths) differs from the one the icons were made with, or on clear(),
-// which the window calls when the screen changes.
+// name, fallback, search paths or fallback search paths) differs from the one the icons were made
+// with, or on clear(), which the window calls when the screen changes. The icon theme's data (its
+// index files and icon caches) is read at the first lookup after that and kept with the icons.
 class IconCache {
 public:
     explicit IconCache(QSize iconSize = QSize(32, 32), qsizetype capacity = 1024);
@@ -42,9 +46,8 @@ private:
     qsizetype m_capacity;
     QHash<QString, Target> m_targets;
     QHash<QString, QPixmap> m_icons;
-    QString m_theme;
-    QString m_fallbackTheme;
-    QStringList m_searchPaths;
+    IconThemeSettings m_themeSettings;
+    std::unique_ptr<const IconTheme> m_iconTheme; // for m_themeSettings; made when first needed
     qsizetype m_lookups = 0;
 };
 

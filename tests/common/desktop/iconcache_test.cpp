@@ -127,6 +127,29 @@ TEST_F(IconCacheTest, AnotherIconThemeDropsTheIcons)
     EXPECT_EQ(cache.lookupCount(), 2);
 }
 
+TEST_F(IconCacheTest, OtherSearchPathsDropTheIconsAndTheThemeReadForThem)
+{
+    // One theme name in two places: only the search paths tell them apart.
+    const QString red = dir.filePath(QStringLiteral("red"));
+    const QString blue = dir.filePath(QStringLiteral("blue"));
+    writeTheme(red, QStringLiteral("tavrinsame"), Qt::red);
+    writeTheme(blue, QStringLiteral("tavrinsame"), Qt::blue);
+    const QString savedTheme = QIcon::themeName();
+    const QStringList savedPaths = QIcon::themeSearchPaths();
+    QIcon::setThemeName(QStringLiteral("tavrinsame"));
+
+    IconCache cache;
+    QIcon::setThemeSearchPaths(QStringList{red} + savedPaths);
+    const QColor before = centre(cache.pixmap(dir.path()));
+    QIcon::setThemeSearchPaths(QStringList{blue} + savedPaths);
+    const QColor after = centre(cache.pixmap(dir.path()));
+
+    QIcon::setThemeName(savedTheme);
+    QIcon::setThemeSearchPaths(savedPaths);
+    EXPECT_EQ(before, QColor(Qt::red));
+    EXPECT_EQ(after, QColor(Qt::blue));
+}
+
 TEST_F(IconCacheTest, StaysWithinItsBoundAndClearForgetsEverything)
 {
     IconCache cache(QSize(32, 32), 2);
