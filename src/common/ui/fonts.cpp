@@ -1,6 +1,8 @@
 #include "common/ui/fonts.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 
 #include <fontconfig/fontconfig.h>
 
@@ -20,11 +22,32 @@ void installFontSubstitutions()
         QFont::insertSubstitution(QString::fromLatin1(s.asked), QString::fromLatin1(s.installed));
 }
 
-FontConfigurationPreload::FontConfigurationPreload() : m_worker([] { FcInit(); }) {}
-
-FontConfigurationPreload::~FontConfigurationPreload()
+FontPreload::FontPreload()
+    : m_worker([families = m_families.get_future()]() mutable {
+          FcInit();
+          const QStringList wanted = families.get();
+          if (wanted.isEmpty())
+              return;
+          QFontDatabase::families();
+          for (const QString &family : wanted)
+              QFontMetrics(QFont(family)).height();
+      })
 {
+}
+
+FontPreload::~FontPreload()
+{
+    if (!m_lookUpCalled)
+        m_families.set_value({});
     m_worker.join();
+}
+
+void FontPreload::lookUp(QStringList families)
+{
+    if (m_lookUpCalled)
+        return;
+    m_lookUpCalled = true;
+    m_families.set_value(std::move(families));
 }
 
 } // namespace tavrin

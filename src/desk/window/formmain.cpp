@@ -44,9 +44,15 @@ constexpr int kLabelMarginBottom = 60;
 constexpr int kTaskbarHeight = 36;
 
 const QString kTitleCaption = QStringLiteral("Tavrin Desktop 2.0");
+const QString kCaptionFamily = QStringLiteral("MS Sans Serif");
 const QString kFalse = QStringLiteral("false");
 
 } // namespace
+
+QStringList Formmain::startupFontFamilies()
+{
+    return {kCaptionFamily};
+}
 
 QPoint Formmain::designPosition(int slot)
 {
@@ -70,7 +76,7 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
     setWindowTitle(QStringLiteral("Formmain"));
     setWindowFlag(Qt::FramelessWindowHint);
     setAutoFillBackground(true);
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(kCaptionFamily);
     font.setPixelSize(11);
     setFont(font);
     setWindowColour(QColor(192, 192, 192)); // clSilver until a desk is drawn
@@ -176,10 +182,15 @@ void Formmain::FormCreate()
     // The steps that draw a desk may show an error box; when the program is told to end while one
     // is open, the start-up stops there instead of drawing (and reporting) again.
     try {
-        m_app.table().open(m_app.dataFolder());
+        {
+            // The desk name is announced (and its label laid out, the first text of the program)
+            // once the start desk's picture is being decoded.
+            const ControlsDisabled quiet(m_app.table());
+            m_app.table().open(m_app.dataFolder());
+            decodeStartPictureAhead();
+        }
         if (m_hasClosed)
             return;
-        decodeStartPictureAhead();
         // The splash goes up as soon as the desk is on screen (see eventFilter).
         m_splashPending = true;
         winId();

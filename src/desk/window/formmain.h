@@ -37,6 +37,9 @@ public:
     explicit Formmain(DeskApplication &app, QWidget *parent = nullptr);
     ~Formmain() override;
 
+    // The font families of the texts a start-up draws: the desk window's and the splash's.
+    static QStringList startupFontFamilies();
+
     // Start-up: settings, table, menus, label placement, default desk, language. The start-up
     // splash shows once the window is first on screen.
     void FormCreate();
