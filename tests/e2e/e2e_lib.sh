@@ -87,5 +87,7 @@ stop_desk() {
   local status=0
   wait "$desk_pid" || status=$?
   desk_pid=
+  # The next start writes its log over this one: show what the program said when it failed.
+  ((status == 0)) || cat "$work/desk.log" >&2
   return $status
 }

@@ -2,6 +2,8 @@
 
 #include "common/desktop/picturefile.h"
 
+#include <QImageReader>
+
 #include <utility>
 
 namespace tavrin {
@@ -35,6 +37,10 @@ void PictureCache::decodeAhead(const QString &path, QSize size)
     const FileStamp stamp = fileStamp(path);
     if (!stamp.exists)
         return; // load() reports the missing file
+    // The format's decoder (a plugin and its library) is loaded here, on the calling thread, and
+    // the worker only decodes: the leak checker of the sanitizer builds fails at exit when a
+    // library with thread-local data (libjpeg has some) was loaded by another thread.
+    QImageReader(path).canRead();
     m_ahead.emplace(Ahead{path, size, stamp, std::async(std::launch::async, decodeForSize, path, size)});
 }
 

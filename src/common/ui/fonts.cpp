@@ -22,32 +22,25 @@ void installFontSubstitutions()
         QFont::insertSubstitution(QString::fromLatin1(s.asked), QString::fromLatin1(s.installed));
 }
 
-FontPreload::FontPreload()
-    : m_worker([families = m_families.get_future()]() mutable {
-          FcInit();
-          const QStringList wanted = families.get();
-          if (wanted.isEmpty())
-              return;
+FontConfigurationPreload::FontConfigurationPreload() : m_worker([] { FcInit(); }) {}
+
+FontConfigurationPreload::~FontConfigurationPreload()
+{
+    m_worker.join();
+}
+
+FontDatabasePreload::FontDatabasePreload(QStringList families)
+    : m_worker([families = std::move(families)] {
           QFontDatabase::families();
-          for (const QString &family : wanted)
+          for (const QString &family : families)
               QFontMetrics(QFont(family)).height();
       })
 {
 }
 
-FontPreload::~FontPreload()
+FontDatabasePreload::~FontDatabasePreload()
 {
-    if (!m_lookUpCalled)
-        m_families.set_value({});
     m_worker.join();
-}
-
-void FontPreload::lookUp(QStringList families)
-{
-    if (m_lookUpCalled)
-        return;
-    m_lookUpCalled = true;
-    m_families.set_value(std::move(families));
 }
 
 } // namespace tavrin

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include <future>
 #include <thread>
 
 namespace tavrin {
@@ -12,26 +11,33 @@ namespace tavrin {
 // Comic Sans MS to Comic Neue. Call once at program start, before any window is created.
 void installFontSubstitutions();
 
-// Prepares the fonts on a worker thread while the start-up goes on. Made before the application
-// object, the worker loads the system's font configuration (fontconfig parses all its files on
-// first use) beside the connection to the display. Once lookUp() is called, with the application
-// object made, it goes on to build Qt's font database and to find the given families with their
-// fallbacks, which the first text drawn would otherwise wait for. Qt's font database is safe to
-// use from any thread; what the worker finds is shared with the window thread. Waits for the
-// worker when it goes.
-class FontPreload {
+// Loads the system's font configuration on a worker thread while the start-up goes on: the first
+// use of fontconfig parses all its configuration files. Made before the application object, it
+// runs beside the connection to the display. Waits for the worker when it goes.
+class FontConfigurationPreload {
 public:
-    FontPreload();
-    ~FontPreload();
-    FontPreload(const FontPreload &) = delete;
-    FontPreload &operator=(const FontPreload &) = delete;
-
-    // Call once, after the application object and the font substitutions are in place.
-    void lookUp(QStringList families);
+    FontConfigurationPreload();
+    ~FontConfigurationPreload();
+    FontConfigurationPreload(const FontConfigurationPreload &) = delete;
+    FontConfigurationPreload &operator=(const FontConfigurationPreload &) = delete;
 
 private:
-    std::promise<QStringList> m_families;
-    bool m_lookUpCalled = false;
+    std::thread m_worker;
+};
+
+// Builds Qt's font database and finds the given families, with their fallbacks, on a worker
+// thread: the first text drawn would otherwise wait for both. Qt's font database may be used from
+// any thread and what the worker finds is shared with the window thread. Make it after the
+// application object and the font substitutions, so that it goes (waiting for the worker) before
+// the application object does.
+class FontDatabasePreload {
+public:
+    explicit FontDatabasePreload(QStringList families);
+    ~FontDatabasePreload();
+    FontDatabasePreload(const FontDatabasePreload &) = delete;
+    FontDatabasePreload &operator=(const FontDatabasePreload &) = delete;
+
+private:
     std::thread m_worker;
 };
 

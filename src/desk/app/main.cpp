@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
         std::fputs("tavrindesktop needs a graphical session (no DISPLAY is set).\n", stderr);
         return 1;
     }
-    tavrin::FontPreload fonts;
+    const tavrin::FontConfigurationPreload fontConfiguration;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrindesktop"));
     // Desktops match the windows to the installed menu entry (its name and icon) by this name.
@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
     }
 
     tavrin::installFontSubstitutions();
-    fonts.lookUp(tavrin::Formmain::startupFontFamilies());
+    const tavrin::FontDatabasePreload fontDatabase(tavrin::Formmain::startupFontFamilies());
     tavrin::ensureIconTheme();
 
     // A folder an update left half-done is repaired by the updater before the desk runs from it.
