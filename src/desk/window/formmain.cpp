@@ -191,8 +191,8 @@ void Formmain::FormCreate()
         }
         if (m_hasClosed)
             return;
-        // The splash goes up as soon as the desk is on screen (see eventFilter).
-        m_splashPending = true;
+        // The tray icon and the splash follow once the desk is on screen (see eventFilter).
+        m_firstExposurePending = true;
         winId();
         hideFromTaskbar(windowHandle());
         windowHandle()->installEventFilter(this);
@@ -723,9 +723,9 @@ bool Formmain::eventFilter(QObject *watched, QEvent *event)
     // The tray icon and the start-up splash wait for the desk window's first exposure: the desk is
     // what the user waits for, so it is painted first; asking for the notification area (a round
     // trip to the session bus) and the splash (its fonts and pictures) follow at once.
-    if (m_splashPending && watched == windowHandle() && event->type() == QEvent::Expose &&
+    if (m_firstExposurePending && watched == windowHandle() && event->type() == QEvent::Expose &&
         windowHandle()->isExposed()) {
-        m_splashPending = false;
+        m_firstExposurePending = false;
         QTimer::singleShot(0, this, [this] {
             if (m_hasClosed)
                 return;

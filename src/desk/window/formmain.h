@@ -205,7 +205,7 @@ private:
     QActionGroup *m_popupMenu3Group = nullptr;
     DeskMenuStyle *m_deskMenuStyle = nullptr;
     QPointer<SplashForm1> m_splash;
-    bool m_splashPending = false;
+    bool m_firstExposurePending = false;
     QSize m_screenSize;
     bool m_hasClosed = false;
     bool m_trayHostPresent = false;
