@@ -116,7 +116,10 @@ TEST_F(PictureCacheTest, APictureDecodedAheadServesTheNextLoadOfTheSameFileAndSi
     EXPECT_EQ(cache.load(path("back.bmp"), QSize(20, 10)).cacheKey(), ahead.cacheKey());
     EXPECT_EQ(cache.decodeCount(), 1);
 
-    // Asked for another size, the picture decoded ahead is not taken.
+    // Asked for another file or another size, the picture decoded ahead is not taken.
+    writePicture(path("other.bmp"), Qt::green);
+    cache.decodeAhead(path("other.bmp"));
+    EXPECT_EQ(colourOf(cache.load(path("back.bmp"))), QColor(Qt::red));
     cache.decodeAhead(path("back.bmp"), QSize(10, 5));
     EXPECT_EQ(cache.load(path("back.bmp"), QSize(30, 15)).size(), QSize(30, 15));
 

@@ -145,6 +145,36 @@ TEST_F(DeskCaches, TheStartUpDrawsOnlyTheDeskItEndsOn)
     EXPECT_EQ(errors.size(), 1);
 }
 
+// The start-up decodes the picture of the desk it will end on ahead, while it builds the menus.
+struct StartPicture {
+    const char *what;
+    const char *defaultDesk; // in tavrindeskdef.DAT
+    QColor shown;
+};
+
+class StartUpPicture : public DeskCaches, public testing::WithParamInterface<StartPicture> {};
+
+TEST_P(StartUpPicture, IsThePictureOfTheDeskTheStartUpEndsOn)
+{
+    const std::pair<const char *, QColor> desks[] = {{"first", Qt::red}, {"online", Qt::green}, {"last", Qt::blue}};
+    for (const auto &[name, colour] : desks)
+        addDesk(QString::fromLatin1(name),
+                {{QStringLiteral("image"), picture(QString::fromLatin1(name) + QStringLiteral(".bmp"), colour)},
+                 {QStringLiteral("bildstretch"), QStringLiteral("true")}});
+    ASSERT_TRUE(writeSettingsStream(programFile(QStringLiteral("tavrindeskdef.DAT")), SettingsEdit::DefaultDesk,
+                                    QString::fromLatin1(GetParam().defaultDesk)));
+    app->table().close();
+    window = std::make_unique<Formmain>(*app);
+    window->FormCreate();
+    EXPECT_EQ(windowPixel(QPoint(400, 300)), GetParam().shown);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desks, StartUpPicture,
+                         testing::Values(StartPicture{"theDefaultDesk", "ONLINE", Qt::green},
+                                         StartPicture{"theLastDeskWithoutIt", "gone", Qt::blue}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
 // What happens to tavrindeskdef.DAT ("online" on disk) between the start-up and a desk change.
 struct DefaultDeskWrite {
     const char *what;
