@@ -47,6 +47,17 @@ std::optional<QByteArrayView> stringAt(const char *data, std::uint32_t size, std
     return QByteArrayView(data + offset, static_cast<const char *>(end) - (data + offset));
 }
 
+// A list of 32-bit offsets at `at`: its count, then the offsets; false when it does not fit.
+bool readOffsetList(const char *data, std::uint32_t size, std::uint32_t at, std::uint32_t &count,
+                    std::uint32_t &first)
+{
+    if (!fits(at, 1, 4, size))
+        return false;
+    count = read32(data, at);
+    first = at + 4;
+    return fits(first, count, 4, size);
+}
+
 } // namespace
 
 std::uint32_t iconCacheHash(QByteArrayView name)
@@ -77,18 +88,8 @@ std::optional<IconCacheReader> IconCacheReader::open(QByteArrayView data)
     const std::uint32_t hashOffset = read32(s.data, 4);
     const std::uint32_t directoryListOffset = read32(s.data, 8);
 
-    if (!fits(hashOffset, 1, 4, s.size))
-        return std::nullopt;
-    s.bucketCount = read32(s.data, hashOffset);
-    s.bucketsOffset = hashOffset + 4;
-    if (!fits(s.bucketsOffset, s.bucketCount, 4, s.size))
-        return std::nullopt;
-
-    if (!fits(directoryListOffset, 1, 4, s.size))
-        return std::nullopt;
-    s.directoryCount = read32(s.data, directoryListOffset);
-    s.directoriesOffset = directoryListOffset + 4;
-    if (!fits(s.directoriesOffset, s.directoryCount, 4, s.size))
+    if (!readOffsetList(s.data, s.size, hashOffset, s.bucketCount, s.bucketsOffset) ||
+        !readOffsetList(s.data, s.size, directoryListOffset, s.directoryCount, s.directoriesOffset))
         return std::nullopt;
     for (std::uint32_t i = 0; i < s.directoryCount; ++i)
         if (!stringAt(s.data, s.size, read32(s.data, s.directoriesOffset + 4 * i)))

@@ -27,15 +27,10 @@ bool DeskApplication::applyLanguage(QWidget *window)
     return ApplyLanguage(window, Editlan, m_programDir, m_language);
 }
 
-void DeskApplication::createMessageWindow()
+void DeskApplication::ShowMessageWindow(const QString &text)
 {
     if (!m_formmessage)
         m_formmessage = std::make_unique<Formmessage>();
-}
-
-void DeskApplication::ShowMessageWindow(const QString &text)
-{
-    createMessageWindow();
     m_formmessage->ShowMessageWindow(text);
 }
 

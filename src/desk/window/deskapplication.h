@@ -37,8 +37,7 @@ public:
     // The apply-language step of a window with the code in force (`Editlan`).
     bool applyLanguage(QWidget *window);
 
-    // The message window, created by createMessageWindow() or the first message and reused.
-    void createMessageWindow();
+    // The message window, made with the first message and reused; null until then.
     Formmessage *formmessage() const { return m_formmessage.get(); }
     // Shows a text in the message window without waiting.
     void ShowMessageWindow(const QString &text);

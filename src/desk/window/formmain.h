@@ -37,7 +37,7 @@ public:
     explicit Formmain(DeskApplication &app, QWidget *parent = nullptr);
     ~Formmain() override;
 
-    // The font families of the texts a start-up draws: the desk window's and the splash's.
+    // The font families of the texts a start-up draws before the window is shown.
     static QStringList startupFontFamilies();
 
     // Start-up: settings, table, menus, label placement, default desk, language. The start-up

@@ -19,9 +19,6 @@ namespace tavrin {
 
 namespace {
 
-const QString kTitleFamily = QStringLiteral("Comic Sans MS");
-const QString kCreditFamily = QStringLiteral("Arial");
-
 QFont pixelFont(const QString &family, int pixels, bool bold, bool italic)
 {
     QFont font(family);
@@ -57,7 +54,7 @@ LogoPicture *addSplashContents(QWidget *area, QPoint creditAt)
 
     auto *name = new QLabel(QStringLiteral("Tavrin Desktop"), area);
     name->setObjectName(QStringLiteral("Label1"));
-    name->setFont(pixelFont(kTitleFamily, 24, true, false));
+    name->setFont(pixelFont(QStringLiteral("Comic Sans MS"), 24, true, false));
     name->setAlignment(Qt::AlignCenter);
     // Centred in its 132 x 35 box at 168,40; a name wider than the box grows it about its centre
     // rather than being cut.
@@ -68,13 +65,13 @@ LogoPicture *addSplashContents(QWidget *area, QPoint creditAt)
 
     auto *version = new QLabel(QStringLiteral("Version 2.5"), area);
     version->setObjectName(QStringLiteral("Label2"));
-    version->setFont(pixelFont(kTitleFamily, 13, true, false));
+    version->setFont(pixelFont(QStringLiteral("Comic Sans MS"), 13, true, false));
     version->move(192, 96);
     version->adjustSize();
 
     auto *credit = new QLabel(QStringLiteral("Freeware von Tavrin Software"), area);
     credit->setObjectName(QStringLiteral("Label3"));
-    credit->setFont(pixelFont(kCreditFamily, 11, false, true));
+    credit->setFont(pixelFont(QStringLiteral("Arial"), 11, false, true));
     credit->move(creditAt);
     credit->adjustSize();
 
@@ -87,11 +84,6 @@ LogoPicture *addSplashContents(QWidget *area, QPoint creditAt)
 }
 
 } // namespace
-
-QStringList SplashForm1::fontFamilies()
-{
-    return {kTitleFamily, kCreditFamily};
-}
 
 SplashForm1::SplashForm1()
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen)

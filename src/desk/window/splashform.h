@@ -2,7 +2,6 @@
 
 #include "common/ui/borderlessdialog.h"
 
-#include <QStringList>
 #include <QWidget>
 
 class QTimer;
@@ -18,8 +17,6 @@ class SplashForm1 : public QWidget {
 public:
     SplashForm1();
     QTimer *timer1() const { return m_timer1; }
-    // The font families of its texts (those of the about window too).
-    static QStringList fontFamilies();
 
 Q_SIGNALS:
     // The splash has gone.
