@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 namespace tavrin {
 
@@ -47,21 +48,21 @@ void Formmessage::ShowMessageWindow(const QString &text)
     activateWindow();
 }
 
+// The message joins its owner as a transient window of the owner's native window, which is what
+// modal blocking looks at. The widget itself is never re-parented: that would hide and show a
+// window already on screen, and a window manager can lose a window mapped again that quickly.
 void Formmessage::setOwner(QWidget *owner)
 {
-    if (owner == m_owner)
-        return;
-    const bool wasVisible = isVisible();
-    const QPoint position = pos();
-    if (m_owner)
-        m_owner->removeEventFilter(this);
-    m_owner = owner;
-    setParent(owner, windowFlags());
-    move(position);
-    if (owner)
-        owner->installEventFilter(this);
-    if (wasVisible)
-        show();
+    if (owner != m_owner) {
+        if (m_owner)
+            m_owner->removeEventFilter(this);
+        m_owner = owner;
+        if (owner)
+            owner->installEventFilter(this);
+    }
+    if (!windowHandle())
+        create();
+    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
 bool Formmessage::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -105,7 +106,19 @@ TEST(FormmessageTest, StaysModelessOverAModalWindowAndBothStayUsable)
     EXPECT_TRUE(wizard.dialog.isVisible());
 }
 
-// The message outlives the modal window it was shown over, whether that window hides or goes.
+// Counts the times a window is hidden.
+struct HideCounter : QObject {
+    int hides = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        hides += event->type() == QEvent::Hide;
+        return false;
+    }
+};
+
+// The message outlives the modal window it was shown over, whether that window hides or goes. It
+// stays on screen all the while: a window hidden and shown again at once can be lost by the window
+// manager.
 struct OwnerEndCase {
     const char *name;
     void (*end)(std::unique_ptr<ModalWizard> &);
@@ -119,9 +132,12 @@ TEST_P(FormmessageOwnerEndTest, MessageStaysShownAndUsable)
     Formmessage form;
     auto wizard = std::make_unique<ModalWizard>();
     form.ShowMessageWindow(u"Die Verknüpfung \"a\" wurde kopiert."_qs);
+    HideCounter counter;
+    form.installEventFilter(&counter);
     GetParam().end(wizard);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.parentWidget(), nullptr);
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_EQ(form.windowHandle()->transientParent(), nullptr);
     EXPECT_EQ(form.Label1()->text(), u"Die Verknüpfung \"a\" wurde kopiert."_qs);
     clickThroughWindowSystem(form.JvXPButton1());
     EXPECT_FALSE(form.isVisible());
