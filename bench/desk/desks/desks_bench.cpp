@@ -1,8 +1,8 @@
 // Desk management with 1,000 desks: rebuilding the desk menus, and a desk switch from the settings
 // window's combo box, each beside its floor (a plain menu of 1,000 items; the table move alone).
 
-#include "common/desktop/associatedicon.h"
-#include "common/ui/fonts.h"
+#include "guimain.h"
+
 #include "desk/desks/deskwindows.h"
 #include "desk/desks/dialogservices.h"
 #include "desk/desks/formstart.h"
@@ -11,7 +11,6 @@
 #include "desk/window/formmain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -136,13 +135,5 @@ BENCHMARK(BM_LocateOnly1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    installFontSubstitutions();
-    QApplication application(argc, argv);
-    ensureIconTheme();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavrin::bench::runGuiBenchmarks(argc, argv);
 }

@@ -7,6 +7,8 @@
 //
 // "mappings" also prints where the resident memory of the last run of each program is.
 
+#include "benchdesks.h"
+
 #include "desk/store/desktable.h"
 
 #include <QDir>
@@ -14,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
@@ -55,46 +56,20 @@ void copyFolder(const QString &from, const QString &to)
     }
 }
 
-// The desks of the window benchmark: four desks, "online" (the default desk) with all 48 slots
-// shown on files of four types, a folder and a program, and a 1024 x 768 JPEG stretched over the
-// window.
+// The desks of the window benchmark: four full desks (see addFullDesk), "online" the default desk,
+// and a 1024 x 768 JPEG stretched over the window.
 void seedDesks(const QString &folder)
 {
-    const QString targets[] = {QStringLiteral("letter.txt"), QStringLiteral("photo.jpg"),
-                               QStringLiteral("sheet.csv"), QStringLiteral("page.html")};
     QDir dir(folder);
     dir.mkpath(QStringLiteral("targets"));
-    for (const QString &name : targets) {
-        QFile file(dir.filePath(QStringLiteral("targets/") + name));
-        file.open(QIODevice::WriteOnly);
-        file.write("x");
-    }
-    QImage background(1024, 768, QImage::Format_RGB32);
-    background.fill(Qt::darkCyan);
-    background.save(dir.filePath(QStringLiteral("back.jpg")));
-
+    const QStringList files = bench::writeTargetFiles(dir.filePath(QStringLiteral("targets")));
+    bench::writeBackground(dir.filePath(QStringLiteral("back.jpg")), Qt::darkCyan);
     DeskTable table;
     table.open(dir.filePath(QStringLiteral("data")));
     for (const QString &name : {QStringLiteral("Arbeit"), QStringLiteral("Spiele"), QStringLiteral("Büro"),
                                 QStringLiteral("online")}) {
-        table.insert();
-        table.setField(QStringLiteral("desktop"), name);
-        table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
-        table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
-        table.setField(QStringLiteral("bildstretch"), QStringLiteral("true"));
-        table.setField(QStringLiteral("image"), dir.filePath(QStringLiteral("back.jpg")));
-        for (int slot = 1; slot <= kSlotCount; ++slot) {
-            const QString target = slot % 6 == 0 ? dir.filePath(QStringLiteral("targets"))
-                                   : slot % 6 == 5
-                                       ? QStringLiteral("/bin/sh")
-                                       : dir.filePath(QStringLiteral("targets/") + targets[slot % 4]);
-            table.setSlotField(SlotFamily::Visible, slot, QStringLiteral("true"));
-            table.setSlotField(SlotFamily::Path, slot, target);
-            table.setSlotIntField(SlotFamily::Left, slot, 100 + 80 * ((slot - 1) % 12));
-            table.setSlotIntField(SlotFamily::Top, slot, 88 + 120 * ((slot - 1) / 12));
-            table.setSlotField(SlotFamily::LabelCapt, slot, QStringLiteral("Program %1").arg(slot));
-        }
-        table.post();
+        bench::addFullDesk(table, name, dir.filePath(QStringLiteral("back.jpg")),
+                           dir.filePath(QStringLiteral("targets")), files, QStringLiteral("Program"));
     }
 }
 

@@ -1,8 +1,9 @@
 // The desk window: drawing a desk with 48 shown shortcuts, and start-up to the first painted frame,
 // each beside the same figure for an empty Qt Widgets window (the floor Qt itself sets).
 
-#include "common/desktop/associatedicon.h"
-#include "common/ui/fonts.h"
+#include "benchdesks.h"
+#include "guimain.h"
+
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskmenus.h"
@@ -10,10 +11,9 @@
 #include "desk/window/splashform.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QMenu>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -26,50 +26,22 @@ using namespace tavrin;
 
 namespace {
 
-// A program folder with four desks; "online" has all 48 slots shown, pointing at files of
-// different types, a folder and a program, so that the icon lookups vary as on a real desk,
-// and a background picture stretched over the window.
+// A program folder with four full desks (see addFullDesk) and a background picture stretched over
+// the window; "Spiele" has a picture of its own, so that a switch to it draws another picture.
 const QString &programFolder()
 {
     static QTemporaryDir dir;
     static const QString folder = [] {
-        const QString targets[] = {QStringLiteral("letter.txt"), QStringLiteral("photo.jpg"),
-                                   QStringLiteral("sheet.csv"), QStringLiteral("page.html")};
-        for (const QString &name : targets) {
-            QFile file(dir.filePath(name));
-            file.open(QIODevice::WriteOnly);
-            file.write("x");
-        }
-        QImage background(1024, 768, QImage::Format_RGB32);
-        background.fill(Qt::darkCyan);
-        background.save(dir.filePath(QStringLiteral("back.jpg")));
-        background.fill(Qt::darkBlue);
-        background.save(dir.filePath(QStringLiteral("back2.jpg")));
-
+        const QStringList files = bench::writeTargetFiles(dir.path());
+        bench::writeBackground(dir.filePath(QStringLiteral("back.jpg")), Qt::darkCyan);
+        bench::writeBackground(dir.filePath(QStringLiteral("back2.jpg")), Qt::darkBlue);
         DeskTable table;
         table.open(dir.filePath(QStringLiteral("data")));
         for (const QString &name : {QStringLiteral("Arbeit"), QStringLiteral("Spiele"),
                                     QStringLiteral("Büro"), QStringLiteral("online")}) {
-            table.insert();
-            table.setField(QStringLiteral("desktop"), name);
-            table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
-            table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
-            table.setField(QStringLiteral("bildstretch"), QStringLiteral("true"));
-            // "Spiele" has a picture of its own, so that a switch to it draws another picture.
-            table.setField(QStringLiteral("image"),
-                           dir.filePath(name == QStringLiteral("Spiele") ? QStringLiteral("back2.jpg")
-                                                                         : QStringLiteral("back.jpg")));
-            for (int slot = 1; slot <= kSlotCount; ++slot) {
-                const QString target = slot % 6 == 0   ? dir.path()
-                                       : slot % 6 == 5 ? QStringLiteral("/bin/sh")
-                                                       : dir.filePath(targets[slot % 4]);
-                table.setSlotField(SlotFamily::Visible, slot, QStringLiteral("true"));
-                table.setSlotField(SlotFamily::Path, slot, target);
-                table.setSlotIntField(SlotFamily::Left, slot, 100 + 80 * ((slot - 1) % 12));
-                table.setSlotIntField(SlotFamily::Top, slot, 88 + 120 * ((slot - 1) / 12));
-                table.setSlotField(SlotFamily::LabelCapt, slot, QStringLiteral("%1 %2").arg(name).arg(slot));
-            }
-            table.post();
+            const QString picture = dir.filePath(
+                name == QStringLiteral("Spiele") ? QStringLiteral("back2.jpg") : QStringLiteral("back.jpg"));
+            bench::addFullDesk(table, name, picture, dir.path(), files, name);
         }
         return dir.path();
     }();
@@ -177,38 +149,23 @@ void BM_EmptyWindowRender(benchmark::State &state)
 }
 BENCHMARK(BM_EmptyWindowRender)->Unit(benchmark::kMillisecond);
 
-// A program folder with 1,000 desks of 48 shown slots each (as in the desk table benchmark),
-// "online" and "Spiele" among them.
+// A program folder with 1,000 full desks (as in the desk table benchmark), "online" and "Spiele"
+// among them, whose files are all letters.
 const QString &thousandDesksFolder()
 {
     static QTemporaryDir dir;
     static const QString folder = [] {
         QFile::copy(QDir(programFolder()).filePath(QStringLiteral("back.jpg")),
                     dir.filePath(QStringLiteral("back.jpg")));
+        const QStringList letter{QDir(programFolder()).filePath(QStringLiteral("letter.txt"))};
         DeskTable table;
         table.open(dir.filePath(QStringLiteral("data")));
         for (int desk = 0; desk < 1000; ++desk) {
             const QString name = desk == 10    ? QStringLiteral("online")
                                  : desk == 900 ? QStringLiteral("Spiele")
                                                : QStringLiteral("Desk %1").arg(desk, 4, 10, QLatin1Char('0'));
-            table.insert();
-            table.setField(QStringLiteral("desktop"), name);
-            table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
-            table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
-            table.setField(QStringLiteral("bildstretch"), QStringLiteral("true"));
-            table.setField(QStringLiteral("image"), dir.filePath(QStringLiteral("back.jpg")));
-            for (int slot = 1; slot <= kSlotCount; ++slot) {
-                const QString target = slot % 6 == 0 ? QDir(programFolder()).path()
-                                       : slot % 6 == 5
-                                           ? QStringLiteral("/bin/sh")
-                                           : QDir(programFolder()).filePath(QStringLiteral("letter.txt"));
-                table.setSlotField(SlotFamily::Visible, slot, QStringLiteral("true"));
-                table.setSlotField(SlotFamily::Path, slot, target);
-                table.setSlotIntField(SlotFamily::Left, slot, 100 + 80 * ((slot - 1) % 12));
-                table.setSlotIntField(SlotFamily::Top, slot, 88 + 120 * ((slot - 1) / 12));
-                table.setSlotField(SlotFamily::LabelCapt, slot, QStringLiteral("%1 %2").arg(name).arg(slot));
-            }
-            table.post();
+            bench::addFullDesk(table, name, dir.filePath(QStringLiteral("back.jpg")),
+                               QDir(programFolder()).path(), letter, name);
         }
         return dir.path();
     }();
@@ -285,13 +242,5 @@ BENCHMARK(BM_EmptyWindowStartupToFirstPaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    installFontSubstitutions();
-    QApplication application(argc, argv);
-    ensureIconTheme();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tavrin::bench::runGuiBenchmarks(argc, argv);
 }
