@@ -61,11 +61,7 @@ void Formloeschendesk::LMDShapeButton1Click()
             }
             table.deleteRecord();
             m_formmain.RebuildDeskMenus();
-            m_formstart.ComboBox1->clear();
-            m_formstart.ComboBox1->addItems(m_formmain.ListBox1);
-            m_formstart.ComboBox1->setEditText(m_formmain.DBEdit2);
-            m_formstart.Edit1->setText(m_app.Editdefaultdesk.isEmpty() ? QStringLiteral("Keine")
-                                                                         : m_app.Editdefaultdesk);
+            m_formstart.showDesks();
             for (QMenu *menu : {m_formmain.PopupMenu3, m_formmain.wechseln1})
                 if (QAction *item = findMenuItemByCaption(menu, m_formmain.DBEdit2))
                     item->setChecked(true);

@@ -163,11 +163,16 @@ void Formstart::showEvent(QShowEvent *event)
 void Formstart::FormShow()
 {
     m_app.applyLanguage(this);
+    showDesks();
+    checkstart->setChecked(readCheckstart(formStoragePath(), checkstart->isChecked()));
+}
+
+void Formstart::showDesks()
+{
     ComboBox1->clear();
     ComboBox1->addItems(m_formmain.ListBox1);
     ComboBox1->setEditText(m_formmain.DBEdit2);
     Edit1->setText(m_app.Editdefaultdesk.isEmpty() ? kNone : m_app.Editdefaultdesk);
-    checkstart->setChecked(readCheckstart(formStoragePath(), checkstart->isChecked()));
 }
 
 void Formstart::changeEvent(QEvent *event)

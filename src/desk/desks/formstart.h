@@ -50,6 +50,9 @@ public:
     void FormCreate();
     static bool hasNoUsableDesk(const DeskApplication &app, const Formmain &formmain);
     void FormShow();
+    // Fills the desk list from the desk window (the current desk in its edit field) and Edit1 with
+    // the default desk, or "Keine" when there is none.
+    void showDesks();
     // With no current desk (empty combo box text) the new-desk window opens.
     void FormActivate();
     // Switches to the desk named by the combo box text.

@@ -49,7 +49,10 @@ TEST_P(DeleteDesk, DeletesTheCurrentDeskOrRefuses)
     EXPECT_EQ(window->DBEdit2, c.currentAfter);
     EXPECT_EQ(window->ListBox1.contains(c.current), c.desksAfter.contains(c.current));
     EXPECT_EQ(app->Editdefaultdesk, c.defaultAfter);
+    // The settings window under it shows the desks and the default desk as they are now.
     EXPECT_EQ(windows->formstart().ComboBox1->count(), c.desksAfter.size());
+    EXPECT_EQ(windows->formstart().ComboBox1->currentText(), c.currentAfter);
+    EXPECT_EQ(windows->formstart().Edit1->text(), c.defaultAfter.isEmpty() ? u"Keine"_qs : c.defaultAfter);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
