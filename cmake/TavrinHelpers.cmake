@@ -37,3 +37,14 @@ function(tavrin_add_fuzzer name)
     COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp
             sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -print_final_stats=0 '${work}' '${F_CORPUS}'")
 endfunction()
+
+# tavrin_add_module_folders(): adds each folder two levels down (one per module, as desk/window)
+# that has a CMakeLists.txt; the tests, benchmarks and fuzz targets are laid out so.
+function(tavrin_add_module_folders)
+  file(GLOB dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/*)
+  foreach(dir IN LISTS dirs)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
