@@ -15,6 +15,9 @@ if(TAVRIN_SANITIZE)
   target_compile_options(tavrin_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tavrin_options INTERFACE -fsanitize=address,undefined)
+  # Executables carry the sanitizers' run-time defaults; sanitizer_options.cpp says why.
+  target_sources(tavrin_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_CURRENT_LIST_DIR}/sanitizer_options.cpp>)
 endif()
 
 # The fuzz targets need coverage feedback from the project's libraries they link, so every target is
