@@ -38,8 +38,9 @@ void PictureCache::decodeAhead(const QString &path, QSize size)
     if (!stamp.exists)
         return; // load() reports the missing file
     // The format's decoder (a plugin and its library) is loaded here, on the calling thread, and
-    // the worker only decodes: the leak checker of the sanitizer builds fails at exit when a
-    // library with thread-local data (libjpeg has some) was loaded by another thread.
+    // the worker only decodes. When the worker loaded the plugin itself, while the window thread
+    // was loading Qt's other plugins, the start-up was seen to hang now and then, and the leak
+    // checker of the sanitizer builds to fail at exit.
     QImageReader(path).canRead();
     m_ahead.emplace(Ahead{path, size, stamp, std::async(std::launch::async, decodeForSize, path, size)});
 }
