@@ -282,11 +282,17 @@ void Formstart::Label2Click()
 
 void Formstart::runModal(QDialog &dialog)
 {
-    if (m_modalRun) {
+    if (m_modalRun)
         m_modalRun(dialog);
-        return;
+    else
+        dialog.exec();
+    // The window manager gives the focus to whatever it likes when the modal window goes (the
+    // full-screen desk window, say, which then covers this one): this window opened it and
+    // comes back on top.
+    if (isVisible()) {
+        raise();
+        activateWindow();
     }
-    dialog.exec();
 }
 
 } // namespace tavrin

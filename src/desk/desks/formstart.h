@@ -74,7 +74,8 @@ public:
     void saveCheckstart();
     QString formStoragePath() const;
 
-    // Opens the per-use windows modally; tests replace them so that nothing waits.
+    // Opens the per-use windows modally; tests replace them so that nothing waits. When the window
+    // closes, this one, if shown, is on top and active again.
     using ModalRun = std::function<void(QDialog &)>;
     void setModalRun(ModalRun run) { m_modalRun = std::move(run); }
     void runModal(QDialog &dialog);

@@ -189,6 +189,42 @@ TEST_F(NewDesk, DesktopEinrichtenOpensTheBackgroundWindowForTheNewDesk)
     EXPECT_FALSE(form().isVisible());
 }
 
+// The window manager may hand the focus to the full-screen desk window when a window goes; the
+// settings window that opened the window comes back on top.
+TEST_F(NewDesk, TheSettingsWindowIsOnTopAgainWhenTheWindowsItOpenedClose)
+{
+    const auto activeIs = [](const QWidget *widget) {
+        return QTest::qWaitFor([widget] { return QApplication::activeWindow() == widget; }, 5000);
+    };
+    Formstart &settings = windows->formstart();
+    window->Einstellungen2->trigger();
+    ASSERT_TRUE(activeIs(&settings));
+
+    // "Desktop hinzufügen", then "Desktop einrichten": the background window comes and goes.
+    QTest::mouseClick(settings.btndeskadd, Qt::LeftButton);
+    ASSERT_TRUE(activeIs(&form()));
+    confirm(QStringLiteral("Neu"));
+    bool ran = false;
+    onModal([&](QDialog &) {
+        ran = true;
+        window->activateWindow();
+        EXPECT_TRUE(activeIs(window.get()));
+    });
+    QTest::mouseClick(form().JvTransparentButton1, Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(activeIs(&settings)) << "the active window is " << qPrintable(QApplication::activeWindow()
+                                                                            ? QApplication::activeWindow()->objectName()
+                                                                            : u"none"_qs);
+
+    // The new-desk window opened from the settings window and closed with "Schließen".
+    QTest::mouseClick(settings.btndeskadd, Qt::LeftButton);
+    ASSERT_TRUE(activeIs(&form()));
+    window->activateWindow();
+    ASSERT_TRUE(activeIs(window.get()));
+    QTest::mouseClick(form().Button1, Qt::LeftButton);
+    EXPECT_TRUE(activeIs(&settings));
+}
+
 class NewDeskOnAnEmptyTable : public DesksFixture {};
 
 TEST_F(NewDeskOnAnEmptyTable, CreatesTheOnlyDesk)
