@@ -17,6 +17,9 @@ Formmessage::Formmessage(QWidget *parent)
 {
     setObjectName(QStringLiteral("Formmessage"));
     setWindowTitle(QStringLiteral("Tavrin Desktop"));
+    // A message must be seen: the window manager keeps it above the program's other windows,
+    // whichever of them it activates when the window that showed the message closes.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
 
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setGeometry(8, 28, 281, 45);

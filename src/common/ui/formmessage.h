@@ -10,7 +10,8 @@ class QPushButton;
 namespace tavrin {
 
 // The message window: one text and an OK button. Created once and reused; shown without
-// waiting, and OK or the Enter key only hide it. It is never translated: its caption
+// waiting, and OK or the Enter key only hide it. The window manager keeps it above the other
+// windows (_NET_WM_STATE_ABOVE), so that no window of the program covers it. It is never translated: its caption
 // "Tavrin Desktop" and its "OK" stay.
 class Formmessage : public BorderlessDialog {
     Q_OBJECT

@@ -151,10 +151,13 @@ void SetPropertyText(QObject *component, const QString &property, const QString 
 {
     if (!component || text.isEmpty())
         return;
+    // Widgets break lines at a line feed alone.
+    QString shown = expandLineMarkers(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (property.compare(u"Caption", Qt::CaseInsensitive) == 0)
-        setCaption(component, text);
+        setCaption(component, shown);
     else if (property.compare(u"Hint", Qt::CaseInsensitive) == 0)
-        setHint(component, text);
+        setHint(component, shown);
 }
 
 void excludeItemsFromTranslation(QObject *comboBox)

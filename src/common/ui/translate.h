@@ -38,7 +38,8 @@ void forEachComponent(const QWidget *window, const std::function<void(QObject *)
 // QLabel, QAbstractButton or QAction, the title of a QGroupBox (RadioGroup too) or QMenu, the
 // tab text of a QTabWidget page, and the window title of a window. "Hint" is the tool tip of a
 // QWidget or QAction. Property names are compared without regard to case; other properties
-// and other kinds of component are ignored.
+// and other kinds of component are ignored. As in message texts, each "*|*" in the text is a line
+// break.
 void SetPropertyText(QObject *component, const QString &property, const QString &text);
 
 // Keeps TranslateForm from replacing the items of a combo box (desk lists, language list).

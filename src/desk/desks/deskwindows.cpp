@@ -10,6 +10,7 @@
 #include "desk/window/formmain.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QCheckBox>
 
 namespace tavrin {
@@ -27,14 +28,20 @@ DeskWindows::DeskWindows(DeskApplication &app, Formmain &formmain, DeskDialogs &
     connect(&m_formmain, &Formmain::closed, this, &DeskWindows::programEnding);
 }
 
-DeskWindows::~DeskWindows() = default;
+DeskWindows::~DeskWindows()
+{
+    // The windows hide as they go: nothing comes back on top then.
+    m_openers.clear();
+}
 
 Formstart &DeskWindows::formstart()
 {
     if (!m_formstart) {
         m_formstart = std::make_unique<Formstart>(m_app, m_formmain, m_dialogs);
-        connect(m_formstart.get(), &Formstart::newDeskRequested, this, &DeskWindows::Einstellungen1Click);
-        connect(m_formstart.get(), &Formstart::languageRequested, this, [this] { showWindow(&formsprache()); });
+        connect(m_formstart.get(), &Formstart::newDeskRequested, this,
+                [this] { showWindow(&formneudesk(), m_formstart.get()); });
+        connect(m_formstart.get(), &Formstart::languageRequested, this,
+                [this] { showWindow(&formsprache(), m_formstart.get()); });
     }
     return *m_formstart;
 }
@@ -73,11 +80,29 @@ void DeskWindows::FormCreate()
         formstart().FormCreate();
 }
 
-void DeskWindows::showWindow(QWidget *window)
+void DeskWindows::showWindow(QWidget *window, QWidget *opener)
 {
+    if (!m_openers.contains(window))
+        window->installEventFilter(this);
+    m_openers.insert(window, opener);
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+bool DeskWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window manager hands the focus on as it likes (to the full-screen desk window, say,
+    // which then covers the settings window): the window that opened this one comes back on top.
+    if (event->type() == QEvent::Hide && m_openers.contains(watched)) {
+        QWidget *opener = m_openers.value(watched);
+        m_openers.insert(watched, nullptr);
+        if (opener && opener->isVisible()) {
+            opener->raise();
+            opener->activateWindow();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DeskWindows::Einstellungen1Click()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -44,8 +46,12 @@ public:
     void Lschen2Click();             // "Desktop" / "Löschen"
     void Einstellungen2Click();      // "Einstellungen"
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void showWindow(QWidget *window);
+    // Shows a window in front; when `opener` is given, it comes back on top when the window hides.
+    void showWindow(QWidget *window, QWidget *opener = nullptr);
     void startupSplashFinished();
     void deskWindowHidden();
     void programEnding();
@@ -61,6 +67,9 @@ private:
     // "Beim Start anzeigen" as deskstart.ini held it at start, for the shutdown of a run that
     // never built the settings window.
     bool m_checkstartAtStart = true;
+    // The window each shown window came back to when it hides (the settings window for the
+    // windows it opens).
+    QHash<QObject *, QPointer<QWidget>> m_openers;
 };
 
 } // namespace tavrin

@@ -10,7 +10,6 @@
 #include "desk/window/formmain.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,7 +88,7 @@ void Formdeskumb::Button1Click()
     DeskTable &table = m_app.table();
     if (!m_formmain.StoreIconPositions())
         return;
-    if (name.isEmpty()) {
+    if (isBlankDeskName(name)) {
         m_app.ShowMessageWindow(messageText(msg::mssname1));
         return;
     }
@@ -128,9 +127,8 @@ void Formdeskumb::Button2Click()
     if (table.locate(name))
         m_formmain.DBEdit2 = table.field(kDesktop);
     checkDeskItems(m_formmain, name);
-    m_formstart.ComboBox1->clear();
-    m_formstart.ComboBox1->addItems(m_formmain.ListBox1);
-    m_formstart.ComboBox1->setEditText(m_formmain.DBEdit2);
+    // The desk list, and the default desk field, which follows a rename of the default desk.
+    m_formstart.showDesks();
     m_formmain.DrawCurrentDesk();
 }
 

@@ -53,13 +53,15 @@ void Formloeschendesk::LMDShapeButton1Click()
         m_app.ShowMessageWindow(messageText(msg::mssmin));
     } else if (records >= 2) {
         try {
-            if (m_app.Editdefaultdesk == m_formmain.DBEdit2) {
+            const bool deletesDefault = m_app.Editdefaultdesk == m_formmain.DBEdit2;
+            table.deleteRecord();
+            // Only a desk that is gone gives up the default and is reported deleted.
+            if (deletesDefault) {
                 m_app.Editdefaultdesk.clear();
                 m_app.ShowMessageWindow(messageText(msg::mssstan));
             } else {
                 m_app.ShowMessageWindow(messageText(msg::mssdesk));
             }
-            table.deleteRecord();
             m_formmain.RebuildDeskMenus();
             m_formstart.showDesks();
             for (QMenu *menu : {m_formmain.PopupMenu3, m_formmain.wechseln1})

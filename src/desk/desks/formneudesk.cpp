@@ -109,7 +109,7 @@ void Formneudesk::Button3Click()
                 item->setChecked(true);
             if (QAction *item = findMenuItemByCaption(m_formmain.wechseln1, name))
                 item->setChecked(true);
-        } else if (name.isEmpty()) {
+        } else if (isBlankDeskName(name)) {
             m_app.ShowMessageWindow(messageText(msg::mssname1));
         } else {
             {
@@ -117,13 +117,20 @@ void Formneudesk::Button3Click()
                 // record would be drawn with empty colours.
                 ControlsDisabled suspended(table);
                 table.insert();
-                table.setField(QStringLiteral("desktop"), name);
-                for (int slot = 1; slot <= kSlotCount; ++slot)
-                    table.setSlotField(SlotFamily::Visible, slot, kFalse);
-                table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
-                table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
-                table.setField(QStringLiteral("bildstretch"), kFalse);
-                table.post();
+                try {
+                    table.setField(QStringLiteral("desktop"), name);
+                    for (int slot = 1; slot <= kSlotCount; ++slot)
+                        table.setSlotField(SlotFamily::Visible, slot, kFalse);
+                    table.setField(QStringLiteral("color"), QStringLiteral("clteal"));
+                    table.setField(QStringLiteral("labelcolor"), QStringLiteral("clwhite"));
+                    table.setField(QStringLiteral("bildstretch"), kFalse);
+                    table.post();
+                } catch (...) {
+                    // A record that could not be stored must not stay pending: the next search
+                    // would post it behind the desk lists' back. Dropped, a retry is a first try.
+                    table.cancel();
+                    throw;
+                }
             }
             m_formmain.RebuildDeskMenus();
             m_formstart.ComboBox1->clear();

@@ -101,7 +101,7 @@ void Formsprache::btnokClick()
     if (!code.isEmpty())
         m_app.Editlan = code;
     close();
-    m_app.applyLanguage(&m_formstart);
+    m_formstart.applyLanguage();
     m_app.applyLanguage(&m_formmain);
 }
 

@@ -105,7 +105,7 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     Image2->setToolTip(SplashForm::webSite());
     Label2 = new ClickLabel(area);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setText(QStringLiteral("Tavrin Desktop\r\nVersion 2.5"));
+    Label2->setText(QStringLiteral("Tavrin Desktop\nVersion 2.5"));
     Label2->setToolTip(QStringLiteral("Über Tavrin Desktop"));
     Label2->move(104, 320);
     Label2->adjustSize();
@@ -162,9 +162,16 @@ void Formstart::showEvent(QShowEvent *event)
 
 void Formstart::FormShow()
 {
-    m_app.applyLanguage(this);
+    applyLanguage();
     showDesks();
     checkstart->setChecked(readCheckstart(formStoragePath(), checkstart->isChecked()));
+}
+
+void Formstart::applyLanguage()
+{
+    m_app.applyLanguage(this);
+    Label2->adjustSize();
+    lbstart->adjustSize();
 }
 
 void Formstart::showDesks()
@@ -275,11 +282,17 @@ void Formstart::Label2Click()
 
 void Formstart::runModal(QDialog &dialog)
 {
-    if (m_modalRun) {
+    if (m_modalRun)
         m_modalRun(dialog);
-        return;
+    else
+        dialog.exec();
+    // The window manager gives the focus to whatever it likes when the modal window goes (the
+    // full-screen desk window, say, which then covers this one): this window opened it and
+    // comes back on top.
+    if (isVisible()) {
+        raise();
+        activateWindow();
     }
-    dialog.exec();
 }
 
 } // namespace tavrin

@@ -50,6 +50,9 @@ public:
     void FormCreate();
     static bool hasNoUsableDesk(const DeskApplication &app, const Formmain &formmain);
     void FormShow();
+    // Applies the language in force, then sizes the labels that fit their text (the version
+    // lines and "Beim Start anzeigen") to the translated text.
+    void applyLanguage();
     // Fills the desk list from the desk window (the current desk in its edit field) and Edit1 with
     // the default desk, or "Keine" when there is none.
     void showDesks();
@@ -71,7 +74,8 @@ public:
     void saveCheckstart();
     QString formStoragePath() const;
 
-    // Opens the per-use windows modally; tests replace them so that nothing waits.
+    // Opens the per-use windows modally; tests replace them so that nothing waits. When the window
+    // closes, this one, if shown, is on top and active again.
     using ModalRun = std::function<void(QDialog &)>;
     void setModalRun(ModalRun run) { m_modalRun = std::move(run); }
     void runModal(QDialog &dialog);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavrin {
@@ -96,6 +97,11 @@ int slotColumnIndex(SlotFamily family, int slot)
 {
     checkSlot(slot);
     return kDeskColumnCount + int(family) * kSlotCount + (slot - 1);
+}
+
+bool isBlankDeskName(const QString &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 } // namespace tavrin

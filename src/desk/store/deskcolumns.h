@@ -45,4 +45,8 @@ int slotColumnIndex(SlotFamily family, int slot);
 // Fixed values of the record layout.
 constexpr int kDeskNameWidth = 30;
 
+// Whether a typed desk name counts as no name: empty, or blanks (any white space) only. Such a
+// name would give a desk item without a caption; other names keep their blanks as typed.
+bool isBlankDeskName(const QString &name);
+
 } // namespace tavrin

@@ -3,25 +3,73 @@
 #include "desk/tools/helppages.h"
 #include "desk/window/deskapplication.h"
 
-#include <QDesktopServices>
+#include <QObject>
+#include <QProcess>
 #include <QTextBrowser>
+
+#include <memory>
+#include <utility>
 
 namespace tavrin {
 
-HelpViewer::HelpViewer(DeskApplication &app, UrlOpener opener) : m_app(app), m_open(std::move(opener))
+HelpViewer::HelpViewer(DeskApplication &app, UrlOpener opener)
+    : m_app(app), m_open(std::move(opener)), m_processes(std::make_unique<QObject>())
 {
     if (!m_open)
-        m_open = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+        m_open = [this](const QUrl &url, OpenResult result) { openWithXdgOpen(url, std::move(result)); };
 }
 
-HelpViewer::~HelpViewer() = default;
+HelpViewer::~HelpViewer()
+{
+    // A handler still running when the viewer goes reports to no one; what it started goes on.
+    for (QProcess *process : m_processes->findChildren<QProcess *>()) {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished();
+    }
+}
 
 void HelpViewer::showHelpContext(int context)
 {
     const QString page = helpPagePath(m_app.programDir(), m_app.Editlan, context);
-    if (!page.isEmpty() && m_open(QUrl::fromLocalFile(page)))
+    if (page.isEmpty()) {
+        showInHelpWindow(page, context);
         return;
-    showInHelpWindow(page, context);
+    }
+    ++m_pending;
+    m_open(QUrl::fromLocalFile(page), [this, page, context](bool opened) {
+        --m_pending;
+        if (!opened)
+            showInHelpWindow(page, context);
+    });
+}
+
+// xdg-open says by its exit status whether a handler took the URL: 0 when it did, another status
+// when no browser or handler could be found or started. It usually returns quickly; the result
+// comes from the event loop either way.
+void HelpViewer::openWithXdgOpen(const QUrl &url, OpenResult result)
+{
+    auto *process = new QProcess(m_processes.get());
+    // Exactly one result per process: a failed start reports an error and no finish, a crash both.
+    auto report = std::make_shared<OpenResult>(std::move(result));
+    const auto finish = [process, report](bool opened) {
+        if (*report) {
+            const OpenResult once = std::exchange(*report, {});
+            once(opened);
+        }
+        process->deleteLater();
+    };
+    QObject::connect(process, &QProcess::finished, process, [finish](int code, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [finish](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(false);
+    });
+    // The browser it starts is not ours: no input from us, its output goes where ours goes.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
 void HelpViewer::showInHelpWindow(const QString &page, int context)

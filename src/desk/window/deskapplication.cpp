@@ -108,7 +108,11 @@ void DeskApplication::showError(const QString &text) const
         m_errorBox(text);
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Tavrin Desktop"), text);
+    // Above the program's other windows, as the message window is.
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tavrin Desktop"), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
 }
 
 } // namespace tavrin

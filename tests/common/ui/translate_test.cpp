@@ -92,6 +92,18 @@ TEST(TranslateFormTest, ReplacesEveryKindOfText)
     EXPECT_EQ(w.action->toolTip(), u"Set an alarm"_qs);
 }
 
+TEST(TranslateFormTest, LineMarkersInCaptionsAndHintsBreakLines)
+{
+    SampleWindow w;
+    TranslateForm(&w.window, fileOf("[Formtest]\n"
+                                    "Formtest.Label1.Caption=Tavrin Desktop*|*Version 2.5\n"
+                                    "Formtest.Label1.Hint=Create a*|*new desktop\n"
+                                    "Formtest.Button3.Caption=*|**|*Apply\n"));
+    EXPECT_EQ(w.label->text(), u"Tavrin Desktop\nVersion 2.5"_qs);
+    EXPECT_EQ(w.label->toolTip(), u"Create a\nnew desktop"_qs);
+    EXPECT_EQ(w.button->text(), u"\nApply"_qs); // a leading run of markers is one line break
+}
+
 TEST(TranslateFormTest, MatchesNamesWithoutRegardToCase)
 {
     SampleWindow w;

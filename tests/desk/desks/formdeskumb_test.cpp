@@ -94,13 +94,20 @@ INSTANTIATE_TEST_SUITE_P(
         RenameCase{"theSameName", "beta", "beta", "beta", {"Alpha", "beta", "gamma"},
                    "Der Desktop  \"beta\" " + kRenamed, "beta", "beta", false},
         RenameCase{"empty", "beta", "Alpha", "", {"Alpha", "beta", "gamma"},
-                   "Bitte geben Sie einen Namen ein.", "beta", "Alpha", true}),
+                   "Bitte geben Sie einen Namen ein.", "beta", "Alpha", true},
+        RenameCase{"blanksOnly", "beta", "Alpha", "  ", {"Alpha", "beta", "gamma"},
+                   "Bitte geben Sie einen Namen ein.", "beta", "Alpha", true},
+        RenameCase{"blanksAroundStay", "beta", "beta", " delta ", {"Alpha", " delta ", "gamma"},
+                   "Der Desktop  \" delta \" " + kRenamed, " delta ", " delta ", false}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(Rename, TheNewNameReplacesTheOldInEveryListAndTheDefaultSurvivesARestart)
 {
     showDesk(QStringLiteral("Alpha"));
     app->Editdefaultdesk = QStringLiteral("Alpha");
+    window->Einstellungen2->trigger();
+    ASSERT_TRUE(windows->formstart().isVisible());
+    EXPECT_EQ(windows->formstart().Edit1->text(), QStringLiteral("Alpha"));
     windows->Desktopumbenennen1Click();
     windows->formdeskumb().Edit1->setText(QStringLiteral("zeta"));
     windows->formdeskumb().Button1Click();
@@ -110,6 +117,7 @@ TEST_F(Rename, TheNewNameReplacesTheOldInEveryListAndTheDefaultSurvivesARestart)
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
     EXPECT_EQ(items, (QStringList{"beta", "gamma", "zeta"}));
+    EXPECT_EQ(windows->formstart().Edit1->text(), QStringLiteral("zeta")); // the default desk field follows
     EXPECT_EQ(readSettingsStream(programFile(QStringLiteral("tavrindeskdef.DAT"))), QStringLiteral("zeta"));
 }
 

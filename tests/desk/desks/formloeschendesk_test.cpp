@@ -5,6 +5,7 @@
 #include "desk/desks/formloeschendesk.h"
 #include "desk/desks/formstart.h"
 #include "desk/store/desktable.h"
+#include "desk/store/sqlite.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -84,6 +85,28 @@ TEST_F(DeleteDeskWindow, AbbrechenDeletesNothingAndTheDeskNameShowsLiterally)
     QTest::mouseClick(form.JvXPButton2, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(deskNames(), (QStringList{"<b>Büro</b>", "beta"}));
+}
+
+TEST_F(DeleteDeskWindow, ADeleteThatFailsKeepsTheDefaultDeskAndSaysNothingDeleted)
+{
+    addDesk(QStringLiteral("Alpha"));
+    addDesk(QStringLiteral("beta"));
+    createWindows();
+    showDesk(QStringLiteral("Alpha"));
+    app->Editdefaultdesk = QStringLiteral("Alpha");
+    windows->Lschen2Click();
+    {
+        // Another program holds the table: the delete fails after the store's wait.
+        sqlite::Database other;
+        other.open(table().databasePath());
+        other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        QTest::mouseClick(windows->formloeschendesk().JvXPButton1, Qt::LeftButton);
+        other.exec(QStringLiteral("ROLLBACK"));
+    }
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(message(), QString());
+    EXPECT_EQ(deskNames(), (QStringList{"Alpha", "beta"}));
+    EXPECT_EQ(app->Editdefaultdesk, QStringLiteral("Alpha"));
 }
 
 } // namespace

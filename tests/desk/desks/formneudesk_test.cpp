@@ -5,9 +5,13 @@
 #include "desk/desks/formneudesk.h"
 #include "desk/desks/formstart.h"
 #include "desk/store/desktable.h"
+#include "desk/store/sqlite.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -92,14 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 QStringLiteral("Ein Desktop mit diesem Namen ist bereits vorhanden."),
                                 QStringLiteral("Alpha")},
                     RefusedName{"empty", QString(), QStringLiteral("Bitte geben Sie einen Namen ein."),
-                                QStringLiteral("beta")}),
+                                QStringLiteral("beta")},
+                    RefusedName{"blanksOnly", QStringLiteral("   "),
+                                QStringLiteral("Bitte geben Sie einen Namen ein."), QStringLiteral("beta")}),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(NewDesk, AConfirmedNameAppendsAFreshDeskAndMakesItCurrent)
 {
     open();
-    confirm(QStringLiteral("<b>Büro</b>"));
-    const QString name = QStringLiteral("<b>Büro</b>");
+    // Blanks around a name stay as typed.
+    confirm(QStringLiteral(" <b>Büro</b> "));
+    const QString name = QStringLiteral(" <b>Büro</b> ");
     EXPECT_EQ(deskNames(), (QStringList{"Alpha", "beta", name}));
     for (int slot = 1; slot <= kSlotCount; ++slot)
         EXPECT_EQ(field(name, slotColumn(SlotFamily::Visible, slot)), QStringLiteral("false")) << slot;
@@ -110,7 +117,7 @@ TEST_F(NewDesk, AConfirmedNameAppendsAFreshDeskAndMakesItCurrent)
     EXPECT_EQ(field(name, QStringLiteral("path")), QString());
 
     // The message: M02, the quoted name, a bare line feed, M01; shown literally.
-    EXPECT_EQ(message(), QStringLiteral("Der Desktop \"<b>Büro</b>\"\nwurde erfolgreich erstellt."));
+    EXPECT_EQ(message(), QStringLiteral("Der Desktop \" <b>Büro</b> \"\nwurde erfolgreich erstellt."));
     EXPECT_EQ(window->DBEdit2, name);
     EXPECT_EQ(window->ListBox1, (QStringList{name, "Alpha", "beta"}));
     EXPECT_EQ(windows->formstart().ComboBox1->count(), 3);
@@ -128,6 +135,47 @@ TEST_F(NewDesk, AConfirmedNameAppendsAFreshDeskAndMakesItCurrent)
     EXPECT_EQ(deskNames().size(), 3);
 }
 
+// The menu items' captions of a desk menu, in order.
+QStringList captions(const QMenu *menu)
+{
+    QStringList list;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            list << action->text();
+    return list;
+}
+
+TEST_F(NewDesk, ASaveThatFailsLeavesNothingBehindAndARetryCreatesTheDeskInEveryList)
+{
+    open();
+    {
+        // Another program holds the table: the save fails after the store's wait.
+        sqlite::Database other;
+        other.open(table().databasePath());
+        other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        confirm(QStringLiteral("Neu"));
+        other.exec(QStringLiteral("ROLLBACK"));
+    }
+    ASSERT_EQ(errors.size(), 1);
+    errors.clear();
+    EXPECT_EQ(table().state(), DeskTable::State::Browse);
+    EXPECT_EQ(deskNames(), (QStringList{"Alpha", "beta"}));
+    EXPECT_EQ(message(), QString());
+    EXPECT_FALSE(form().JvTransparentButton1->isEnabled());
+
+    // Once the table is free, the same name is a new desk, as on a first try.
+    QTest::mouseClick(form().Button3, Qt::LeftButton);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(message(), QStringLiteral("Der Desktop \"Neu\"\nwurde erfolgreich erstellt."));
+    EXPECT_EQ(deskNames(), (QStringList{"Alpha", "beta", "Neu"}));
+    EXPECT_EQ(window->DBEdit2, QStringLiteral("Neu"));
+    EXPECT_EQ(window->ListBox1, (QStringList{"Alpha", "beta", "Neu"}));
+    EXPECT_TRUE(captions(window->wechseln1).contains(QStringLiteral("Neu")));
+    EXPECT_TRUE(captions(window->PopupMenu3).contains(QStringLiteral("Neu")));
+    EXPECT_EQ(windows->formstart().ComboBox1->findText(QStringLiteral("Neu")), 2);
+    EXPECT_TRUE(form().JvTransparentButton1->isEnabled());
+}
+
 TEST_F(NewDesk, DesktopEinrichtenOpensTheBackgroundWindowForTheNewDesk)
 {
     open();
@@ -139,6 +187,42 @@ TEST_F(NewDesk, DesktopEinrichtenOpensTheBackgroundWindowForTheNewDesk)
     QTest::mouseClick(form().JvTransparentButton1, Qt::LeftButton);
     EXPECT_EQ(shownFor, QStringLiteral("Formback:Neu"));
     EXPECT_FALSE(form().isVisible());
+}
+
+// The window manager may hand the focus to the full-screen desk window when a window goes; the
+// settings window that opened the window comes back on top.
+TEST_F(NewDesk, TheSettingsWindowIsOnTopAgainWhenTheWindowsItOpenedClose)
+{
+    const auto activeIs = [](const QWidget *widget) {
+        return QTest::qWaitFor([widget] { return QApplication::activeWindow() == widget; }, 5000);
+    };
+    Formstart &settings = windows->formstart();
+    window->Einstellungen2->trigger();
+    ASSERT_TRUE(activeIs(&settings));
+
+    // "Desktop hinzufügen", then "Desktop einrichten": the background window comes and goes.
+    QTest::mouseClick(settings.btndeskadd, Qt::LeftButton);
+    ASSERT_TRUE(activeIs(&form()));
+    confirm(QStringLiteral("Neu"));
+    bool ran = false;
+    onModal([&](QDialog &) {
+        ran = true;
+        window->activateWindow();
+        EXPECT_TRUE(activeIs(window.get()));
+    });
+    QTest::mouseClick(form().JvTransparentButton1, Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(activeIs(&settings)) << "the active window is " << qPrintable(QApplication::activeWindow()
+                                                                            ? QApplication::activeWindow()->objectName()
+                                                                            : u"none"_qs);
+
+    // The new-desk window opened from the settings window and closed with "Schließen".
+    QTest::mouseClick(settings.btndeskadd, Qt::LeftButton);
+    ASSERT_TRUE(activeIs(&form()));
+    window->activateWindow();
+    ASSERT_TRUE(activeIs(window.get()));
+    QTest::mouseClick(form().Button1, Qt::LeftButton);
+    EXPECT_TRUE(activeIs(&settings));
 }
 
 class NewDeskOnAnEmptyTable : public DesksFixture {};

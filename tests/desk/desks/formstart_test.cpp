@@ -5,6 +5,7 @@
 #include "common/settings/formstorage.h"
 #include "common/settings/settingsstream.h"
 #include "common/ui/helpservice.h"
+#include "desk/desks/clicklabel.h"
 #include "desk/desks/formdefaultdesk.h"
 #include "desk/desks/formdeskumb.h"
 #include "desk/desks/formloeschendesk.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -59,6 +61,27 @@ TEST_F(Settings, ShowsTheDesksTheCurrentDeskAndTheDefaultDesk)
     app->Editdefaultdesk.clear();
     start().show();
     EXPECT_EQ(start().Edit1->text(), QStringLiteral("Keine"));
+}
+
+TEST_F(Settings, TheVersionLineShowsBothLinesInEveryLanguage)
+{
+    for (const char *file : {"German.ini", "Spanish.ini"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/") + QLatin1String(file),
+                                programFile(QLatin1String(file))));
+    createWindows();
+    for (const auto &[code, text] : {std::pair{u"GE"_qs, u"Tavrin Desktop\nVersion 2.5"_qs},
+                                     std::pair{u"SP"_qs, u"Tavrin Desktop\nVersión 2.5"_qs}}) {
+        app->Editlan = code;
+        start().show();
+        const QLabel *label = start().Label2;
+        EXPECT_EQ(label->text(), text) << code.toStdString();
+        // Tall and wide enough for both lines, and inside the window's client area.
+        EXPECT_GE(label->height(), label->sizeHint().height()) << code.toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width()) << code.toStdString();
+        EXPECT_GE(label->height(), 2 * label->fontMetrics().lineSpacing()) << code.toStdString();
+        EXPECT_LE(label->geometry().bottom(), label->parentWidget()->height()) << code.toStdString();
+        start().hide();
+    }
 }
 
 TEST_F(Settings, ChoosingADeskInTheComboBoxSwitchesAndChecksItsMenuItem)

@@ -87,3 +87,14 @@ TEST(DeskColumns, IndexMatchesNames)
     EXPECT_EQ(deskColumnIndex("param"), -1);
     EXPECT_EQ(deskColumnIndex("nothing"), -1);
 }
+
+TEST(DeskColumns, BlankNamesCountAsNoName)
+{
+    struct Case {
+        const char *name;
+        bool blank;
+    };
+    for (const Case &c : {Case{"", true}, Case{" ", true}, Case{"   ", true}, Case{" \t ", true},
+                          Case{"a", false}, Case{" Büro ", false}, Case{"  x", false}, Case{".", false}})
+        EXPECT_EQ(isBlankDeskName(QString::fromUtf8(c.name)), c.blank) << '"' << c.name << '"';
+}

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 
 namespace tavrin::test {
@@ -35,9 +37,9 @@ protected:
 
     std::vector<QUrl> opened;
     bool browserAvailable = true;
-    HelpViewer::UrlOpener opener = [this](const QUrl &url) {
+    HelpViewer::UrlOpener opener = [this](const QUrl &url, const HelpViewer::OpenResult &result) {
         opened.push_back(url);
-        return browserAvailable;
+        result(browserAvailable);
     };
 };
 
@@ -74,6 +76,80 @@ TEST_F(Help, WithoutAPageSaysSoInItsOwnWindow)
     EXPECT_TRUE(viewer.helpWindow()->isVisible());
     EXPECT_TRUE(viewer.helpWindow()->toPlainText().contains(QStringLiteral("700")));
 }
+
+// The desktop's URL handler is `xdg-open` as found on PATH: here a script of the test's that
+// notes its argument and waits until the test lets it end with the given status, or none at all.
+struct HandlerCase {
+    const char *label;
+    const char *exitStatus; // null: there is no xdg-open
+    bool ownWindow;
+};
+
+class XdgOpen : public Help, public testing::WithParamInterface<HandlerCase> {
+protected:
+    void SetUp() override
+    {
+        Help::SetUp();
+        ASSERT_TRUE(bin.isValid());
+        const HandlerCase &c = GetParam();
+        if (c.exitStatus) {
+            QFile script(QDir(bin.path()).filePath(QStringLiteral("xdg-open")));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\n"
+                                        "printf '%s' \"$1\" > '%1/argument'\n"
+                                        "while [ ! -e '%1/release' ]; do sleep 0.02; done\n"
+                                        "exit %2\n")
+                             .arg(bin.path(), QString::fromLatin1(c.exitStatus))
+                             .toUtf8());
+            script.close();
+            ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        }
+        savedPath = qgetenv("PATH");
+        // Only the test's folder: without a script there is no xdg-open at all.
+        qputenv("PATH", QFile::encodeName(bin.path()) + (c.exitStatus ? ":" + savedPath : QByteArray()));
+    }
+    void TearDown() override
+    {
+        qputenv("PATH", savedPath);
+        Help::TearDown();
+    }
+    void release()
+    {
+        QFile(QDir(bin.path()).filePath(QStringLiteral("release"))).open(QIODevice::WriteOnly);
+    }
+    QString argument() const
+    {
+        QFile file(QDir(bin.path()).filePath(QStringLiteral("argument")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir bin;
+    QByteArray savedPath;
+};
+
+TEST_P(XdgOpen, TheHandlersExitStatusDecidesWhetherOurWindowShows)
+{
+    const HandlerCase &c = GetParam();
+    HelpViewer viewer(*app);
+    viewer.showHelpContext(100);
+    // The call returns while the handler runs.
+    if (c.exitStatus) {
+        EXPECT_EQ(viewer.pendingOpens(), 1);
+        EXPECT_EQ(viewer.helpWindow(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !argument().isEmpty(); }, 20000));
+        EXPECT_EQ(QUrl(argument()), QUrl::fromLocalFile(page("help/de/100.html")));
+        release();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.pendingOpens() == 0; }, 20000));
+    EXPECT_EQ(viewer.helpWindow() && viewer.helpWindow()->isVisible(), c.ownWindow);
+    if (c.ownWindow)
+        EXPECT_EQ(viewer.helpWindow()->source(), QUrl::fromLocalFile(page("help/de/100.html")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, XdgOpen,
+                         testing::Values(HandlerCase{"opens", "0", false}, HandlerCase{"fails", "4", true},
+                                         HandlerCase{"isMissing", nullptr, true}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(Help, TheToolsAskForTheirContextNumbers)
 {

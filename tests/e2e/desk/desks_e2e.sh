@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The desk-management path a newcomer takes, from the outside, on a private Xvfb display with a
 # window manager (openbox) and a notification area (trayer): the first start on an empty table
-# shows the settings window with the new-desk window on top; two desks are created, one renamed,
-# one deleted, a background colour set and the language switched to English; "Windows Desktop"
-# hides the desk window and a click on the tray icon brings it back; "Beenden" writes the settings
-# files, and the next start comes up in English. Only real input (xdotool) at the windows' layout
-# coordinates; the table and the settings files are read back with sqlite3.
+# shows the settings window with the new-desk window on top; two desks are created (the second
+# one's background window closing puts the settings window back on top), the help shows in the
+# program's own window where the URL handler fails, one desk is renamed from the tray icon's menu
+# while the settings window is active (the message stays above the settings window), one is
+# deleted, a background colour set and the language switched to English; "Windows Desktop" hides
+# the desk window and a click on the tray icon brings it back; "Beenden" writes the settings files,
+# and the next start comes up in English. Only real input (xdotool) at the windows' layout
+# coordinates; the table and the settings files are read back with sqlite3; the window manager's
+# stacking order is read from _NET_CLIENT_LIST_STACKING.
 set -euo pipefail
 
 program_dir=$1
@@ -25,6 +29,11 @@ pids+=($!)
 wait_for 20 'xdotool search --classname trayer >/dev/null 2>&1' || die "trayer did not start"
 
 copy_program
+# The desktop's URL handler fails, as where no browser is installed; it notes that it was asked.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$1" >>"%s/xdg-open.log"\nexit 3\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH=$work/bin:$PATH
 
 # A shown window of the program with the given title.
 window_named() { xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null | head -n1; }
@@ -58,12 +67,36 @@ type_into() {
   xdotool type --delay 40 "$5"
 }
 sql() { sqlite3 "$db" "$1"; }
+# stacked_above <upper> <lower>: the window manager stacks upper above lower (its stacking list
+# runs from bottom to top; xprop gives the ids in hexadecimal, xdotool in decimal).
+stacked_above() {
+  local w i=0 upper=-1 lower=-1
+  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //; s/,//g'); do
+    ((w == $1)) && upper=$i
+    ((w == $2)) && lower=$i
+    i=$((i + 1))
+  done
+  ((lower >= 0 && upper > lower))
+}
 # The message window shows the text; OK closes it.
 close_message() {
   local box
   box=$(wait_window "Tavrin Desktop")
   click "$box" 148 91 3
   wait_gone "Tavrin Desktop" || fail "the message window stayed"
+}
+# tray_menu <keys...>: opens the main menu with a right-click on the tray icon, the one icon in
+# trayer's panel, which asks for no more width than it needs; then keys.
+tray_menu() {
+  local tray shown
+  tray=$(xdotool search --onlyvisible --name '^panel$' | head -n1)
+  [[ -n $tray ]] || die "no tray panel"
+  shown=$(xdotool search --all --onlyvisible --pid "$desk_pid" --class tavrindesktop 2>/dev/null | wc -l)
+  eval "$(xdotool getwindowgeometry --shell "$tray")"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+  wait_for 20 '(($(xdotool search --all --onlyvisible --pid "$desk_pid" --class tavrindesktop 2>/dev/null | wc -l) > shown))' ||
+    fail "the tray icon's menu did not open"
+  xdotool key --delay 80 "$@"
 }
 # main_menu <keys...>: opens the main menu with a right-click on the background, then keys.
 main_menu() {
@@ -90,20 +123,55 @@ close_message
 check_eq "the first desk is in the table" "Arbeit|clteal|clwhite|false" \
   "$(sql "SELECT desktop, color, labelcolor, bildstretch FROM dbdetails;" | paste -sd'|')"
 
-# ---- a second desk
+# ---- a second desk, then "Desktop einrichten": the background window for it; when that closes,
+# the settings window is on top of the desk window again.
 type_into "$neudesk" 230 74 4 "Zweit"
 click "$neudesk" 84 132 4
 close_message
 check_eq "the second desk joins the table" "Arbeit|Zweit" "$(sql "SELECT desktop FROM dbdetails ORDER BY rowid;" | paste -sd'|')"
-click "$neudesk" 388 132 4
-wait_gone "Formneudesk" || fail "Schließen did not close the new-desk window"
+click "$neudesk" 236 132 4
+back=$(wait_window "Hintergrund")
+wait_gone "Formneudesk" || fail "Desktop einrichten did not close the new-desk window"
+click "$back" 320 292 3 # Schließen
+wait_gone "Hintergrund" || fail "the background window stayed"
+formstart=$(wait_window "Tavrin Desktop - Einstellungen")
+desk=$(window_named "Formmain")
+wait_for 20 'stacked_above "$formstart" "$desk"' &&
+  echo "ok: the settings window is above the desk window after the background window" ||
+  fail "the settings window is behind the desk window after the background window"
+wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$formstart" ]]' &&
+  echo "ok: the settings window is active again" || fail "the settings window is not active"
 check_eq "no blank record left behind" 2 "$(sql "SELECT count(*) FROM dbdetails;")"
 
-# ---- rename the current desk (Zweit) through the main menu: Desktop > Umbenennen
-main_menu Down Down Down Right Down Return
+# ---- help where the URL handler fails: the program's own help window shows the page.
+click "$formstart" 404 95 5 # Hilfe
+helpwin=$(wait_window "Tavrin Desktop - Hilfe")
+grep -q '/help/de/100.html$' "$work/xdg-open.log" && echo "ok: the URL handler was asked first" ||
+  fail "the URL handler was not asked for the help page"
+echo "ok: the help window shows where the URL handler fails"
+xdotool windowactivate --sync "$helpwin" key --clearmodifiers alt+F4
+wait_gone "Tavrin Desktop - Hilfe" || fail "the help window stayed"
+
+# ---- rename the current desk (Zweit) through the tray icon's menu while the settings window is
+# the active window: Desktop > Umbenennen
+formstart=$(wait_window "Tavrin Desktop - Einstellungen")
+click "$formstart" 280 140 5 # an empty place of it
+wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$formstart" ]]' || fail "the settings window is not active"
+tray_menu Down Down Down Right Down Return
 umb=$(wait_window "Formdeskumb")
 type_into "$umb" 180 74 4 "Haupt"
 click "$umb" 92 140 4
+# The confirmation is stacked above the settings window that is still open.
+box=$(wait_window "Tavrin Desktop")
+formstart=$(wait_window "Tavrin Desktop - Einstellungen")
+wait_for 20 'stacked_above "$box" "$formstart"' && echo "ok: the rename message is above the settings window" ||
+  fail "the rename message is below the settings window"
+# A click on the settings window (an empty place beside the message) activates it; the message
+# stays above it.
+click "$formstart" 20 100 5
+wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$formstart" ]]' || fail "the settings window is not active"
+stacked_above "$box" "$formstart" && echo "ok: the message stays above the activated settings window" ||
+  fail "the activated settings window covers the message"
 close_message
 check_eq "the desk was renamed" "Arbeit|Haupt" "$(sql "SELECT desktop FROM dbdetails ORDER BY rowid;" | paste -sd'|')"
 
