@@ -452,7 +452,8 @@ void Formmain::AlignIconsToGrid()
 {
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         DeskIcon *icon = Image(slot);
-        if (icon->isHidden())
+        // A shortcut shown inside away from its stored place stands where the window put it.
+        if (icon->isHidden() || storedPosition(slot) != icon->pos())
             continue;
         icon->move(icon->x(), snapIconTop(icon->y()));
         Label(slot)->move(Label(slot)->x(), icon->y() + kCaptionOffsetY);
@@ -589,6 +590,8 @@ void Formmain::DBEdit2Change(const QString &name)
             DrawCurrentDesk();
         placeDeskNameLabelLeft();
     }
+    // A StatusNotifier host asks for the hint when it shows it, not on every pointer move.
+    LMDTrayIcon1MouseMove();
 }
 
 void Formmain::TavrinSoftDesktop101Click()

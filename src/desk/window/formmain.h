@@ -61,7 +61,8 @@ public:
     // Writes the positions of all 48 icons into the current desk record and posts it. Stores
     // nothing with no desk, or while a blank new record is pending. False when an error was shown.
     bool StoreIconPositions();
-    // Snaps every shown icon to the grid (its caption follows), then stores the positions.
+    // Snaps every shown icon to the grid (its caption follows), then stores the positions. A
+    // shortcut shown inside the window away from its stored place outside stays where it is shown.
     void AlignIconsToGrid();
     // Opens the target of a slot with its parameters; failures are silent.
     void launchSlot(int slot);

@@ -120,6 +120,18 @@ TEST_F(SmallerScreen, ADeskDrawnInASmallWindowIsShownInside)
     expectStoredAsMade();
 }
 
+// In a window too small for any place of the grid the shortcuts are shown as far in as it allows;
+// aligning them to the grid leaves them there and stores them as made.
+TEST_F(SmallerScreen, AWindowTooSmallForTheGridKeepsTheStoredPositions)
+{
+    window->DisplayChange(QSize(60, 76));
+    ASSERT_EQ(window->size(), QSize(60, 40));
+    EXPECT_EQ(window->Image(5)->pos(), QPoint(20, 0));
+    window->AlignIconsToGrid();
+    EXPECT_EQ(window->Image(5)->pos(), QPoint(20, 0));
+    expectStoredAsMade();
+}
+
 // Only a drag gives a shortcut shown inside a new stored position; the others keep theirs.
 TEST_F(SmallerScreen, ADraggedShortcutIsStoredWhereItWasDropped)
 {
