@@ -42,14 +42,20 @@ start_desk
 formstart=$(wait_window "Tavrin Desktop - Einstellungen") || { cat "$work/desk.log" >&2; echo "no settings window" >&2; exit 1; }
 neudesk=$(wait_window "Formneudesk") || { cat "$work/desk.log" >&2; echo "no new-desk window" >&2; exit 1; }
 echo "ok: the settings window and the new-desk window show through XWayland"
-wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
+# The start-up splash (titled like the message window) goes after about a second.
+wait_for 30 'test -z "$(window_named "Tavrin Desktop")"' || fail "the start-up splash did not go"
 
 screen=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
 sw=${screen%x*} sh=${screen#*x}
 # centred <window>: its centre lies within a few pixels of the screen's (a panel may take a strip).
+# Read with xwininfo: its absolute position is the window's own also inside the window manager's
+# frame.
 centred() {
-  local X Y WIDTH HEIGHT WINDOW SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local X Y WIDTH HEIGHT
+  X=$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ { print $4 }')
+  Y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ { print $4 }')
+  WIDTH=$(xwininfo -id "$1" | awk '/Width:/ { print $2 }')
+  HEIGHT=$(xwininfo -id "$1" | awk '/Height:/ { print $2 }')
   local dx=$((X + WIDTH / 2 - sw / 2)) dy=$((Y + HEIGHT / 2 - sh / 2))
   echo "$1 at $X,$Y ${WIDTH}x$HEIGHT on ${sw}x$sh" >>"$work/geometry"
   ((dx * dx <= 64 && dy * dy <= 40 * 40))
@@ -58,10 +64,11 @@ wait_for 10 'centred "$formstart"' && echo "ok: the settings window is centred" 
   fail "the settings window is not centred: $(tail -n1 "$work/geometry")"
 wait_for 10 'centred "$neudesk"' && echo "ok: the new-desk window is centred" ||
   fail "the new-desk window is not centred: $(tail -n1 "$work/geometry")"
-# In front: the X stacking order (bottom to top) lists the new-desk window above the settings window.
+# In front: xwininfo lists the root's children from the top of the stack down; the new-desk
+# window comes before the settings window.
 above() { # <upper> <lower>
   local order
-  order=$(xwininfo -root -children | awk '/^ +0x/ { print $1 }' | while read -r w; do echo $((w)); done | tac)
+  order=$(xwininfo -root -children | awk '/^ +0x/ { print $1 }' | while read -r w; do echo $((w)); done)
   local upper lower i=0 w
   for w in $order; do
     i=$((i + 1))
@@ -97,6 +104,9 @@ wait_for 60 'grep -q "running on Wayland" "$work/desk.log"' || fail "no note abo
 check_eq "the note about Wayland's limits is said once" 1 "$(grep -c 'running on Wayland' "$work/desk.log")"
 grep -q 'place its windows' "$work/desk.log" && echo "ok: the note names the window placement" ||
   fail "the note does not name the window placement"
+# Once its desk window is first on screen the program looks for a notification area (weston has
+# none): the window was shown on Wayland.
+wait_for 60 'grep -q "no notification area" "$work/desk.log"' || fail "the desk window was never shown on Wayland"
 kill -0 "$desk_pid" 2>/dev/null && echo "ok: the desk program runs on Wayland alone" || fail "the desk program ended on Wayland"
 rm -f "$app/tavrinlan.dat"
 stop_desk || fail "the desk program on Wayland ended with status $?"
