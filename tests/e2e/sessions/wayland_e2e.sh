@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The desk program in a Wayland session, under weston's headless compositor with XWayland. With
 # XDG_SESSION_TYPE=wayland, WAYLAND_DISPLAY and DISPLAY set it runs through XWayland as under X11:
-# on first start the settings window shows centred with the new-desk window in front (read through
-# the XWayland display). Without DISPLAY it runs on Wayland and says once which features are
+# on first start the settings window shows centred with the new-desk window in front, and the
+# update assistant opens there too (read through the XWayland display). Without DISPLAY it runs on Wayland and says once which features are
 # missing there, and ends cleanly when told to; with no compositor either it ends with a message.
 set -euo pipefail
 
@@ -95,6 +95,17 @@ else
 fi
 stop_desk || fail "the desk program ended with status $?"
 check_eq "no note about Wayland through XWayland" "" "$(grep -i 'wayland' "$work/desk.log" || true)"
+
+# The updater's assistant, too, opens on the X display.
+(cd "$app" && exec ./update >"$work/update.log" 2>&1) &
+update_pid=$!
+pids+=("$update_pid")
+if wait_for 60 'xdotool search --all --onlyvisible --pid "$update_pid" --name "^Update Assistent 1.2\$" >/dev/null 2>&1'; then
+  echo "ok: the update assistant shows through XWayland"
+else
+  fail "no update assistant on the X display: $(cat "$work/update.log")"
+fi
+kill "$update_pid" 2>/dev/null || true
 
 # ---- Wayland alone: no DISPLAY.
 unset DISPLAY
