@@ -68,9 +68,10 @@ QString applyPlatformChoice(const PlatformChoice &choice, const QString &program
     case PlatformChoice::Outcome::NoSession:
         return program + QStringLiteral(" needs a graphical session (no DISPLAY is set).");
     case PlatformChoice::Outcome::NoWayland:
-        return program + QStringLiteral(": a Wayland session without an X display, and Wayland cannot be used "
-                                        "(no compositor socket, or Qt's Wayland platform is not installed); "
-                                        "start XWayland or set DISPLAY.");
+        return program +
+               QStringLiteral(": a Wayland session without an X display, and Wayland cannot be used "
+                              "(no compositor socket, or Qt's Wayland platform is not installed); "
+                              "start XWayland or set DISPLAY.");
     }
     return {};
 }

@@ -29,12 +29,13 @@ struct SessionEnvironment {
 };
 
 struct PlatformChoice {
-    enum class Outcome {
-        AsChosen,      // the user's QT_QPA_PLATFORM, or Qt's own choice on an X display
-        ThroughX,      // a Wayland session with an X display: run on xcb
-        WaylandOnly,   // Wayland without an X display: run on Wayland, say what is missing
-        NoSession,     // no display at all: end with a message
-        NoWayland,     // Wayland without an X display, but it cannot be used: end with a message
+    enum class Outcome
+    {
+        AsChosen,    // the user's QT_QPA_PLATFORM, or Qt's own choice on an X display
+        ThroughX,    // a Wayland session with an X display: run on xcb
+        WaylandOnly, // Wayland without an X display: run on Wayland, say what is missing
+        NoSession,   // no display at all: end with a message
+        NoWayland,   // Wayland without an X display, but it cannot be used: end with a message
     };
     Outcome outcome = Outcome::AsChosen;
     // The value QT_QPA_PLATFORM is to be set to; empty: it stays as it is.

@@ -10,7 +10,7 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kIconSide = 33;    // the icon box, as DeskIcon::kSide
+constexpr int kIconSide = 33;     // the icon box, as DeskIcon::kSide
 constexpr int kCaptionWidth = 73; // the caption box, centred under the icon
 
 QRect iconBox(QPoint position)

@@ -19,8 +19,12 @@ struct SessionCase {
 SessionEnvironment session(const char *qpa, const char *type, const char *wayland, const char *display,
                            bool socket = true, bool installed = true)
 {
-    return {QString::fromLatin1(qpa), QString::fromLatin1(type), QString::fromLatin1(wayland),
-            QString::fromLatin1(display), socket, installed};
+    return {QString::fromLatin1(qpa),
+            QString::fromLatin1(type),
+            QString::fromLatin1(wayland),
+            QString::fromLatin1(display),
+            socket,
+            installed};
 }
 
 class PlatformChoiceTable : public testing::TestWithParam<SessionCase> {};
@@ -45,16 +49,21 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"WaylandDisplayWithoutSessionType", session("", "", "wayland-1", ":0"), Outcome::ThroughX,
                     QStringLiteral("xcb")},
         // The user's own choice is kept, also a native Wayland one.
-        SessionCase{"UserChoseWayland", session("wayland", "wayland", "wayland-0", ":0"), Outcome::AsChosen, {}},
+        SessionCase{
+            "UserChoseWayland", session("wayland", "wayland", "wayland-0", ":0"), Outcome::AsChosen, {}},
         SessionCase{"UserChoseOffscreen", session("offscreen", "", "", ""), Outcome::AsChosen, {}},
         SessionCase{"WaylandAlone", session("", "wayland", "wayland-0", ""), Outcome::WaylandOnly,
                     QStringLiteral("wayland")},
         SessionCase{"WaylandDisplayAloneWithoutSessionType", session("", "", "wayland-0", ""),
                     Outcome::WaylandOnly, QStringLiteral("wayland")},
-        SessionCase{"WaylandWithoutCompositor", session("", "wayland", "wayland-0", "", false, true),
-                    Outcome::NoWayland, {}},
-        SessionCase{"WaylandWithoutQtsPlatform", session("", "wayland", "wayland-0", "", true, false),
-                    Outcome::NoWayland, {}},
+        SessionCase{"WaylandWithoutCompositor",
+                    session("", "wayland", "wayland-0", "", false, true),
+                    Outcome::NoWayland,
+                    {}},
+        SessionCase{"WaylandWithoutQtsPlatform",
+                    session("", "wayland", "wayland-0", "", true, false),
+                    Outcome::NoWayland,
+                    {}},
         SessionCase{"NoDisplayAtAll", session("", "", "", "", false, true), Outcome::NoSession, {}},
         SessionCase{"TtySession", session("", "tty", "", "", false, true), Outcome::NoSession, {}}),
     [](const testing::TestParamInfo<SessionCase> &info) { return info.param.name; });
@@ -65,7 +74,8 @@ TEST(PlatformChoiceApply, SetsThePlatformAndNamesWhatIsMissing)
     const QString waylandLine = applyPlatformChoice({Outcome::WaylandOnly, QStringLiteral("wayland")},
                                                     QStringLiteral("tavrindesktop"));
     const QByteArray afterWayland = qgetenv("QT_QPA_PLATFORM");
-    const QString xLine = applyPlatformChoice({Outcome::ThroughX, QStringLiteral("xcb")}, QStringLiteral("update"));
+    const QString xLine =
+        applyPlatformChoice({Outcome::ThroughX, QStringLiteral("xcb")}, QStringLiteral("update"));
     const QByteArray afterX = qgetenv("QT_QPA_PLATFORM");
     qputenv("QT_QPA_PLATFORM", "kept");
     const QString noneLine = applyPlatformChoice({Outcome::NoSession, {}}, QStringLiteral("update"));
@@ -76,7 +86,8 @@ TEST(PlatformChoiceApply, SetsThePlatformAndNamesWhatIsMissing)
         qputenv("QT_QPA_PLATFORM", saved);
 
     EXPECT_EQ(afterWayland, "wayland");
-    EXPECT_TRUE(waylandLine.startsWith(QStringLiteral("tavrindesktop: running on Wayland"))) << waylandLine.toStdString();
+    EXPECT_TRUE(waylandLine.startsWith(QStringLiteral("tavrindesktop: running on Wayland")))
+        << waylandLine.toStdString();
     EXPECT_TRUE(waylandLine.contains(QStringLiteral("place its windows")));
     EXPECT_TRUE(waylandLine.contains(QStringLiteral("other programs' windows")));
     EXPECT_EQ(afterX, "xcb");

@@ -46,13 +46,14 @@ protected:
         const QRect inside = window->rect();
         const QRect caption = window->Label(slot)->geometry();
         return inside.contains(window->Image(slot)->geometry()) &&
-               inside.contains(QRect(caption.topLeft(), QSize(caption.width(), window->fontMetrics().height())));
+               inside.contains(
+                   QRect(caption.topLeft(), QSize(caption.width(), window->fontMetrics().height())));
     }
     void expectAllReachableAndApart()
     {
         for (int slot = 1; slot <= int(kMade.size()); ++slot) {
-            EXPECT_TRUE(reachable(slot)) << "slot " << slot << " at " << window->Image(slot)->x() << ","
-                                         << window->Image(slot)->y();
+            EXPECT_TRUE(reachable(slot))
+                << "slot " << slot << " at " << window->Image(slot)->x() << "," << window->Image(slot)->y();
             EXPECT_EQ(window->Label(slot)->pos(), window->Image(slot)->pos() + QPoint(-20, 33));
             for (int other = 1; other < slot; ++other)
                 EXPECT_FALSE(window->Image(slot)->geometry().intersects(window->Image(other)->geometry()))
@@ -105,9 +106,12 @@ TEST_P(DisplayChanges, ShortcutsOutsideAreShownInsideAndStayStoredAsMade)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DisplayChanges,
-                         testing::Values(ScreenCase{"At1024x768", {1024, 768}}, ScreenCase{"At800x600", {800, 600}},
+                         testing::Values(ScreenCase{"At1024x768", {1024, 768}},
+                                         ScreenCase{"At800x600", {800, 600}},
                                          ScreenCase{"At640x512", {640, 512}}),
-                         [](const testing::TestParamInfo<ScreenCase> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ScreenCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // A desk drawn in a window that is already small is placed inside the same way.
 TEST_F(SmallerScreen, ADeskDrawnInASmallWindowIsShownInside)

@@ -44,42 +44,58 @@ TEST_P(ShortcutPlacement, ShowsEveryShortcutInsideWithoutStacking)
 std::vector<PlacementCase> cases()
 {
     return {
-        {"MadeScreen", {1280, 1024}, kEdgesAndCorners,
+        {"MadeScreen",
+         {1280, 1024},
+         kEdgesAndCorners,
          // On its own screen every one fits: the bottom row's caption line ends at 1015, the
          // right column's caption at 1253.
          {{25, 8}, {580, 8}, {1200, 8}, {1200, 488}, {1200, 968}, {580, 968}, {25, 968}, {25, 488}}},
-        {"Larger", {2560, 1440}, kEdgesAndCorners,
+        {"Larger",
+         {2560, 1440},
+         kEdgesAndCorners,
          {{25, 8}, {580, 8}, {1200, 8}, {1200, 488}, {1200, 968}, {580, 968}, {25, 968}, {25, 488}}},
-        {"At1024x768", {1024, 768}, kEdgesAndCorners,
+        {"At1024x768",
+         {1024, 768},
+         kEdgesAndCorners,
          {{25, 8}, {580, 8}, {900, 8}, {900, 488}, {900, 648}, {580, 648}, {25, 648}, {25, 488}}},
         // The bottom-right corner would land on the right edge's place, the bottom-left corner on
         // the left edge's (which stays): both go to the nearest free place.
-        {"At800x600", {800, 600}, kEdgesAndCorners,
+        {"At800x600",
+         {800, 600},
+         kEdgesAndCorners,
          {{25, 8}, {580, 8}, {740, 8}, {740, 488}, {660, 488}, {580, 488}, {100, 488}, {25, 488}}},
         // 640 x 512 is the 1280 x 1024 screen at scale 2: the top-right corner would land on the
         // top edge's shortcut, which fits and stays; the left edge no longer fits and would land
         // on the bottom-left corner's new place.
-        {"At640x512", {640, 512}, kEdgesAndCorners,
+        {"At640x512",
+         {640, 512},
+         kEdgesAndCorners,
          {{25, 8}, {580, 8}, {580, 88}, {580, 408}, {580, 328}, {500, 408}, {25, 408}, {100, 408}}},
-        {"TwoOutsideOnOnePlace", {1024, 768},
+        {"TwoOutsideOnOnePlace",
+         {1024, 768},
          {{true, {1200, 600}}, {true, {1210, 610}}},
          {{900, 568}, {900, 648}}},
         // An off-grid shortcut inside takes the places whose icon would cover its caption line
         // (900,648) and whose caption line would lie on its icon (900,568).
-        {"OffGridShortcutInsideTakesItsRoom", {1024, 768},
+        {"OffGridShortcutInsideTakesItsRoom",
+         {1024, 768},
          {{true, {905, 610}}, {true, {1200, 640}}},
          {{905, 610}, {900, 488}}},
-        {"HiddenSlotsKeepTheirPlaceAndTakeNone", {1024, 768},
+        {"HiddenSlotsKeepTheirPlaceAndTakeNone",
+         {1024, 768},
          {{false, {1200, 968}}, {false, {900, 648}}, {true, {1200, 968}}},
          {{1200, 968}, {900, 648}, {900, 648}}},
-        {"AboveAndLeftOfTheWindow", {1024, 768},
+        {"AboveAndLeftOfTheWindow",
+         {1024, 768},
          {{true, {-40, -30}}, {true, {10, 300}}, {true, {500, 2}}},
          {{25, 8}, {25, 328}, {500, 2}}},
         // Shortcuts stored on top of each other inside the window stay so: the layout is the user's.
-        {"StackedInsideStaysStacked", {1024, 768},
+        {"StackedInsideStaysStacked",
+         {1024, 768},
          {{true, {580, 168}}, {true, {580, 168}}},
          {{580, 168}, {580, 168}}},
-        {"NoGridPlaceFitsTheWindow", {60, 40},
+        {"NoGridPlaceFitsTheWindow",
+         {60, 40},
          {{true, {1200, 968}}, {true, {-100, -100}}},
          {{20, 0}, {20, 0}}},
     };
