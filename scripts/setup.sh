@@ -12,6 +12,9 @@ packages=(
   xdg-utils fonts-dejavu-core fonts-liberation2 fonts-comic-neue adwaita-icon-theme
   # tests: a display, a window manager with a tray host, input, pictures, the table, LHA peers, bspatch
   xvfb xauth xdotool x11-utils openbox trayer imagemagick sqlite3 python3
+  # tests of screens and sessions: a nested X server whose resolution changes (RANDR), a headless
+  # Wayland compositor with XWayland, Qt's Wayland platform
+  xserver-xephyr x11-xserver-utils weston xwayland qt6-wayland
   lhasa liblhasa-dev jlha-utils bsdiff
   # install test: the menu entry and metainfo validators
   desktop-file-utils appstream

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -16,6 +17,14 @@ void IconCache::clear()
     m_targets.clear();
     m_icons.clear();
     m_iconTheme.reset(); // read anew at the next lookup, with any theme installed or updated since
+}
+
+void IconCache::setDevicePixelRatio(qreal ratio)
+{
+    if (ratio <= 0 || qFuzzyCompare(ratio, m_devicePixelRatio))
+        return;
+    clear();
+    m_devicePixelRatio = ratio;
 }
 
 void IconCache::dropWhenThemeChanged()
@@ -47,9 +56,10 @@ QPixmap IconCache::pixmap(const QString &path)
             m_icons.clear();
         if (!m_iconTheme)
             m_iconTheme = std::make_unique<const IconTheme>(m_themeSettings);
-        const QIcon found =
-            lookupIcon(lookup, *m_iconTheme, std::max(m_iconSize.width(), m_iconSize.height()));
-        icon = m_icons.insert(key, found.isNull() ? QPixmap() : found.pixmap(m_iconSize));
+        const int physicalSide =
+            qCeil(std::max(m_iconSize.width(), m_iconSize.height()) * m_devicePixelRatio);
+        const QIcon found = lookupIcon(lookup, *m_iconTheme, physicalSide);
+        icon = m_icons.insert(key, found.isNull() ? QPixmap() : found.pixmap(m_iconSize, m_devicePixelRatio));
     }
     if (m_targets.size() >= m_capacity && known == m_targets.cend())
         m_targets.clear();

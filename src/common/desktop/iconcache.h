@@ -25,10 +25,15 @@ class IconCache {
 public:
     explicit IconCache(QSize iconSize = QSize(32, 32), qsizetype capacity = 1024);
 
-    // The icon of a target as a picture of the cache's size; null when there is none (an empty path,
-    // or a theme that has none of the target's icon names). Looks at the target's file every time.
+    // The icon of a target as a picture of the cache's size (in logical pixels, made at the device
+    // pixel ratio); null when there is none (an empty path, or a theme that has none of the target's
+    // icon names). Looks at the target's file every time.
     QPixmap pixmap(const QString &path);
     void clear();
+    // The ratio of physical to logical pixels of the screen the icons are shown on: the theme is
+    // asked for the icon at the physical size, so that it is drawn sharp. A change drops the icons.
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatio() const { return m_devicePixelRatio; }
 
     qsizetype targetCount() const { return m_targets.size(); }
     qsizetype iconCount() const { return m_icons.size(); }
@@ -43,6 +48,7 @@ private:
     void dropWhenThemeChanged();
 
     QSize m_iconSize;
+    qreal m_devicePixelRatio = 1.0;
     qsizetype m_capacity;
     QHash<QString, Target> m_targets;
     QHash<QString, QPixmap> m_icons;

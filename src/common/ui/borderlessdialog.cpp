@@ -48,7 +48,10 @@ HelpButton *BorderlessDialog::addHelpButton(QWidget *parent, const QString &obje
 
 void BorderlessDialog::centreOnScreen()
 {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // A dialog with an owner centres on the owner's screen; the others on the primary screen, the
+    // one the desk window covers.
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     QRect frame(QPoint(), size());

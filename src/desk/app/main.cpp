@@ -2,6 +2,7 @@
 #include "common/desktop/associatedicon.h"
 #include "common/platform/interruptedupdate.h"
 #include "common/platform/programstart.h"
+#include "common/platform/sessionplatform.h"
 #include "common/platform/singleinstance.h"
 #include "common/platform/terminationrequest.h"
 #include "common/ui/fonts.h"
@@ -21,22 +22,15 @@
 
 #include <cstdio>
 
-namespace {
-
-bool hasGraphicalSession()
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
-    if (!hasGraphicalSession()) {
-        std::fputs("tavrindesktop needs a graphical session (no DISPLAY is set).\n", stderr);
+    // In a Wayland session the desk runs through XWayland where it can; see sessionplatform.h.
+    const tavrin::PlatformChoice platform = tavrin::choosePlatform(tavrin::SessionEnvironment::current());
+    const QString platformNote = tavrin::applyPlatformChoice(platform, QStringLiteral("tavrindesktop"));
+    if (!platformNote.isEmpty())
+        std::fprintf(stderr, "%s\n", platformNote.toLocal8Bit().constData());
+    if (!tavrin::canStart(platform))
         return 1;
-    }
     const tavrin::FontConfigurationPreload fontConfiguration;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrindesktop"));

@@ -12,6 +12,7 @@
 #include "desk/window/deskorder.h"
 #include "desk/window/deskwidgets.h"
 #include "desk/window/grid.h"
+#include "desk/window/shortcutplacement.h"
 #include "desk/window/splashform.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -148,11 +150,15 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
             [this](QPoint position) { popupMainMenu(Imageback->mapToGlobal(position)); });
     connect(Imageback, &BackgroundPicture::doubleClicked, this, &Formmain::ImagebackDblClick);
 
-    if (QScreen *screen = this->screen()) {
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        m_screen = screen;
         m_screenSize = screen->geometry().size();
         setGeometry(screen->geometry());
         connect(screen, &QScreen::geometryChanged, this, &Formmain::screenGeometryChanged);
     }
+    // The desk stays on the primary screen: when that screen goes or another becomes primary,
+    // the window moves there.
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &Formmain::coverScreen);
 }
 
 Formmain::~Formmain()
@@ -292,6 +298,10 @@ void Formmain::DrawCurrentDesk()
 void Formmain::drawSlots()
 {
     DeskTable &table = m_app.table();
+    // Also when a conversion error stops the drawing, the slots drawn so far are placed inside.
+    m_shownElsewhere.fill({});
+    const auto placeInside = qScopeGuard([this] { placeShortcutsInWindow(); });
+    m_iconCache.setDevicePixelRatio(devicePixelRatioF());
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         DeskIcon *icon = Image(slot);
         DeskCaption *caption = Label(slot);
@@ -360,11 +370,51 @@ void Formmain::resizeEvent(QResizeEvent *event)
     Imageback->setGeometry(rect());
     Imageback->lower();
     QWidget::resizeEvent(event);
+    placeShortcutsInWindow();
 }
 
 void Formmain::screenGeometryChanged(const QRect &geometry)
 {
+    move(geometry.topLeft());
     DisplayChange(geometry.size());
+}
+
+void Formmain::coverScreen(QScreen *screen)
+{
+    if (!screen || screen == m_screen)
+        return;
+    if (m_screen)
+        disconnect(m_screen, &QScreen::geometryChanged, this, &Formmain::screenGeometryChanged);
+    m_screen = screen;
+    connect(screen, &QScreen::geometryChanged, this, &Formmain::screenGeometryChanged);
+    if (QWindow *window = windowHandle())
+        window->setScreen(screen);
+    screenGeometryChanged(screen->geometry());
+}
+
+QPoint Formmain::storedPosition(int slot) const
+{
+    const ShownElsewhere &elsewhere = m_shownElsewhere.at(std::size_t(slot - 1));
+    const QPoint position = Image(slot)->pos();
+    return elsewhere.active && elsewhere.shown == position ? elsewhere.stored : position;
+}
+
+void Formmain::placeShortcutsInWindow()
+{
+    std::vector<StoredShortcut> stored;
+    stored.reserve(kSlotCount);
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        stored.push_back({!Image(slot)->isHidden(), storedPosition(slot)});
+    const std::vector<QPoint> shown =
+        placeShortcutsInside(size(), stored, shortcutExtent(fontMetrics().height()));
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const std::size_t i = std::size_t(slot - 1);
+        if (!stored[i].shown)
+            continue;
+        m_shownElsewhere[i] = {shown[i] != stored[i].position, stored[i].position, shown[i]};
+        Image(slot)->move(shown[i]);
+        Label(slot)->move(shown[i] + QPoint(kCaptionOffsetX, kCaptionOffsetY));
+    }
 }
 
 void Formmain::DisplayChange(QSize screenSize)
@@ -375,6 +425,7 @@ void Formmain::DisplayChange(QSize screenSize)
     m_pictureCache.clear();
     resize(screenSize.width(), screenSize.height() - kTaskbarHeight);
     placeDeskNameLabel();
+    placeShortcutsInWindow();
 }
 
 // ---- icons -----------------------------------------------------------------------------------
@@ -401,7 +452,8 @@ void Formmain::AlignIconsToGrid()
 {
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         DeskIcon *icon = Image(slot);
-        if (icon->isHidden())
+        // A shortcut shown inside away from its stored place stands where the window put it.
+        if (icon->isHidden() || storedPosition(slot) != icon->pos())
             continue;
         icon->move(icon->x(), snapIconTop(icon->y()));
         Label(slot)->move(Label(slot)->x(), icon->y() + kCaptionOffsetY);
@@ -419,8 +471,9 @@ bool Formmain::StoreIconPositions()
     try {
         table.edit();
         for (int slot = 1; slot <= kSlotCount; ++slot) {
-            table.setSlotIntField(SlotFamily::Left, slot, Image(slot)->x());
-            table.setSlotIntField(SlotFamily::Top, slot, Image(slot)->y());
+            const QPoint position = storedPosition(slot);
+            table.setSlotIntField(SlotFamily::Left, slot, position.x());
+            table.setSlotIntField(SlotFamily::Top, slot, position.y());
         }
         table.post();
     } catch (const StoreError &error) {
@@ -537,6 +590,8 @@ void Formmain::DBEdit2Change(const QString &name)
             DrawCurrentDesk();
         placeDeskNameLabelLeft();
     }
+    // A StatusNotifier host asks for the hint when it shows it, not on every pointer move.
+    LMDTrayIcon1MouseMove();
 }
 
 void Formmain::TavrinSoftDesktop101Click()

@@ -16,6 +16,7 @@ class QActionGroup;
 class QEvent;
 class QLabel;
 class QMenu;
+class QScreen;
 class QSystemTrayIcon;
 
 namespace tavrin {
@@ -60,7 +61,8 @@ public:
     // Writes the positions of all 48 icons into the current desk record and posts it. Stores
     // nothing with no desk, or while a blank new record is pending. False when an error was shown.
     bool StoreIconPositions();
-    // Snaps every shown icon to the grid (its caption follows), then stores the positions.
+    // Snaps every shown icon to the grid (its caption follows), then stores the positions. A
+    // shortcut shown inside the window away from its stored place outside stays where it is shown.
     void AlignIconsToGrid();
     // Opens the target of a slot with its parameters; failures are silent.
     void launchSlot(int slot);
@@ -86,8 +88,12 @@ public:
     bool hasClosed() const { return m_hasClosed; }
     // Opens the about window modally.
     void TavrinSoftDesktop101Click();
-    // The display settings changed: fit the window to the new screen and re-place the label.
+    // The display settings changed: fit the window to the new screen, re-place the label and the
+    // shortcuts.
     void DisplayChange(QSize screenSize);
+    // Where a slot's shortcut is stored: where its icon stands, or, for a shortcut shown inside
+    // the window away from a stored place outside it and not moved since, that stored place.
+    QPoint storedPosition(int slot) const;
 
     // Where a slot's icon stands before the first drawing.
     static QPoint designPosition(int slot);
@@ -183,6 +189,11 @@ private:
     void createTrayIcon();
     void trayIconActivated(int reason);
     void screenGeometryChanged(const QRect &geometry);
+    // Covers a screen: follows its changes, takes its place and size (a display change).
+    void coverScreen(QScreen *screen);
+    // Shows every shortcut whose stored place lies outside the window at a free place of the
+    // grid inside it; their stored places stay as they are (see storedPosition).
+    void placeShortcutsInWindow();
     void iconMouseMoved(int slot, QPoint position, Qt::MouseButtons buttons);
     void iconMouseReleased(int slot);
     void deskNameMenuRequested(QPoint position);
@@ -207,6 +218,14 @@ private:
     QPointer<SplashForm1> m_splash;
     bool m_firstExposurePending = false;
     QSize m_screenSize;
+    QPointer<QScreen> m_screen; // the screen covered: the primary one
+    // Per slot: where a shortcut shown away from its stored place is stored, and where it is shown.
+    struct ShownElsewhere {
+        bool active = false;
+        QPoint stored;
+        QPoint shown;
+    };
+    std::array<ShownElsewhere, kSlotCount> m_shownElsewhere{};
     bool m_hasClosed = false;
     bool m_trayHostPresent = false;
     QObject *m_trayIconWindow = nullptr; // the widget that shows the tray icon, once found

@@ -58,16 +58,40 @@ template <std::size_t N> int snap(int value, const std::array<Step, N> &steps, i
     return beyond;
 }
 
+template <std::size_t N> std::vector<int> targets(const std::array<Step, N> &steps, int beyond)
+{
+    std::vector<int> values;
+    for (const Step &step : steps)
+        if (values.empty() || values.back() != step.target)
+            values.push_back(step.target);
+    if (values.back() != beyond)
+        values.push_back(beyond);
+    return values;
+}
+
+constexpr int kTopBeyond = 968;
+constexpr int kLeftBeyond = 1280;
+
 } // namespace
 
 int snapIconTop(int top)
 {
-    return snap(top, kRowSteps, 1001, 968);
+    return snap(top, kRowSteps, 1001, kTopBeyond);
 }
 
 int snapIconLeft(int left)
 {
-    return snap(left, kColumnSteps, 1271, 1280);
+    return snap(left, kColumnSteps, 1271, kLeftBeyond);
+}
+
+std::vector<int> gridRowTops()
+{
+    return targets(kRowSteps, kTopBeyond);
+}
+
+std::vector<int> gridColumnLefts()
+{
+    return targets(kColumnSteps, kLeftBeyond);
 }
 
 } // namespace tavrin

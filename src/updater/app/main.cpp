@@ -1,5 +1,6 @@
 #include "common/lang/languagefile.h"
 #include "common/platform/registrystore.h"
+#include "common/platform/sessionplatform.h"
 #include "common/platform/x11windows.h"
 #include "common/ui/fonts.h"
 #include "updater/batch/batchrunner.h"
@@ -17,10 +18,19 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 using namespace tavrin;
 
 int main(int argc, char *argv[])
 {
+    // In a Wayland session the updater runs through XWayland where it can; see sessionplatform.h.
+    const PlatformChoice platform = choosePlatform(SessionEnvironment::current());
+    const QString platformNote = applyPlatformChoice(platform, QStringLiteral("update"));
+    if (!platformNote.isEmpty())
+        std::fprintf(stderr, "%s\n", platformNote.toLocal8Bit().constData());
+    if (!canStart(platform))
+        return 1;
     QApplication app(argc, argv);
     // No display name: Qt would append it to every title bar, and the titles are the captions.
     QApplication::setApplicationName(QStringLiteral("update"));

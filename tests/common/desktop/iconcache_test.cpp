@@ -150,6 +150,45 @@ TEST_F(IconCacheTest, OtherSearchPathsDropTheIconsAndTheThemeReadForThem)
     EXPECT_EQ(after, QColor(Qt::blue));
 }
 
+// On a screen with two physical pixels to a logical one the icon is taken from the theme's
+// 64-pixel folder and handed out at 32 x 32 logical pixels, so that it is drawn sharp.
+TEST_F(IconCacheTest, AtADevicePixelRatioTheIconComesAtThePhysicalSize)
+{
+    const QString theme = dir.filePath(QStringLiteral("icons/tavrinsizes"));
+    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/32x32/places")));
+    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/64x64/places")));
+    QFile index(theme + QStringLiteral("/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=tavrinsizes\nDirectories=32x32/places,64x64/places\n\n"
+                "[32x32/places]\nSize=32\nType=Fixed\n\n[64x64/places]\nSize=64\nType=Fixed\n");
+    index.close();
+    for (const auto &[side, colour] : {std::pair{32, QColor(Qt::red)}, std::pair{64, QColor(Qt::green)}}) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(theme + QStringLiteral("/%1x%1/places/folder.png").arg(side)));
+    }
+    const QString savedTheme = QIcon::themeName();
+    const QStringList savedPaths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths(QStringList{dir.filePath(QStringLiteral("icons"))} + savedPaths);
+    QIcon::setThemeName(QStringLiteral("tavrinsizes"));
+
+    IconCache cache;
+    const QPixmap plain = cache.pixmap(dir.path());
+    cache.setDevicePixelRatio(2.0);
+    const QPixmap sharp = cache.pixmap(dir.path());
+    const qsizetype lookups = cache.lookupCount();
+
+    QIcon::setThemeName(savedTheme);
+    QIcon::setThemeSearchPaths(savedPaths);
+    EXPECT_EQ(plain.size(), QSize(32, 32));
+    EXPECT_EQ(plain.toImage().pixelColor(16, 16), QColor(Qt::red));
+    EXPECT_EQ(sharp.size(), QSize(64, 64)) << "physical pixels";
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(32, 32));
+    EXPECT_EQ(sharp.toImage().pixelColor(32, 32), QColor(Qt::green)) << "the theme's 64-pixel icon";
+    EXPECT_EQ(lookups, 2) << "a new ratio drops the icons made for the old one";
+}
+
 TEST_F(IconCacheTest, StaysWithinItsBoundAndClearForgetsEverything)
 {
     IconCache cache(QSize(32, 32), 2);

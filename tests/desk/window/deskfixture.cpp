@@ -65,6 +65,9 @@ void DeskFixture::createWindow()
 {
     app->table().close();
     window = std::make_unique<Formmain>(*app);
+    // The desks are shown in a window of the size they were made for, larger than the offscreen
+    // screen, so that every stored place lies inside it.
+    window->resize(kMadeFor);
     app->table().open(app->dataFolder());
 }
 

@@ -6,6 +6,7 @@
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,7 +39,10 @@ protected:
     // `fields` or `slots` say otherwise.
     void addDesk(const QString &name, const std::map<QString, QString> &fields = {},
                  const std::vector<SlotSeed> &slots = {});
-    // Creates the window with the table reopened on the seeded desks (the first one drawn).
+    // The window size the seeded desks are made for.
+    static constexpr QSize kMadeFor{1280, 1024};
+    // Creates the window, kMadeFor large, with the table reopened on the seeded desks (the first
+    // one drawn).
     void createWindow();
     // Moves the cursor to a desk; the window draws it when the name changes.
     void showDesk(const QString &name);
