@@ -39,9 +39,10 @@ private:
 
 } // namespace
 
-std::optional<QString> DialogBrowseService::browseFile(QWidget *parent, const QString &title)
+std::optional<QString> DialogBrowseService::browseFile(QWidget *parent, const QString &title,
+                                                      const QString &startFolder)
 {
-    QFileDialog dialog(parent, title);
+    QFileDialog dialog(parent, title, startFolder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({kProgramFilter + QStringLiteral(" (*)"), kAllFilesFilter + QStringLiteral(" (*)")});

@@ -1,5 +1,6 @@
 #include "desk/shortcuts/formshortcut.h"
 
+#include "common/desktop/startfolders.h"
 #include "common/ui/helpbutton.h"
 #include "common/ui/pictures.h"
 #include "desk/shortcuts/browseservice.h"
@@ -186,11 +187,12 @@ void ShortcutWizard::FormShow()
 void ShortcutWizard::Button1Click()
 {
     if (m_kind == Kind::File) {
-        if (const auto file = m_browse.browseFile(this, messageText(msg::mssverk3))) {
+        if (const auto file =
+                m_browse.browseFile(this, messageText(msg::mssverk3), chooserStartFolder(Edit1->text()))) {
             m_browsedFile = *file;
             Edit1->setText(*file);
         }
-    } else if (const auto folder = m_browse.browseFolder(this, QDir::rootPath())) {
+    } else if (const auto folder = m_browse.browseFolder(this, chooserStartFolder(Edit1->text()))) {
         Edit1->setText(*folder);
     }
 }
@@ -200,7 +202,8 @@ QString ShortcutWizard::proposal() const
     if (m_kind == Kind::Folder)
         return proposeFolderName(Edit1->text());
     // The browsed file, as long as there is one; a typed path only when the user never browsed.
-    return proposeFileName(m_browsedFile.isEmpty() ? Edit1->text() : m_browsedFile);
+    // A launcher file proposes the name of its application.
+    return proposeShortcutName(m_browsedFile.isEmpty() ? Edit1->text() : m_browsedFile, m_app.interfaceLocale());
 }
 
 void ShortcutWizard::ButtonweiterClick()

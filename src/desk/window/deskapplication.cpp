@@ -111,4 +111,13 @@ void DeskApplication::showError(const QString &text) const
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Tavrin Desktop"), text);
 }
 
+QString DeskApplication::interfaceLocale() const
+{
+    if (Editlan == u"EN")
+        return QStringLiteral("en");
+    if (Editlan == u"SP")
+        return QStringLiteral("es");
+    return QStringLiteral("de");
+}
+
 } // namespace tavrin
