@@ -1,5 +1,7 @@
 #include "desk/shortcuts/browseservice.h"
 
+#include "desk/shortcuts/applicationchooser.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -60,6 +62,15 @@ std::optional<QString> DialogBrowseService::browseFolder(QWidget *parent, const 
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
+}
+
+std::optional<QString> DialogBrowseService::chooseApplication(QWidget *parent, const QString &title,
+                                                             const QString &locale)
+{
+    ApplicationChooser chooser(installedApplications(applicationDataFolders(), locale), title, parent);
+    if (chooser.exec() != QDialog::Accepted || chooser.chosenPath().isEmpty())
+        return std::nullopt;
+    return chooser.chosenPath();
 }
 
 } // namespace tavrin

@@ -19,6 +19,9 @@ public:
     virtual std::optional<QString> browseFile(QWidget *parent, const QString &title, const QString &startFolder) = 0;
     // The folder browser, starting at `startFolder`. The chosen folder; nothing when cancelled.
     virtual std::optional<QString> browseFolder(QWidget *parent, const QString &startFolder) = 0;
+    // The list of the installed applications, named in `locale`. The chosen application's
+    // launcher file; nothing when cancelled.
+    virtual std::optional<QString> chooseApplication(QWidget *parent, const QString &title, const QString &locale) = 0;
 };
 
 // The dialogs of the desktop: QFileDialog, with the executable bit deciding what "Program (me)
@@ -27,6 +30,8 @@ class DialogBrowseService : public BrowseService {
 public:
     std::optional<QString> browseFile(QWidget *parent, const QString &title, const QString &startFolder) override;
     std::optional<QString> browseFolder(QWidget *parent, const QString &startFolder) override;
+    // The applications of the XDG data folders in an ApplicationChooser.
+    std::optional<QString> chooseApplication(QWidget *parent, const QString &title, const QString &locale) override;
 };
 
 // The two entries of the open-file dialog.

@@ -111,6 +111,9 @@ ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, 
             addHelpButton(page1, QStringLiteral("SpeedButton1"), QPoint(128, 120), kParameterHelpContext);
         SpeedButton1->setToolTip(QStringLiteral("Was sind Parameter?"));
         Editparam = makeEdit(page1, "Editparam", QRect(32, 144, 377, 21));
+        Buttonanwendungen = makeDialogButton(page1, "Buttonanwendungen", QRect(384, 108, 81, 25),
+                                             QStringLiteral("Anwendungen..."));
+        connect(Buttonanwendungen, &QPushButton::clicked, this, &ShortcutWizard::ButtonanwendungenClick);
     }
     Label5 =
         makeLabel(page1, "Label5", QRect(layout.label5, QSize(307, 26)),
@@ -194,6 +197,14 @@ void ShortcutWizard::Button1Click()
         }
     } else if (const auto folder = m_browse.browseFolder(this, chooserStartFolder(Edit1->text()))) {
         Edit1->setText(*folder);
+    }
+}
+
+void ShortcutWizard::ButtonanwendungenClick()
+{
+    if (const auto launcher = m_browse.chooseApplication(this, messageText(msg::mssverk3), m_app.interfaceLocale())) {
+        m_browsedFile = *launcher;
+        Edit1->setText(*launcher);
     }
 }
 

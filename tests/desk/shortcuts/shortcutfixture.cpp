@@ -29,6 +29,17 @@ std::optional<QString> ScriptedBrowseService::browseFolder(QWidget *, const QStr
     return answer;
 }
 
+std::optional<QString> ScriptedBrowseService::chooseApplication(QWidget *, const QString &title,
+                                                               const QString &locale)
+{
+    asked << QStringLiteral("applications:") + title + QLatin1Char('|') + locale;
+    if (answers.empty())
+        return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
 void ShortcutFixture::SetUp()
 {
     DeskFixture::SetUp();

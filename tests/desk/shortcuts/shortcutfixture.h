@@ -21,6 +21,7 @@ class ScriptedBrowseService : public BrowseService {
 public:
     std::optional<QString> browseFile(QWidget *parent, const QString &title, const QString &startFolder) override;
     std::optional<QString> browseFolder(QWidget *parent, const QString &startFolder) override;
+    std::optional<QString> chooseApplication(QWidget *parent, const QString &title, const QString &locale) override;
 
     // The next answers, in order; a dialog asked without an answer left is cancelled.
     std::deque<std::optional<QString>> answers;

@@ -334,5 +334,30 @@ TEST_F(WizardTest, TheChoosersStartAtTheFolderOfTheTypedPathElseAtHome)
     }
 }
 
+TEST_F(WizardTest, AnInstalledApplicationChosenFromTheListBecomesThePathAndProposesItsName)
+{
+    const QString entry = dir.filePath(u"calc.desktop"_qs);
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nExec=calc\nName=Calculator\nName[es]=Calculadora\n");
+    file.close();
+    app->Editlan = u"SP"_qs;
+    auto wizard = openWizard<Formshortcut>();
+    ASSERT_NE(wizard->Buttonanwendungen, nullptr);
+    EXPECT_EQ(wizard->Buttonanwendungen->geometry(), QRect(384, 108, 81, 25));
+    click(wizard->Buttonanwendungen); // cancelled: nothing changes
+    EXPECT_EQ(wizard->Edit1->text(), QString());
+    browse.answers.push_back(entry);
+    click(wizard->Buttonanwendungen);
+    EXPECT_EQ(browse.asked.size(), 2);
+    EXPECT_TRUE(browse.asked.constLast().startsWith(u"applications:"_qs));
+    EXPECT_TRUE(browse.asked.constLast().endsWith(u"|es"_qs));
+    EXPECT_EQ(wizard->Edit1->text(), entry);
+    click(wizard->Buttonweiter);
+    EXPECT_EQ(wizard->Edit4->text(), u"Calculadora"_qs);
+    app->Editlan = u"GE"_qs;
+    EXPECT_EQ(openWizard<Formshortcutordner>()->Buttonanwendungen, nullptr);
+}
+
 } // namespace
 } // namespace tavrin::test

@@ -41,6 +41,10 @@ class NoBrowsing : public BrowseService {
 public:
     std::optional<QString> browseFile(QWidget *, const QString &, const QString &) override { return std::nullopt; }
     std::optional<QString> browseFolder(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseApplication(QWidget *, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
 };
 
 class HelpEntryPoints : public ToolsFixture {
