@@ -16,12 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::unique_ptr<char[]> copy(new char[size ? size : 1]);
     if (size)
         std::memcpy(copy.get(), data, size);
-    const tavrin::DesktopEntry entry = tavrin::DesktopEntry::parse(QByteArrayView(copy.get(), qsizetype(size)));
+    const tavrin::DesktopEntry entry =
+        tavrin::DesktopEntry::parse(QByteArrayView(copy.get(), qsizetype(size)));
 
     const QString name = entry.localizedValue(QStringLiteral("Name"), QStringLiteral("de_DE.UTF-8@euro"));
     if (!entry.contains(QStringLiteral("Name")) && !name.isEmpty() &&
         !entry.contains(QStringLiteral("Name[de]")) && !entry.contains(QStringLiteral("Name[de_DE]")) &&
-        !entry.contains(QStringLiteral("Name[de@euro]")) && !entry.contains(QStringLiteral("Name[de_DE@euro]")))
+        !entry.contains(QStringLiteral("Name[de@euro]")) &&
+        !entry.contains(QStringLiteral("Name[de_DE@euro]")))
         std::abort();
 
     const std::optional<QStringList> words = tavrin::splitExecLine(entry.value(QStringLiteral("Exec")));
@@ -33,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     context.icon = entry.value(QStringLiteral("Icon"));
     context.name = name;
     context.entryPath = QStringLiteral("/x.desktop");
-    for (const QStringList &targets : {QStringList{}, QStringList{QStringLiteral("/a"), QStringLiteral("file:///b")}}) {
+    for (const QStringList &targets :
+         {QStringList{}, QStringList{QStringLiteral("/a"), QStringLiteral("file:///b")}}) {
         context.targets = targets;
         const std::vector<QStringList> commands = tavrin::expandExecLine(*words, context);
         if (commands.size() > 1 && commands.size() != std::size_t(targets.size()))

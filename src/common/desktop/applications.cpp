@@ -55,8 +55,9 @@ QStringList applicationDataFolders()
 bool applicationMatches(const InstalledApplication &application, const QString &filter)
 {
     const QStringList words = filter.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return std::all_of(words.begin(), words.end(),
-                       [&](const QString &word) { return application.name.contains(word, Qt::CaseInsensitive); });
+    return std::all_of(words.begin(), words.end(), [&](const QString &word) {
+        return application.name.contains(word, Qt::CaseInsensitive);
+    });
 }
 
 } // namespace tavrin

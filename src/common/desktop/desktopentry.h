@@ -48,10 +48,10 @@ std::optional<QStringList> splitExecLine(const QString &exec);
 
 // What the field codes of an Exec line stand for.
 struct ExecContext {
-    QStringList targets;    // the files or URLs the program is given (%f %F %u %U)
-    QString icon;           // the entry's Icon (%i gives "--icon" and it)
-    QString name;           // the entry's translated Name (%c)
-    QString entryPath;      // the launcher file itself (%k)
+    QStringList targets; // the files or URLs the program is given (%f %F %u %U)
+    QString icon;        // the entry's Icon (%i gives "--icon" and it)
+    QString name;        // the entry's translated Name (%c)
+    QString entryPath;   // the launcher file itself (%k)
 };
 
 // Expands the field codes of the split Exec line `words`: %F and %U standing alone give one

@@ -39,7 +39,8 @@ ApplicationChooser::ApplicationChooser(const QList<InstalledApplication> &applic
     for (const InstalledApplication &application : std::as_const(m_applications)) {
         auto *item = new QListWidgetItem(application.name, m_list);
         item->setData(Qt::UserRole, application.path);
-        item->setIcon(lookupIcon(associatedIconLookup(application.path, QFileInfo(application.path)), theme, kIconSize));
+        item->setIcon(lookupIcon(associatedIconLookup(application.path, QFileInfo(application.path)), theme,
+                                 kIconSize));
     }
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);

@@ -28,11 +28,16 @@ TEST_F(Applications, ListsTheShownApplicationsOnceByNameInTheInterfaceLanguage)
 {
     write(QStringLiteral("user/applications/editor.desktop"),
           "Type=Application\nName=Mine\nName[de]=Meiner\nExec=ed\nIcon=/icons/e.png\n");
-    write(QStringLiteral("system/applications/editor.desktop"), "Type=Application\nName=Hidden by mine\nExec=ed\n");
-    write(QStringLiteral("system/applications/kde/konsole.desktop"), "Type=Application\nName=konsole\nExec=k\n");
-    write(QStringLiteral("user/applications/kde-konsole.desktop"), "Type=Application\nName=Own Konsole\nExec=k\n");
-    write(QStringLiteral("system/applications/browser.desktop"), "Type=Application\nName=Browser\nExec=b\nIcon=web\n");
-    write(QStringLiteral("system/applications/nodisplay.desktop"), "Type=Application\nName=No\nNoDisplay=true\n");
+    write(QStringLiteral("system/applications/editor.desktop"),
+          "Type=Application\nName=Hidden by mine\nExec=ed\n");
+    write(QStringLiteral("system/applications/kde/konsole.desktop"),
+          "Type=Application\nName=konsole\nExec=k\n");
+    write(QStringLiteral("user/applications/kde-konsole.desktop"),
+          "Type=Application\nName=Own Konsole\nExec=k\n");
+    write(QStringLiteral("system/applications/browser.desktop"),
+          "Type=Application\nName=Browser\nExec=b\nIcon=web\n");
+    write(QStringLiteral("system/applications/nodisplay.desktop"),
+          "Type=Application\nName=No\nNoDisplay=true\n");
     write(QStringLiteral("system/applications/hidden.desktop"), "Type=Application\nName=No\nHidden=true\n");
     write(QStringLiteral("system/applications/link.desktop"), "Type=Link\nName=Site\nURL=https://x/\n");
     write(QStringLiteral("system/applications/nameless.desktop"), "Type=Application\nExec=n\n");
@@ -42,7 +47,8 @@ TEST_F(Applications, ListsTheShownApplicationsOnceByNameInTheInterfaceLanguage)
         installedApplications({path("user"), path("missing"), path("system")}, QStringLiteral("de"));
     QStringList seen;
     for (const InstalledApplication &app : apps)
-        seen << app.name + QLatin1Char('|') + app.icon + QLatin1Char('|') + QDir(root.path()).relativeFilePath(app.path);
+        seen << app.name + QLatin1Char('|') + app.icon + QLatin1Char('|') +
+                    QDir(root.path()).relativeFilePath(app.path);
     EXPECT_EQ(seen, (QStringList{"Browser|web|system/applications/browser.desktop",
                                  "Meiner|/icons/e.png|user/applications/editor.desktop",
                                  "Own Konsole||user/applications/kde-konsole.desktop"}));

@@ -90,16 +90,16 @@ TEST_P(ExecSplit, FollowsTheQuotingRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ExecSplit,
-    testing::Values(
-        SplitCase{"gimp-2.10 %U", QStringList{"gimp-2.10", "%U"}},
-        SplitCase{"\"/opt/My Tools/run\" --flag", QStringList{"/opt/My Tools/run", "--flag"}},
-        SplitCase{R"(sh -c "echo \"quoted\" \$HOME \`x\` back\\slash")",
-                  QStringList{"sh", "-c", "echo \"quoted\" $HOME `x` back\\slash"}},
-        SplitCase{"sh -c 'echo $HOME; exit'", QStringList{"sh", "-c", "echo $HOME; exit"}},
-        SplitCase{"a\\ b  \t c", QStringList{"a b", "c"}},
-        SplitCase{"prog \"\" end", QStringList{"prog", "", "end"}},
-        SplitCase{"prog \"open end", std::nullopt}, SplitCase{"prog 'open", std::nullopt},
-        SplitCase{"", std::nullopt}, SplitCase{"   ", std::nullopt}, SplitCase{"\"\" x", std::nullopt}),
+    testing::Values(SplitCase{"gimp-2.10 %U", QStringList{"gimp-2.10", "%U"}},
+                    SplitCase{"\"/opt/My Tools/run\" --flag", QStringList{"/opt/My Tools/run", "--flag"}},
+                    SplitCase{R"(sh -c "echo \"quoted\" \$HOME \`x\` back\\slash")",
+                              QStringList{"sh", "-c", "echo \"quoted\" $HOME `x` back\\slash"}},
+                    SplitCase{"sh -c 'echo $HOME; exit'", QStringList{"sh", "-c", "echo $HOME; exit"}},
+                    SplitCase{"a\\ b  \t c", QStringList{"a b", "c"}},
+                    SplitCase{"prog \"\" end", QStringList{"prog", "", "end"}},
+                    SplitCase{"prog \"open end", std::nullopt}, SplitCase{"prog 'open", std::nullopt},
+                    SplitCase{"", std::nullopt}, SplitCase{"   ", std::nullopt},
+                    SplitCase{"\"\" x", std::nullopt}),
     [](const testing::TestParamInfo<SplitCase> &info) { return caseName(info.index); });
 
 struct ExpandCase {
@@ -125,24 +125,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // a list code takes every target, as arguments of their own
         ExpandCase{{"edit", "%F"}, {"/a b.txt", "file:///c%20d.txt"}, {{"edit", "/a b.txt", "/c d.txt"}}},
-        ExpandCase{{"browse", "%U"}, {"/a.html", "https://example.org/x"},
+        ExpandCase{{"browse", "%U"},
+                   {"/a.html", "https://example.org/x"},
                    {{"browse", "/a.html", "https://example.org/x"}}},
         // a single code starts the program once per target
-        ExpandCase{{"view", "--file=%f"}, {"/one", "/two"}, {{"view", "--file=/one"}, {"view", "--file=/two"}}},
+        ExpandCase{
+            {"view", "--file=%f"}, {"/one", "/two"}, {{"view", "--file=/one"}, {"view", "--file=/two"}}},
         ExpandCase{{"open", "%u"}, {"file:///x"}, {{"open", "file:///x"}}},
         // without targets the file codes go, with the words that held only them
         ExpandCase{{"edit", "%f", "--new"}, {}, {{"edit", "--new"}}},
         ExpandCase{{"edit", "%F", "%U"}, {}, {{"edit"}}},
         ExpandCase{{"edit", "--file=%f"}, {}, {{"edit", "--file="}}},
         // the other codes
-        ExpandCase{{"app", "%i", "%c", "%k"}, {},
+        ExpandCase{{"app", "%i", "%c", "%k"},
+                   {},
                    {{"app", "--icon", "accessories-text-editor", "Texteditor",
                      "/usr/share/applications/edit.desktop"}}},
         ExpandCase{{"printf", "100%%", "%%f"}, {"/t"}, {{"printf", "100%", "%f"}}},
         ExpandCase{{"old", "%d", "%D", "%n", "%N", "%v", "%m", "%q", "x%m"}, {}, {{"old", "x"}}},
         // parameters are not given where the entry takes no files
-        ExpandCase{{"calc"}, {"/ignored"}, {{"calc"}}},
-        ExpandCase{{"keep", ""}, {}, {{"keep", ""}}}),
+        ExpandCase{{"calc"}, {"/ignored"}, {{"calc"}}}, ExpandCase{{"keep", ""}, {}, {{"keep", ""}}}),
     [](const testing::TestParamInfo<ExpandCase> &info) { return caseName(info.index); });
 
 // ---- launcher files ----------------------------------------------------------------------------
@@ -154,7 +156,8 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | (executable ? QFile::ExeOwner : QFile::Permissions()));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner |
+                        (executable ? QFile::ExeOwner : QFile::Permissions()));
     return path;
 }
 
@@ -203,24 +206,48 @@ TEST_P(LauncherPlan, ReadsTheEntryAsTheDesktopWould)
 INSTANTIATE_TEST_SUITE_P(
     Entries, LauncherPlan,
     testing::Values(
-        LauncherCase{"files", "Type=Application\nExec=@DIR@/tool --open %F\n", LaunchKind::Execute,
-                     {"@DIR@/tool", "--open", "/first file", "/second", "/dropped file"}, "@HOME@"},
-        LauncherCase{"path", "Type=Application\nExec=\"@DIR@/tool\" %c\nName=Tool\nName[de]=Werkzeug\nPath=/tmp\n",
-                     LaunchKind::Execute, {"@DIR@/tool", "Werkzeug"}, "/tmp"},
-        LauncherCase{"on PATH", "Type=Application\nExec=sh -c 'exit 0'\n", LaunchKind::Execute,
-                     {"@SH@", "-c", "exit 0"}, "@HOME@"},
-        LauncherCase{"terminal", "Type=Application\nTerminal=true\nExec=@DIR@/tool %f\n", LaunchKind::Execute,
-                     {"@DIR@/term", "--hold", "-e", "@DIR@/tool", "/first file"}, "@HOME@"},
-        LauncherCase{"hidden", "Type=Application\nHidden=true\nNoDisplay=true\nTryExec=@DIR@/tool\nExec=@DIR@/tool\n",
-                     LaunchKind::Execute, {"@DIR@/tool"}, "@HOME@"},
-        LauncherCase{"link", "Type=Link\nURL=https://example.org/\n", LaunchKind::OpenWithDefault,
-                     {"https://example.org/"}, ""},
+        LauncherCase{"files",
+                     "Type=Application\nExec=@DIR@/tool --open %F\n",
+                     LaunchKind::Execute,
+                     {"@DIR@/tool", "--open", "/first file", "/second", "/dropped file"},
+                     "@HOME@"},
+        LauncherCase{"path",
+                     "Type=Application\nExec=\"@DIR@/tool\" %c\nName=Tool\nName[de]=Werkzeug\nPath=/tmp\n",
+                     LaunchKind::Execute,
+                     {"@DIR@/tool", "Werkzeug"},
+                     "/tmp"},
+        LauncherCase{"on PATH",
+                     "Type=Application\nExec=sh -c 'exit 0'\n",
+                     LaunchKind::Execute,
+                     {"@SH@", "-c", "exit 0"},
+                     "@HOME@"},
+        LauncherCase{"terminal",
+                     "Type=Application\nTerminal=true\nExec=@DIR@/tool %f\n",
+                     LaunchKind::Execute,
+                     {"@DIR@/term", "--hold", "-e", "@DIR@/tool", "/first file"},
+                     "@HOME@"},
+        LauncherCase{"hidden",
+                     "Type=Application\nHidden=true\nNoDisplay=true\nTryExec=@DIR@/tool\nExec=@DIR@/tool\n",
+                     LaunchKind::Execute,
+                     {"@DIR@/tool"},
+                     "@HOME@"},
+        LauncherCase{"link",
+                     "Type=Link\nURL=https://example.org/\n",
+                     LaunchKind::OpenWithDefault,
+                     {"https://example.org/"},
+                     ""},
         LauncherCase{"no exec", "Type=Application\nName=Nothing\n", LaunchKind::Broken, {}, ""},
         LauncherCase{"open quote", "Type=Application\nExec=\"@DIR@/tool\n", LaunchKind::Broken, {}, ""},
-        LauncherCase{"missing program", "Type=Application\nExec=no-such-program-anywhere %U\n",
-                     LaunchKind::Broken, {}, ""},
-        LauncherCase{"missing TryExec", "Type=Application\nTryExec=/nonexistent/tool\nExec=@DIR@/tool\n",
-                     LaunchKind::Broken, {}, ""},
+        LauncherCase{"missing program",
+                     "Type=Application\nExec=no-such-program-anywhere %U\n",
+                     LaunchKind::Broken,
+                     {},
+                     ""},
+        LauncherCase{"missing TryExec",
+                     "Type=Application\nTryExec=/nonexistent/tool\nExec=@DIR@/tool\n",
+                     LaunchKind::Broken,
+                     {},
+                     ""},
         LauncherCase{"directory", "Type=Directory\nName=Menu\n", LaunchKind::Broken, {}, ""},
         LauncherCase{"no type", "Exec=@DIR@/tool\n", LaunchKind::Broken, {}, ""},
         LauncherCase{"link without URL", "Type=Link\n", LaunchKind::Broken, {}, ""}),
@@ -249,7 +276,8 @@ TEST(TerminalCommand, TheUsersTerminalElseDebiansDefault)
               (QStringList{term, QStringLiteral("--class"), QStringLiteral("x"), QStringLiteral("-e")}));
 
     const QString fallback = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
-    const QStringList expected = fallback.isEmpty() ? QStringList{} : QStringList{fallback, QStringLiteral("-e")};
+    const QStringList expected =
+        fallback.isEmpty() ? QStringList{} : QStringList{fallback, QStringLiteral("-e")};
     EXPECT_EQ(terminalCommand(QString()), expected);
     EXPECT_EQ(terminalCommand(QStringLiteral("/nonexistent/term")), expected);
 }
@@ -276,17 +304,20 @@ TEST(LauncherLaunch, ANonExecutableEntryStartsItsProgramInItsFolderOncePerFileWi
         "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"out-$(basename \"$1\").tmp\" && "
         "mv \"out-$(basename \"$1\").tmp\" \"out-$(basename \"$1\").txt\"\n",
         true);
-    const QString entry = writeFile(dir, QStringLiteral("record.desktop"),
-                                    "[Desktop Entry]\nType=Application\nName=Record\nPath=" + dir.path().toUtf8() +
-                                        "\nExec=" + record.toUtf8() + " %f \"$(touch pwned)\"\n",
-                                    false);
+    const QString entry =
+        writeFile(dir, QStringLiteral("record.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Record\nPath=" + dir.path().toUtf8() +
+                      "\nExec=" + record.toUtf8() + " %f \"$(touch pwned)\"\n",
+                  false);
 
     const LaunchPlan plan = planLaunch(entry, QStringLiteral("one two"));
     ASSERT_EQ(plan.kind, LaunchKind::Execute) << plan.failure.toStdString();
     ASSERT_TRUE(launch(plan));
     const QString folder = QDir(dir.path()).canonicalPath();
-    EXPECT_EQ(waitForLines(dir.filePath(QStringLiteral("out-one.txt"))), (QStringList{folder, "one", "$(touch pwned)"}));
-    EXPECT_EQ(waitForLines(dir.filePath(QStringLiteral("out-two.txt"))), (QStringList{folder, "two", "$(touch pwned)"}));
+    EXPECT_EQ(waitForLines(dir.filePath(QStringLiteral("out-one.txt"))),
+              (QStringList{folder, "one", "$(touch pwned)"}));
+    EXPECT_EQ(waitForLines(dir.filePath(QStringLiteral("out-two.txt"))),
+              (QStringList{folder, "two", "$(touch pwned)"}));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned"))));
 }
 

@@ -12,7 +12,8 @@ namespace tavrin {
 namespace {
 
 const QList<InstalledApplication> kApplications{
-    {QStringLiteral("Firefox ESR"), QStringLiteral("firefox-esr"), QStringLiteral("/apps/firefox-esr.desktop")},
+    {QStringLiteral("Firefox ESR"), QStringLiteral("firefox-esr"),
+     QStringLiteral("/apps/firefox-esr.desktop")},
     {QStringLiteral("LibreOffice Calc"), {}, QStringLiteral("/apps/calc.desktop")},
     {QStringLiteral("LibreOffice Writer"), {}, QStringLiteral("/apps/writer.desktop")},
 };
