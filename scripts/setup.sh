@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  qt6-base-dev libqt6svg6 libfontconfig-dev libsqlite3-dev libjpeg-dev zlib1g-dev libssl-dev libxcb1-dev
+  qt6-base-dev libqt6svg6 qt6-image-formats-plugins libfontconfig-dev libsqlite3-dev libjpeg-dev zlib1g-dev libssl-dev libxcb1-dev
   libgtest-dev libbenchmark-dev
   # run
   xdg-utils fonts-dejavu-core fonts-liberation2 fonts-comic-neue adwaita-icon-theme

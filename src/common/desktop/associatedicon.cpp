@@ -1,32 +1,31 @@
 #include "common/desktop/associatedicon.h"
 
+#include "common/desktop/desktopentry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
-#include <QTextStream>
 
 namespace tavrin {
 
 namespace {
 
-// The Icon entry of the [Desktop Entry] group of a .desktop file.
+// The Icon entry of a launcher file. Names written with a picture extension, which the Desktop
+// Entry Specification leaves out, are looked up without it.
 QString desktopEntryIcon(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+    if (!entry)
         return {};
-    QTextStream in(&file);
-    bool inEntry = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(QLatin1Char('[')))
-            inEntry = (line == QLatin1String("[Desktop Entry]"));
-        else if (inEntry && line.startsWith(QLatin1String("Icon=")))
-            return line.mid(5).trimmed();
+    QString icon = entry->value(QStringLiteral("Icon")).trimmed();
+    if (!QDir::isAbsolutePath(icon)) {
+        for (const char *extension : {".png", ".svg", ".xpm"})
+            if (icon.endsWith(QLatin1String(extension)))
+                icon.chop(4);
     }
-    return {};
+    return icon;
 }
 
 // Qt's own theme lookup, for themes that are no folder of files.

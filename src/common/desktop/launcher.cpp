@@ -1,6 +1,9 @@
 #include "common/desktop/launcher.h"
 
+#include "common/desktop/desktopentry.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -80,10 +83,117 @@ bool looksLikeUrl(const QString &path)
     return url.isValid() && url.scheme().size() > 1 && !path.startsWith(QLatin1Char('/'));
 }
 
+LaunchPlan brokenLauncher(const QString &path, const QString &why)
+{
+    LaunchPlan plan;
+    plan.kind = LaunchKind::Broken;
+    plan.program = path;
+    plan.failure = why;
+    return plan;
+}
+
+// A program named by a launcher: an absolute path must be an executable file; a bare name is
+// looked up on PATH. Empty when there is none.
+QString findProgram(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(name)) {
+        const QFileInfo info(name);
+        return info.isFile() && info.isExecutable() ? name : QString();
+    }
+    if (name.contains(QLatin1Char('/')))
+        return {};
+    return QStandardPaths::findExecutable(name);
+}
+
+LaunchPlan planLauncherFile(const QString &path, const QString &parameters, const LaunchOptions &options)
+{
+    const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+    if (!entry)
+        return brokenLauncher(path, QStringLiteral("the file cannot be read"));
+    if (!entry->hasGroup())
+        return brokenLauncher(path, QStringLiteral("no [Desktop Entry] group"));
+
+    const QString type = entry->value(QStringLiteral("Type"));
+    if (type == QLatin1String("Link")) {
+        const QString url = entry->value(QStringLiteral("URL"));
+        if (url.isEmpty())
+            return brokenLauncher(path, QStringLiteral("Type=Link without URL"));
+        LaunchPlan plan;
+        plan.program = url;
+        return plan;
+    }
+    if (type != QLatin1String("Application"))
+        return brokenLauncher(path, QStringLiteral("Type is neither Application nor Link"));
+
+    const QString tryExec = entry->value(QStringLiteral("TryExec"));
+    if (!tryExec.isEmpty() && findProgram(tryExec).isEmpty())
+        return brokenLauncher(path, QStringLiteral("TryExec %1 is not installed").arg(tryExec));
+    const std::optional<QStringList> words = splitExecLine(entry->value(QStringLiteral("Exec")));
+    if (!words)
+        return brokenLauncher(path, QStringLiteral("no Exec line, or one with an open quote"));
+
+    ExecContext context;
+    context.targets = splitArguments(parameters) + options.droppedPaths;
+    context.icon = entry->value(QStringLiteral("Icon"));
+    context.name = entry->localizedValue(QStringLiteral("Name"), options.locale);
+    context.entryPath = path;
+    std::vector<QStringList> commands = expandExecLine(*words, context);
+    if (commands.empty())
+        return brokenLauncher(path, QStringLiteral("Exec gives no command"));
+
+    const QString program = findProgram(commands.front().constFirst());
+    if (program.isEmpty())
+        return brokenLauncher(path, QStringLiteral("%1 is not installed").arg(commands.front().constFirst()));
+    QStringList prefix;
+    if (entry->boolValue(QStringLiteral("Terminal"))) {
+        prefix = terminalCommand(options.terminalVariable);
+        if (prefix.isEmpty())
+            return brokenLauncher(path, QStringLiteral("Terminal=true and no terminal is installed"));
+    }
+    for (QStringList &command : commands) {
+        command.front() = program;
+        command = prefix + command;
+    }
+
+    LaunchPlan plan;
+    plan.kind = LaunchKind::Execute;
+    plan.program = commands.front().constFirst();
+    plan.arguments = commands.front().mid(1);
+    for (std::size_t i = 1; i < commands.size(); ++i)
+        plan.furtherStarts << commands.at(i);
+    const QString folder = entry->value(QStringLiteral("Path"));
+    plan.workingFolder = folder.isEmpty() ? QDir::homePath() : folder;
+    return plan;
+}
+
 } // namespace
 
-LaunchPlan planLaunch(const QString &path, const QString &parameters)
+QStringList terminalCommand(const QString &terminalVariable)
 {
+    const QStringList named = splitArguments(terminalVariable);
+    if (!named.isEmpty()) {
+        const QString program = findProgram(named.constFirst());
+        if (!program.isEmpty())
+            return QStringList{program} + named.mid(1) + QStringList{QStringLiteral("-e")};
+    }
+    const QString debian = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+    if (!debian.isEmpty())
+        return {debian, QStringLiteral("-e")};
+    return {};
+}
+
+bool isLauncherFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".desktop")) && QFileInfo(path).isFile();
+}
+
+LaunchPlan planLaunch(const QString &path, const QString &parameters, const LaunchOptions &options)
+{
+    if (isLauncherFile(path))
+        return planLauncherFile(path, parameters, options);
+
     LaunchPlan plan;
     plan.program = path;
 
@@ -97,7 +207,7 @@ LaunchPlan planLaunch(const QString &path, const QString &parameters)
     if (!executable.isEmpty()) {
         plan.kind = LaunchKind::Execute;
         plan.program = executable;
-        plan.arguments = splitArguments(parameters);
+        plan.arguments = splitArguments(parameters) + options.droppedPaths;
         plan.workingFolder = startFolderOf(path);
     }
     return plan;
@@ -105,8 +215,14 @@ LaunchPlan planLaunch(const QString &path, const QString &parameters)
 
 bool launch(const LaunchPlan &plan)
 {
-    if (plan.kind == LaunchKind::Execute)
-        return QProcess::startDetached(plan.program, plan.arguments, plan.workingFolder);
+    if (plan.kind == LaunchKind::Broken)
+        return false;
+    if (plan.kind == LaunchKind::Execute) {
+        bool started = QProcess::startDetached(plan.program, plan.arguments, plan.workingFolder);
+        for (const QStringList &command : plan.furtherStarts)
+            started = QProcess::startDetached(command.constFirst(), command.mid(1), plan.workingFolder) && started;
+        return started;
+    }
     if (plan.program.isEmpty())
         return false;
     const QUrl url = looksLikeUrl(plan.program)

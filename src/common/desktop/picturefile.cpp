@@ -63,8 +63,10 @@ QImage firstAniFrame(const QByteArray &data)
 
 QStringList pictureFileExtensions()
 {
-    return {QStringLiteral("bmp"), QStringLiteral("ico"), QStringLiteral("gif"), QStringLiteral("jpg"),
-            QStringLiteral("jpeg"), QStringLiteral("ani"), QStringLiteral("wmf"), QStringLiteral("emf")};
+    return {QStringLiteral("bmp"),  QStringLiteral("ico"), QStringLiteral("gif"), QStringLiteral("jpg"),
+            QStringLiteral("jpeg"), QStringLiteral("ani"), QStringLiteral("wmf"), QStringLiteral("emf"),
+            QStringLiteral("png"),  QStringLiteral("webp"), QStringLiteral("svg"), QStringLiteral("tif"),
+            QStringLiteral("tiff")};
 }
 
 QImage loadPictureFile(const QString &path)
@@ -89,6 +91,8 @@ QImage loadPictureFile(const QString &path)
         image = renderEnhancedMetafile(data);
     else if (extension == QLatin1String("jpeg"))
         image = decode(data, "jpg");
+    else if (extension == QLatin1String("tif"))
+        image = decode(data, "tiff");
     else
         image = decode(data, extension.toLatin1().constData());
 

@@ -17,8 +17,9 @@ public:
 };
 
 // Loads a picture file, choosing the decoder by the file's extension (letter case ignored):
-// .bmp, .ico, .gif, .jpg/.jpeg decoded as such; .ani gives its first frame; .wmf and .emf are
-// drawn by our small metafile renderer. Throws PictureError for another extension, a missing or
+// .bmp, .ico, .gif, .jpg/.jpeg, .png, .webp, .svg (drawn at its own size) and .tif/.tiff decoded
+// as such (WebP and TIFF by Qt's image format plugins, SVG by Qt SVG's); .ani gives its first
+// frame; .wmf and .emf are drawn by our small metafile renderer. Throws PictureError for another extension, a missing or
 // unreadable file, or content the chosen decoder cannot read.
 QImage loadPictureFile(const QString &path);
 

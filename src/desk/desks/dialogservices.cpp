@@ -15,9 +15,10 @@ std::optional<QColor> QtDeskDialogs::chooseColour(QWidget *parent, const QColor 
     return colour;
 }
 
-std::optional<QString> QtDeskDialogs::choosePictureFile(QWidget *parent, const QString &filter)
+std::optional<QString> QtDeskDialogs::choosePictureFile(QWidget *parent, const QString &filter,
+                                                        const QString &startFolder)
 {
-    const QString file = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    const QString file = QFileDialog::getOpenFileName(parent, QString(), startFolder, filter);
     if (file.isEmpty())
         return std::nullopt;
     return file;

@@ -16,16 +16,18 @@ public:
     virtual ~DeskDialogs();
     // The colour the user chose starting from `initial`; nothing when the dialog was cancelled.
     virtual std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) = 0;
-    // A picture file the user chose, offered with `filter` (a file-dialog filter); nothing when
-    // the dialog was cancelled.
-    virtual std::optional<QString> choosePictureFile(QWidget *parent, const QString &filter) = 0;
+    // A picture file the user chose, offered with `filter` (a file-dialog filter) from
+    // `startFolder`; nothing when the dialog was cancelled.
+    virtual std::optional<QString> choosePictureFile(QWidget *parent, const QString &filter,
+                                                     const QString &startFolder) = 0;
 };
 
 // Qt's colour dialog and file dialog.
 class QtDeskDialogs : public DeskDialogs {
 public:
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) override;
-    std::optional<QString> choosePictureFile(QWidget *parent, const QString &filter) override;
+    std::optional<QString> choosePictureFile(QWidget *parent, const QString &filter,
+                                             const QString &startFolder) override;
 };
 
 } // namespace tavrin

@@ -1,6 +1,7 @@
 #include "desk/desks/formback.h"
 
 #include "common/desktop/picturefile.h"
+#include "common/desktop/startfolders.h"
 #include "common/ui/helpbutton.h"
 #include "common/ui/picturearea.h"
 #include "common/ui/pictures.h"
@@ -235,7 +236,8 @@ void Formback::checkboxkeinbildClick()
 void Formback::Button1Click()
 {
     Button2->setEnabled(true);
-    const auto file = m_dialogs.choosePictureFile(this, pictureFilter());
+    const auto file = m_dialogs.choosePictureFile(
+        this, pictureFilter(), pictureChooserStartFolder(m_app.table().field(QStringLiteral("image"))));
     if (!file)
         return;
     m_pictureFileName = *file;

@@ -1,5 +1,7 @@
 #include "desk/shortcuts/browseservice.h"
 
+#include "desk/shortcuts/applicationchooser.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -39,9 +41,10 @@ private:
 
 } // namespace
 
-std::optional<QString> DialogBrowseService::browseFile(QWidget *parent, const QString &title)
+std::optional<QString> DialogBrowseService::browseFile(QWidget *parent, const QString &title,
+                                                      const QString &startFolder)
 {
-    QFileDialog dialog(parent, title);
+    QFileDialog dialog(parent, title, startFolder);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({kProgramFilter + QStringLiteral(" (*)"), kAllFilesFilter + QStringLiteral(" (*)")});
@@ -59,6 +62,15 @@ std::optional<QString> DialogBrowseService::browseFolder(QWidget *parent, const 
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
+}
+
+std::optional<QString> DialogBrowseService::chooseApplication(QWidget *parent, const QString &title,
+                                                             const QString &locale)
+{
+    ApplicationChooser chooser(installedApplications(applicationDataFolders(), locale), title, parent);
+    if (chooser.exec() != QDialog::Accepted || chooser.chosenPath().isEmpty())
+        return std::nullopt;
+    return chooser.chosenPath();
 }
 
 } // namespace tavrin

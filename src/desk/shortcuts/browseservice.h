@@ -14,18 +14,24 @@ class BrowseService {
 public:
     virtual ~BrowseService();
     // The open-file dialog: its first entry "Program (me) (as)" lists executable files, its second
-    // "All - Alle - Todos" every file. The chosen file's full path; nothing when cancelled.
-    virtual std::optional<QString> browseFile(QWidget *parent, const QString &title) = 0;
+    // "All - Alle - Todos" every file; it starts in `startFolder`. The chosen file's full path;
+    // nothing when cancelled.
+    virtual std::optional<QString> browseFile(QWidget *parent, const QString &title, const QString &startFolder) = 0;
     // The folder browser, starting at `startFolder`. The chosen folder; nothing when cancelled.
     virtual std::optional<QString> browseFolder(QWidget *parent, const QString &startFolder) = 0;
+    // The list of the installed applications, named in `locale`. The chosen application's
+    // launcher file; nothing when cancelled.
+    virtual std::optional<QString> chooseApplication(QWidget *parent, const QString &title, const QString &locale) = 0;
 };
 
 // The dialogs of the desktop: QFileDialog, with the executable bit deciding what "Program (me)
 // (as)" lists.
 class DialogBrowseService : public BrowseService {
 public:
-    std::optional<QString> browseFile(QWidget *parent, const QString &title) override;
+    std::optional<QString> browseFile(QWidget *parent, const QString &title, const QString &startFolder) override;
     std::optional<QString> browseFolder(QWidget *parent, const QString &startFolder) override;
+    // The applications of the XDG data folders in an ApplicationChooser.
+    std::optional<QString> chooseApplication(QWidget *parent, const QString &title, const QString &locale) override;
 };
 
 // The two entries of the open-file dialog.

@@ -1,5 +1,6 @@
 #include "desk/shortcuts/formshortcut.h"
 
+#include "common/desktop/startfolders.h"
 #include "common/ui/helpbutton.h"
 #include "common/ui/pictures.h"
 #include "desk/shortcuts/browseservice.h"
@@ -110,6 +111,9 @@ ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, 
             addHelpButton(page1, QStringLiteral("SpeedButton1"), QPoint(128, 120), kParameterHelpContext);
         SpeedButton1->setToolTip(QStringLiteral("Was sind Parameter?"));
         Editparam = makeEdit(page1, "Editparam", QRect(32, 144, 377, 21));
+        Buttonanwendungen = makeDialogButton(page1, "Buttonanwendungen", QRect(384, 108, 81, 25),
+                                             QStringLiteral("Anwendungen..."));
+        connect(Buttonanwendungen, &QPushButton::clicked, this, &ShortcutWizard::ButtonanwendungenClick);
     }
     Label5 =
         makeLabel(page1, "Label5", QRect(layout.label5, QSize(307, 26)),
@@ -186,12 +190,21 @@ void ShortcutWizard::FormShow()
 void ShortcutWizard::Button1Click()
 {
     if (m_kind == Kind::File) {
-        if (const auto file = m_browse.browseFile(this, messageText(msg::mssverk3))) {
+        if (const auto file =
+                m_browse.browseFile(this, messageText(msg::mssverk3), chooserStartFolder(Edit1->text()))) {
             m_browsedFile = *file;
             Edit1->setText(*file);
         }
-    } else if (const auto folder = m_browse.browseFolder(this, QDir::rootPath())) {
+    } else if (const auto folder = m_browse.browseFolder(this, chooserStartFolder(Edit1->text()))) {
         Edit1->setText(*folder);
+    }
+}
+
+void ShortcutWizard::ButtonanwendungenClick()
+{
+    if (const auto launcher = m_browse.chooseApplication(this, messageText(msg::mssverk3), m_app.interfaceLocale())) {
+        m_browsedFile = *launcher;
+        Edit1->setText(*launcher);
     }
 }
 
@@ -200,7 +213,8 @@ QString ShortcutWizard::proposal() const
     if (m_kind == Kind::Folder)
         return proposeFolderName(Edit1->text());
     // The browsed file, as long as there is one; a typed path only when the user never browsed.
-    return proposeFileName(m_browsedFile.isEmpty() ? Edit1->text() : m_browsedFile);
+    // A launcher file proposes the name of its application.
+    return proposeShortcutName(m_browsedFile.isEmpty() ? Edit1->text() : m_browsedFile, m_app.interfaceLocale());
 }
 
 void ShortcutWizard::ButtonweiterClick()

@@ -39,6 +39,9 @@ public:
 
     void FormShow();
     void Button1Click();
+    // File wizard: the list of installed applications; the chosen one's launcher file becomes
+    // the path, as a browsed file does.
+    void ButtonanwendungenClick();
     void ButtonweiterClick();
     void ButtonbackClick();
     void ButtonabbrechenClick();
@@ -56,6 +59,7 @@ public:
     QLineEdit *Editparam = nullptr; // file wizard only
     QLineEdit *Edit4 = nullptr;
     QPushButton *LMDShapeButton1 = nullptr;
+    QPushButton *Buttonanwendungen = nullptr; // file wizard only: "Anwendungen..."
     HelpButton *SpeedButton1 = nullptr; // file wizard only
     PictureArea *Panel1 = nullptr;
     QPushButton *Buttonback = nullptr;

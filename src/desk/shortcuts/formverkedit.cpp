@@ -3,6 +3,7 @@
 #include "common/lang/messagekeys.h"
 #include "common/ui/pictures.h"
 #include "common/ui/translate.h"
+#include "common/desktop/startfolders.h"
 #include "desk/shortcuts/browseservice.h"
 #include "desk/shortcuts/shortcutslots.h"
 #include "desk/window/deskapplication.h"
@@ -217,9 +218,9 @@ void Formverkedit::FormActivate()
 void Formverkedit::SpeedButton1Click()
 {
     if (Edit1.isEmpty()) {
-        if (const auto folder = m_browse.browseFolder(this, QDir::rootPath()))
+        if (const auto folder = m_browse.browseFolder(this, chooserStartFolder(DBEditpath1->text())))
             DBEditpath1->setText(*folder);
-    } else if (const auto file = m_browse.browseFile(this, QString())) {
+    } else if (const auto file = m_browse.browseFile(this, QString(), chooserStartFolder(DBEditpath1->text()))) {
         DBEditpath1->setText(*file);
     }
 }

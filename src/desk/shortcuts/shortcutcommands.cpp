@@ -41,6 +41,7 @@ ShortcutCommands::ShortcutCommands(DeskApplication &app, Formmain &main, BrowseS
     connect(main.Kopieren1, &QAction::triggered, this, &ShortcutCommands::Kopieren1Click);
     connect(main.Verschieben1, &QAction::triggered, this, &ShortcutCommands::Verschieben1Click);
     connect(main.Lschen1, &QAction::triggered, this, &ShortcutCommands::Lschen1Click);
+    connect(&main, &Formmain::filesDropped, this, &ShortcutCommands::filesDropped);
 }
 
 template <class Wizard> void ShortcutCommands::newShortcut()
@@ -102,6 +103,30 @@ void ShortcutCommands::Lschen1Click()
         return;
     Formloeschenbest window(m_app, m_main, &m_main);
     m_run(window);
+}
+
+} // namespace tavrin
+
+namespace tavrin {
+
+void ShortcutCommands::filesDropped(const QStringList &paths, QPoint iconPosition)
+{
+    DeskTable &table = m_app.table();
+    if (paths.isEmpty() || !table.isOpen() || table.isEmpty())
+        return;
+    if (!m_main.StoreIconPositions())
+        return;
+    int added = 0;
+    try {
+        added = addDroppedShortcuts(table, paths, iconPosition, m_main.size(), m_app.interfaceLocale());
+    } catch (const StoreError &error) {
+        table.cancel();
+        m_app.showError(error.text());
+        return;
+    }
+    m_main.DrawCurrentDesk();
+    if (added < paths.size())
+        m_app.ShowMessageWindow(m_app.language().GetMessageText(msg::mssverk));
 }
 
 } // namespace tavrin

@@ -44,6 +44,9 @@ public:
     void Kopieren1Click();
     void Verschieben1Click();
     void Lschen1Click();
+    // Paths dropped on an empty place of the desk become shortcuts there, with the name that
+    // the file wizard would propose and without a wizard; "mssverk" when they do not all fit.
+    void filesDropped(const QStringList &paths, QPoint iconPosition);
 
 private:
     template <class Wizard> void newShortcut();

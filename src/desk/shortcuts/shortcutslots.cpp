@@ -1,5 +1,12 @@
 #include "desk/shortcuts/shortcutslots.h"
 
+#include "common/desktop/desktopentry.h"
+#include "common/desktop/launcher.h"
+#include "desk/window/grid.h"
+
+#include <QFileInfo>
+#include <QSet>
+
 namespace tavrin {
 
 namespace {
@@ -66,6 +73,100 @@ QString proposeFileName(const QString &path)
 QString proposeFolderName(const QString &path)
 {
     return lastComponent(path);
+}
+
+QString proposeShortcutName(const QString &path, const QString &locale)
+{
+    if (isLauncherFile(path)) {
+        if (const auto entry = DesktopEntry::read(path)) {
+            const QString name = entry->localizedValue(QStringLiteral("Name"), locale).trimmed();
+            if (!name.isEmpty())
+                return name;
+        }
+    }
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        QString folder = path;
+        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        return proposeFolderName(folder);
+    }
+    return proposeFileName(path);
+}
+
+namespace {
+
+constexpr int kGridStep = 80;
+constexpr int kIconSide = 33;
+
+// The next grid cell to the right of `cell`, or the first of the next row (the top row after
+// the last) when the row ends at the desk's width.
+QPoint nextCell(QPoint cell, QSize deskSize)
+{
+    const int left = snapIconLeft(cell.x() + kGridStep);
+    if (left > cell.x() && left + kIconSide <= deskSize.width())
+        return QPoint(left, cell.y());
+    int top = snapIconTop(cell.y() + kGridStep);
+    if (top <= cell.y() || top + kIconSide > deskSize.height())
+        top = snapIconTop(0);
+    return QPoint(snapIconLeft(0), top);
+}
+
+} // namespace
+
+QList<QPoint> dropPositions(const DeskTable &table, QPoint iconPosition, QSize deskSize, int count)
+{
+    QSet<std::pair<int, int>> taken;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        if (table.slotField(SlotFamily::Visible, slot) == kFalse)
+            continue;
+        // A place that is no number takes no cell (drawing reports it).
+        bool leftOk = false;
+        bool topOk = false;
+        const int left = table.slotField(SlotFamily::Left, slot).toInt(&leftOk);
+        const int top = table.slotField(SlotFamily::Top, slot).toInt(&topOk);
+        if (leftOk && topOk)
+            taken.insert({left, top});
+    }
+    const QPoint first(snapIconLeft(iconPosition.x()), snapIconTop(iconPosition.y()));
+    // Every cell of the grid is visited at most once before the walk is back where it began.
+    constexpr int kMaxCells = 40 * 20;
+    QList<QPoint> positions;
+    QPoint cell = first;
+    for (int visited = 0; positions.size() < count && visited < kMaxCells; ++visited) {
+        if (!taken.contains({cell.x(), cell.y()})) {
+            positions << cell;
+            taken.insert({cell.x(), cell.y()});
+        }
+        cell = nextCell(cell, deskSize);
+        if (cell == first && visited > 0)
+            break;
+    }
+    while (positions.size() < count)
+        positions << first;
+    return positions;
+}
+
+int addDroppedShortcuts(DeskTable &table, const QStringList &paths, QPoint iconPosition, QSize deskSize,
+                        const QString &locale)
+{
+    const QList<QPoint> positions = dropPositions(table, iconPosition, deskSize, int(paths.size()));
+    int added = 0;
+    table.edit();
+    for (const QString &path : paths) {
+        const int slot = firstFreeSlot(table);
+        if (slot == 0)
+            break;
+        table.setSlotField(SlotFamily::Path, slot, path);
+        table.setSlotField(SlotFamily::Param, slot, QString());
+        table.setSlotField(SlotFamily::LabelCapt, slot, insertWrapBlank(proposeShortcutName(path, locale)));
+        table.setSlotIntField(SlotFamily::Left, slot, positions.at(added).x());
+        table.setSlotIntField(SlotFamily::Top, slot, positions.at(added).y());
+        table.setSlotField(SlotFamily::Visible, slot, kTrue);
+        ++added;
+    }
+    table.post();
+    return added;
 }
 
 QString insertWrapBlank(const QString &name)

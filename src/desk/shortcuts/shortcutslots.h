@@ -6,7 +6,10 @@
 
 #include "desk/store/desktable.h"
 
+#include <QPoint>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 namespace tavrin {
 
@@ -24,6 +27,24 @@ QString proposeFileName(const QString &path);
 // Folder wizard: the last path component (after the last "/"); "/" and any path ending in "/"
 // give an empty proposal.
 QString proposeFolderName(const QString &path);
+// The name proposed for a shortcut to `path` (the file wizard's proposal, and the caption of a
+// dropped file): a launcher file's Name in `locale` ("de", "en", "es"), where it has one;
+// otherwise, for a folder, its last path component; otherwise proposeFileName().
+QString proposeShortcutName(const QString &path, const QString &locale);
+
+// Where the shortcuts dropped at one point go: the first at the grid cell of `iconPosition` (the
+// icon's top-left, snapped as a dragged icon is), each further one in the next cell to the right,
+// on the next row from the left edge when the row ends at `deskSize`; cells where a shown
+// shortcut of the current desk stands are passed over. `count` positions; when the desk has no
+// free cell left, the remaining ones stand at the first cell.
+QList<QPoint> dropPositions(const DeskTable &table, QPoint iconPosition, QSize deskSize, int count);
+
+// Adds a shortcut for each of `paths` to the current desk record, in the first free slots in
+// order, with the name proposal (and the wizards' wrap blank) as caption, no parameters, at
+// dropPositions(); posts the record once. The number of shortcuts added: fewer than the paths
+// when the desk filled up. StoreError from the table reaches the caller.
+int addDroppedShortcuts(DeskTable &table, const QStringList &paths, QPoint iconPosition, QSize deskSize,
+                        const QString &locale);
 
 // The wizards' caption rule: a name longer than 15 characters gets a blank as its 15th character
 // (the first 14 characters, a blank, the rest), so that the caption wraps under the icon. A name

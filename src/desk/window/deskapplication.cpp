@@ -115,4 +115,13 @@ void DeskApplication::showError(const QString &text) const
     box.exec();
 }
 
+QString DeskApplication::interfaceLocale() const
+{
+    if (Editlan == u"EN")
+        return QStringLiteral("en");
+    if (Editlan == u"SP")
+        return QStringLiteral("es");
+    return QStringLiteral("de");
+}
+
 } // namespace tavrin

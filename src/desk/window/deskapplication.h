@@ -50,6 +50,9 @@ public:
     QString Editdefaultdesk;
     // Language code "GE", "EN" or "SP"; saved in tavrinlan.dat.
     QString Editlan;
+    // The interface language as a locale name for texts from outside (launcher names): "en" for
+    // EN, "es" for SP, "de" for any other code.
+    QString interfaceLocale() const;
 
     // Loads `Editdefaultdesk` and `Editlan` from their files when these exist and can be read.
     void readSettings();

@@ -1,6 +1,7 @@
 #include "desk/window/formmain.h"
 
 #include "common/desktop/launcher.h"
+#include "common/lang/messagekeys.h"
 #include "common/desktop/picturefile.h"
 #include "common/desktop/windowhints.h"
 #include "common/platform/x11windows.h"
@@ -20,15 +21,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
@@ -83,6 +88,7 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
     setFont(font);
     setWindowColour(QColor(192, 192, 192)); // clSilver until a desk is drawn
 
+    setAcceptDrops(true);
     Imageback = new BackgroundPicture(this);
     Imageback->setObjectName(QStringLiteral("Imageback"));
 
@@ -483,12 +489,113 @@ bool Formmain::StoreIconPositions()
     return true;
 }
 
+LaunchPlan Formmain::planSlotLaunch(int slot, const QStringList &droppedPaths) const
+{
+    const DeskTable &table = m_app.table();
+    LaunchOptions options;
+    options.droppedPaths = droppedPaths;
+    options.locale = m_app.interfaceLocale();
+    options.terminalVariable = qEnvironmentVariable("TERMINAL");
+    return planLaunch(table.slotField(SlotFamily::Path, slot), table.slotField(SlotFamily::Param, slot), options);
+}
+
 void Formmain::launchSlot(int slot)
 {
     const DeskTable &table = m_app.table();
     if (!table.isOpen() || table.isEmpty())
         return;
-    launch(planLaunch(table.slotField(SlotFamily::Path, slot), table.slotField(SlotFamily::Param, slot)));
+    launchSlotWithFiles(slot, {});
+}
+
+bool Formmain::launchSlotWithFiles(int slot, const QStringList &droppedPaths)
+{
+    const DeskTable &table = m_app.table();
+    if (!table.isOpen() || table.isEmpty())
+        return false;
+    const LaunchPlan plan = planSlotLaunch(slot, droppedPaths);
+    if (!droppedPaths.isEmpty() && plan.kind != LaunchKind::Execute)
+        return false;
+    if (launch(plan))
+        return true;
+    const QString path = table.slotField(SlotFamily::Path, slot);
+    if (!plan.failure.isEmpty())
+        std::fprintf(stderr, "tavrindesktop: %s: %s\n", qPrintable(path), qPrintable(plan.failure));
+    m_app.ShowMessageWindow(m_app.language().GetMessageText(msg::msslaunch) + QStringLiteral("\n") + path);
+    return false;
+}
+
+// ---- dropped files ---------------------------------------------------------------------------
+
+namespace {
+
+// The local files of a drag from a file manager (text/uri-list); empty when it carries none.
+QStringList droppedLocalFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+// Where the top-left of an icon dragged to `position` would be: its grab point under the pointer.
+QPoint draggedIconPosition(QPoint position)
+{
+    return position - QPoint(15, 12);
+}
+
+} // namespace
+
+int Formmain::slotAt(QPoint position) const
+{
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const DeskIcon *icon = Image(slot);
+        const DeskCaption *caption = Label(slot);
+        if ((!icon->isHidden() && icon->geometry().contains(position)) ||
+            (!caption->isHidden() && caption->geometry().contains(position)))
+            return slot;
+    }
+    return 0;
+}
+
+bool Formmain::acceptsDropAt(QPoint position, const QStringList &paths) const
+{
+    const DeskTable &table = m_app.table();
+    if (paths.isEmpty() || !table.isOpen() || table.isEmpty())
+        return false;
+    const int slot = slotAt(position);
+    return slot == 0 || planSlotLaunch(slot, paths).kind == LaunchKind::Execute;
+}
+
+void Formmain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsDropAt(event->position().toPoint(), droppedLocalFiles(event->mimeData())))
+        event->acceptProposedAction();
+}
+
+void Formmain::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptsDropAt(event->position().toPoint(), droppedLocalFiles(event->mimeData())))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Formmain::dropEvent(QDropEvent *event)
+{
+    const QPoint position = event->position().toPoint();
+    const QStringList paths = droppedLocalFiles(event->mimeData());
+    if (!acceptsDropAt(position, paths)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (const int slot = slotAt(position))
+        launchSlotWithFiles(slot, paths);
+    else
+        Q_EMIT filesDropped(paths, draggedIconPosition(position));
 }
 
 // ---- desk menus ------------------------------------------------------------------------------

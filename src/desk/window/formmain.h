@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/desktop/iconcache.h"
+#include "common/desktop/launcher.h"
 #include "common/desktop/picturecache.h"
 #include "desk/store/deskcolumns.h"
 
@@ -13,6 +14,9 @@
 
 class QAction;
 class QActionGroup;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QEvent;
 class QLabel;
 class QMenu;
@@ -64,8 +68,13 @@ public:
     // Snaps every shown icon to the grid (its caption follows), then stores the positions. A
     // shortcut shown inside the window away from its stored place outside stays where it is shown.
     void AlignIconsToGrid();
-    // Opens the target of a slot with its parameters; failures are silent.
+    // Opens the target of a slot with its parameters. A target that cannot be started (a broken
+    // launcher file, a program that does not start) is told in the message window.
     void launchSlot(int slot);
+    // The same with paths dropped onto the slot's icon, given to its program after the parameters.
+    // Only a program takes dropped paths (an executable file or a launcher file's application):
+    // for any other target nothing happens and the result is false.
+    bool launchSlotWithFiles(int slot, const QStringList &droppedPaths);
 
     // The names of all desks, sorted without regard to letter case; the source of the desk menus.
     QStringList ListBox1;
@@ -176,6 +185,10 @@ Q_SIGNALS:
     void startupSplashFinished();
     // The desk window was hidden by "Windows Desktop" or a double-click on the background.
     void deskWindowHidden();
+    // Files, folders or launcher files were dropped on an empty place of the desk.
+    // `iconPosition` is where the top-left of a dragged icon would be at the drop point, before
+    // it is snapped to the grid.
+    void filesDropped(const QStringList &paths, QPoint iconPosition);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -183,8 +196,17 @@ protected:
     void showEvent(QShowEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // The slot whose shown icon or caption is at `position` (window coordinates); 0 for none.
+    int slotAt(QPoint position) const;
+    // Whether a drop of local files at `position` can be taken: on an empty place, or on a
+    // program's shortcut.
+    bool acceptsDropAt(QPoint position, const QStringList &paths) const;
+    LaunchPlan planSlotLaunch(int slot, const QStringList &droppedPaths) const;
     void createMainMenu();
     void createTrayIcon();
     void trayIconActivated(int reason);

@@ -126,7 +126,8 @@ TEST_F(PictureFile, DecodesEachFormatChosenByItsExtension)
         const char *format;
     };
     for (const Case &c : {Case{"pic.bmp", "bmp"}, Case{"PIC.BMP", "bmp"}, Case{"pic.jpg", "jpg"},
-                          Case{"pic.jpeg", "jpg"}, Case{"pic.ico", "ico"}}) {
+                          Case{"pic.jpeg", "jpg"}, Case{"pic.ico", "ico"}, Case{"pic.png", "png"},
+                          Case{"pic.webp", "webp"}, Case{"pic.tif", "tiff"}, Case{"pic.TIFF", "tiff"}}) {
         const QImage image = loadPictureFile(write(c.name, encoded(source, c.format)));
         EXPECT_EQ(image.size(), source.size()) << c.name.toStdString();
         const QColor pixel = image.pixelColor(20, 15);
@@ -137,6 +138,12 @@ TEST_F(PictureFile, DecodesEachFormatChosenByItsExtension)
     const QByteArray gif = QByteArray::fromHex(
         "47494638396101000100800000ff000000000021f90400000000002c00000000010001000002024401003b");
     EXPECT_EQ(loadPictureFile(write(QStringLiteral("dot.gif"), gif)).pixelColor(0, 0), QColor(Qt::red));
+    // An SVG is drawn at its own size.
+    const QImage svg = loadPictureFile(
+        write(QStringLiteral("box.svg"), "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='30'>"
+                                         "<rect width='40' height='30' fill='#0ac81e'/></svg>"));
+    EXPECT_EQ(svg.size(), source.size());
+    EXPECT_EQ(svg.pixelColor(20, 15).rgb(), QColor(10, 200, 30).rgb());
 }
 
 TEST_F(PictureFile, ContentIsDecodedAsTheExtensionSays)
@@ -148,12 +155,12 @@ TEST_F(PictureFile, ContentIsDecodedAsTheExtensionSays)
 
 TEST_F(PictureFile, RefusesUnknownExtensionsMissingAndBrokenFiles)
 {
-    const QString png = write(QStringLiteral("pic.png"), encoded(filled({4, 4}, Qt::red), "png"));
+    const QString psd = write(QStringLiteral("pic.psd"), encoded(filled({4, 4}, Qt::red), "png"));
     try {
-        loadPictureFile(png);
-        ADD_FAILURE() << "a .png loaded";
+        loadPictureFile(psd);
+        ADD_FAILURE() << "a .psd loaded";
     } catch (const PictureError &e) {
-        EXPECT_TRUE(e.text().contains(QLatin1String(".png")));
+        EXPECT_TRUE(e.text().contains(QLatin1String(".psd")));
     }
     try {
         loadPictureFile(dir.filePath(QStringLiteral("missing.jpg")));

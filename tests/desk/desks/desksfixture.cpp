@@ -19,9 +19,10 @@ std::optional<QColor> FakeDeskDialogs::chooseColour(QWidget *, const QColor &ini
     return answer;
 }
 
-std::optional<QString> FakeDeskDialogs::choosePictureFile(QWidget *, const QString &filter)
+std::optional<QString> FakeDeskDialogs::choosePictureFile(QWidget *, const QString &filter, const QString &startFolder)
 {
     filters << filter;
+    startFolders << startFolder;
     if (files.empty())
         return std::nullopt;
     auto answer = files.front();

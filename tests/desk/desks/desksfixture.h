@@ -35,12 +35,13 @@ namespace tavrin::test {
 class FakeDeskDialogs : public DeskDialogs {
 public:
     std::optional<QColor> chooseColour(QWidget *, const QColor &initial) override;
-    std::optional<QString> choosePictureFile(QWidget *, const QString &filter) override;
+    std::optional<QString> choosePictureFile(QWidget *, const QString &filter, const QString &startFolder) override;
 
     std::deque<std::optional<QColor>> colours;
     std::deque<std::optional<QString>> files;
     std::vector<QColor> initialColours;
     QStringList filters;
+    QStringList startFolders;
 };
 
 class DesksFixture : public DeskFixture {

@@ -7,6 +7,7 @@
 #include "desk/window/deskwidgets.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -179,7 +180,20 @@ TEST_F(Background, ThePictureDialogOffersExactlyTheFormatsTheDeskDraws)
         QTest::mouseClick(form.checkboxkeinbild, Qt::LeftButton);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
     });
-    EXPECT_EQ(dialogs.filters, QStringList{"Bilder (*.bmp *.ico *.gif *.jpg *.jpeg *.ani *.wmf *.emf)"});
+    EXPECT_EQ(dialogs.filters,
+              QStringList{"Bilder (*.bmp *.ico *.gif *.jpg *.jpeg *.ani *.wmf *.emf *.png *.webp *.svg *.tif *.tiff)"});
+}
+
+TEST_F(Background, ThePictureDialogStartsAtTheFolderOfTheDesksPicture)
+{
+    ASSERT_TRUE(QDir().mkpath(programFile(QStringLiteral("pics"))));
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(programFile(QStringLiteral("pics/red.bmp")), "bmp"));
+    addNewStyleDesk(QStringLiteral("Neu"), {{QStringLiteral("image"), programFile(QStringLiteral("pics/red.bmp"))}});
+    createWindows();
+    withWindow([&](Formback &form) { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+    EXPECT_EQ(dialogs.startFolders, QStringList{programFile(QStringLiteral("pics"))});
 }
 
 // A stored picture that cannot be loaded is reported, and everything else still loads: a colour

@@ -15,7 +15,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
 #include <QTest>
+#include <QThread>
+#include <QUrl>
 
 namespace tavrin::test {
 namespace {
@@ -163,7 +170,10 @@ TEST_F(CommandsTest, MainMenuItemsOpenTheWizards)
 // Answers no dialog; the settings window only needs to exist here.
 struct NoDeskDialogs : DeskDialogs {
     std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }
-    std::optional<QString> choosePictureFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> choosePictureFile(QWidget *, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
 };
 
 TEST_F(CommandsTest, CopyWindowListsTheDesksOfTheSettingsWindow)
@@ -191,6 +201,112 @@ TEST_F(CommandsTest, CopyWindowListsTheDesksOfTheSettingsWindow)
     window->Editverk = u"1"_qs;
     window->Kopieren1->trigger();
     EXPECT_EQ(listed, (QStringList{u"Beta"_qs, u"alpha"_qs, u"Gamma"_qs}));
+}
+
+// Local files dragged from a file manager (a text/uri-list) into the desk window and dropped at a
+// point of it. Whether the desk took the drop.
+bool dropFiles(QWidget &window, const QStringList &paths, QPoint position)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+    QDragEnterEvent enter(position, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QDragMoveEvent move(position, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(position), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+
+class DropCommandsTest : public ShortcutFixture {
+protected:
+    void SetUp() override
+    {
+        ShortcutFixture::SetUp();
+        std::vector<SlotSeed> slots = shownSlots(4);
+        slots[1].path = programFile(u"record.sh"_qs);
+        slots[2].path = programFile(u"brief.odt"_qs);
+        addDesk(u"online"_qs, {}, slots);
+        addDesk(u"voll"_qs, {}, shownSlots(kSlotCount));
+        createCommands();
+        showDesk(u"online"_qs);
+        QFile script(programFile(u"record.sh"_qs));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile(programFile(u"brief.odt"_qs)).open(QIODevice::WriteOnly);
+    }
+};
+
+TEST_F(DropCommandsTest, FilesDroppedOnAnEmptyPlaceBecomeShortcutsThere)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"Fotos"_qs));
+    const QStringList paths{programFile(u"Fotos"_qs), programFile(u"brief.odt"_qs)};
+    // The pointer at 445,352 holds an icon's grab point: its top-left 430,340 snaps to 420,328.
+    EXPECT_TRUE(dropFiles(*window, paths, QPoint(445, 352)));
+    EXPECT_FALSE(messageShown());
+    EXPECT_EQ(table().slotField(SlotFamily::Path, 5), paths.at(0));
+    EXPECT_EQ(table().slotField(SlotFamily::LabelCapt, 5), u"Fotos"_qs);
+    EXPECT_EQ(table().slotField(SlotFamily::Path, 6), paths.at(1));
+    EXPECT_EQ(table().slotField(SlotFamily::LabelCapt, 6), u"brief"_qs);
+    EXPECT_EQ(window->Image(5)->pos(), QPoint(420, 328));
+    EXPECT_EQ(window->Image(6)->pos(), QPoint(500, 328));
+    EXPECT_FALSE(window->Image(6)->isHidden());
+    EXPECT_EQ(window->Label(6)->text(), u"brief"_qs);
+    EXPECT_EQ(table().slotField(SlotFamily::Visible, 7), u"false"_qs);
+}
+
+TEST_F(DropCommandsTest, AFullDeskSaysSo)
+{
+    showDesk(u"voll"_qs);
+    EXPECT_TRUE(dropFiles(*window, {programFile(u"brief.odt"_qs)}, QPoint(20, 540)));
+    EXPECT_TRUE(messageShown());
+    EXPECT_EQ(messageText(), u"Auf dem Desktop ist kein Platz mehr frei:\ner fasst höchstens 48 Verknüpfungen."_qs);
+}
+
+TEST_F(DropCommandsTest, FilesDroppedOnAProgramStartItWithThemAndOtherShortcutsRefuseThem)
+{
+    const QStringList paths{programFile(u"brief.odt"_qs), programFile(u"a b.txt"_qs)};
+    // Slot 3, a document: the drop is refused and nothing changes.
+    EXPECT_FALSE(dropFiles(*window, paths, window->Image(3)->geometry().center()));
+    EXPECT_EQ(table().slotField(SlotFamily::Visible, 5), u"false"_qs);
+    // Slot 2, a program: started with its parameters and the dropped paths.
+    table().edit();
+    table().setSlotField(SlotFamily::Param, 2, u"--mode 'x y'"_qs);
+    table().post();
+    EXPECT_TRUE(dropFiles(*window, paths, window->Label(2)->geometry().center()));
+    const QString out = programFile(u"record.sh.out"_qs);
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(out) && clock.elapsed() < 10000)
+        QThread::msleep(20);
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(result.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{u"--mode"_qs, u"x y"_qs} + paths));
+    EXPECT_EQ(table().slotField(SlotFamily::Visible, 5), u"false"_qs);
+    EXPECT_FALSE(messageShown());
+}
+
+TEST_F(DropCommandsTest, ABrokenLauncherIsReportedWithItsPath)
+{
+    QFile entry(programFile(u"broken.desktop"_qs));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Broken\n");
+    entry.close();
+    table().edit();
+    table().setSlotField(SlotFamily::Path, 4, entry.fileName());
+    table().post();
+    window->launchSlot(4);
+    EXPECT_TRUE(messageShown());
+    EXPECT_EQ(messageText(), u"Das Element konnte nicht gestartet werden:\n"_qs + entry.fileName());
 }
 
 } // namespace

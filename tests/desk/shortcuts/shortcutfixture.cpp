@@ -7,9 +7,10 @@
 
 namespace tavrin::test {
 
-std::optional<QString> ScriptedBrowseService::browseFile(QWidget *, const QString &title)
+std::optional<QString> ScriptedBrowseService::browseFile(QWidget *, const QString &title, const QString &startFolder)
 {
     asked << QStringLiteral("file:") + title;
+    startFolders << startFolder;
     if (answers.empty())
         return std::nullopt;
     auto answer = answers.front();
@@ -20,6 +21,18 @@ std::optional<QString> ScriptedBrowseService::browseFile(QWidget *, const QStrin
 std::optional<QString> ScriptedBrowseService::browseFolder(QWidget *, const QString &startFolder)
 {
     asked << QStringLiteral("folder:") + startFolder;
+    startFolders << startFolder;
+    if (answers.empty())
+        return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedBrowseService::chooseApplication(QWidget *, const QString &title,
+                                                               const QString &locale)
+{
+    asked << QStringLiteral("applications:") + title + QLatin1Char('|') + locale;
     if (answers.empty())
         return std::nullopt;
     auto answer = answers.front();

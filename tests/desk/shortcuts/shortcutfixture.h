@@ -19,13 +19,16 @@ namespace tavrin::test {
 
 class ScriptedBrowseService : public BrowseService {
 public:
-    std::optional<QString> browseFile(QWidget *parent, const QString &title) override;
+    std::optional<QString> browseFile(QWidget *parent, const QString &title, const QString &startFolder) override;
     std::optional<QString> browseFolder(QWidget *parent, const QString &startFolder) override;
+    std::optional<QString> chooseApplication(QWidget *parent, const QString &title, const QString &locale) override;
 
     // The next answers, in order; a dialog asked without an answer left is cancelled.
     std::deque<std::optional<QString>> answers;
     // "file:<title>" or "folder:<start folder>" for each dialog asked for.
     QStringList asked;
+    // The folder each dialog started in.
+    QStringList startFolders;
 };
 
 class ShortcutFixture : public DeskFixture {

@@ -308,5 +308,121 @@ TEST_F(TransferTest, ReportsTheTargetDeskOnceAtTheEnd)
     EXPECT_EQ(reported, QStringList{u"Spiele"_qs});
 }
 
+TEST(NameProposalTest, LaunchersProposeTheirNameFoldersTheirLastComponentFilesTheirStem)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString &name, const QByteArray &content) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    const QString editor = write(u"org.example.Editor.desktop"_qs,
+                                 "[Desktop Entry]\nType=Application\nName=Editor\nName[de]=Texteditor\nExec=ed\n");
+    const QString nameless = write(u"nameless.desktop"_qs, "[Desktop Entry]\nType=Application\nExec=ed\n");
+    const QString notes = write(u"notes.txt"_qs, "x");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"Bilder.2024"_qs));
+    const struct {
+        QString path;
+        const char *locale;
+        QString proposal;
+    } cases[] = {
+        {editor, "de", u"Texteditor"_qs},
+        {editor, "es", u"Editor"_qs},
+        {nameless, "de", u"nameless"_qs},
+        {notes, "de", u"notes"_qs},
+        {dir.filePath(u"Bilder.2024"_qs), "de", u"Bilder.2024"_qs}, // a folder keeps its dot
+        {dir.filePath(u"Bilder.2024/"_qs), "de", u"Bilder.2024"_qs},
+        {dir.filePath(u"gone.desktop"_qs), "de", u"gone"_qs},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(proposeShortcutName(c.path, QString::fromLatin1(c.locale)), c.proposal) << c.path.toStdString();
+}
+
+// A desk with shortcuts at grid places, for dropping onto.
+class DropTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        table.open(dir.path());
+        table.insert();
+        table.setField(u"desktop"_qs, u"online"_qs);
+        for (int slot = 1; slot <= kSlotCount; ++slot)
+            table.setSlotField(SlotFamily::Visible, slot, u"false"_qs);
+        place(1, 100, 88);
+        place(2, 260, 88);
+        table.post();
+    }
+    void place(int slot, int left, int top)
+    {
+        table.setSlotField(SlotFamily::Visible, slot, u"true"_qs);
+        table.setSlotIntField(SlotFamily::Left, slot, left);
+        table.setSlotIntField(SlotFamily::Top, slot, top);
+    }
+
+    QTemporaryDir dir;
+    DeskTable table;
+};
+
+TEST_F(DropTest, PositionsStartAtTheSnappedDropPointAndPassOverTakenCells)
+{
+    const struct {
+        const char *what;
+        QPoint iconPosition;
+        QSize desk;
+        int count;
+        QList<QPoint> positions;
+    } cases[] = {
+        {"a free cell", {430, 190}, {1280, 988}, 1, {{420, 168}}},
+        {"onward to the right", {170, 150}, {1280, 988}, 3, {{180, 168}, {260, 168}, {340, 168}}},
+        {"over taken cells", {95, 80}, {1280, 988}, 3, {{180, 88}, {340, 88}, {420, 88}}},
+        {"to the next row", {180, 88}, {380, 988}, 3, {{180, 88}, {340, 88}, {25, 168}}},
+        {"the irregular columns", {620, 8}, {1280, 988}, 2, {{580, 8}, {660, 8}}},
+        {"above and left of the desk", {-50, -40}, {1280, 988}, 1, {{25, 8}}},
+        {"from the last cell to the first", {340, 888}, {380, 988}, 3, {{340, 888}, {25, 8}, {100, 8}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dropPositions(table, c.iconPosition, c.desk, c.count), c.positions) << c.what;
+}
+
+TEST_F(DropTest, DroppedPathsTakeTheFirstFreeSlotsWithTheProposedNames)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"Urlaubsbilder Sommer"_qs));
+    const QStringList paths{dir.filePath(u"Jahresabschluss-2024.ods"_qs), dir.filePath(u"Urlaubsbilder Sommer"_qs)};
+    EXPECT_EQ(addDroppedShortcuts(table, paths, QPoint(410, 330), QSize(1280, 988), u"de"_qs), 2);
+    EXPECT_EQ(table.state(), DeskTable::State::Browse);
+    const struct {
+        int slot;
+        QString path;
+        QString caption;
+        QPoint position;
+    } expected[] = {
+        {3, paths.at(0), u"Jahresabschlus s-2024"_qs, {420, 328}}, // the wizards' wrap blank
+        {4, paths.at(1), u"Urlaubsbilder  Sommer"_qs, {500, 328}},
+    };
+    for (const auto &e : expected) {
+        EXPECT_EQ(table.slotField(SlotFamily::Visible, e.slot), u"true"_qs);
+        EXPECT_EQ(table.slotField(SlotFamily::Path, e.slot), e.path);
+        EXPECT_EQ(table.slotField(SlotFamily::LabelCapt, e.slot), e.caption);
+        EXPECT_EQ(table.slotField(SlotFamily::Param, e.slot), QString());
+        EXPECT_EQ(QPoint(table.slotIntField(SlotFamily::Left, e.slot), table.slotIntField(SlotFamily::Top, e.slot)),
+                  e.position);
+    }
+    EXPECT_EQ(table.slotField(SlotFamily::Visible, 5), u"false"_qs);
+}
+
+TEST_F(DropTest, AFullDeskTakesWhatFits)
+{
+    table.edit();
+    for (int slot = 3; slot <= kSlotCount - 1; ++slot)
+        table.setSlotField(SlotFamily::Visible, slot, u"true"_qs);
+    table.post();
+    EXPECT_EQ(addDroppedShortcuts(table, {u"/a.txt"_qs, u"/b.txt"_qs}, QPoint(0, 0), QSize(1280, 988), u"de"_qs), 1);
+    EXPECT_EQ(table.slotField(SlotFamily::Path, kSlotCount), u"/a.txt"_qs);
+    EXPECT_EQ(addDroppedShortcuts(table, {u"/c.txt"_qs}, QPoint(0, 0), QSize(1280, 988), u"de"_qs), 0);
+}
+
 } // namespace
 } // namespace tavrin

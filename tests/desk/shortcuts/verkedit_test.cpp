@@ -101,7 +101,7 @@ TEST_F(VerkeditTest, BrowseKindFollowsTheExtensionOfTheStoredPath)
 {
     const BrowseKindCase cases[] = {
         {2, ".site", "file:"},  // a folder whose name has a dot: the open-file dialog
-        {3, "", "folder:/"},    // a file without an extension: the folder browser
+        {3, "", "folder:/usr/bin"}, // a file without an extension: the folder browser, at its folder
         {4, ".odt", "file:"},
     };
     for (const BrowseKindCase &c : cases) {

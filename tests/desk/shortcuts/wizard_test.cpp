@@ -8,6 +8,7 @@
 #include "desk/shortcuts/formshortcut.h"
 #include "desk/window/deskwidgets.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -230,7 +231,7 @@ TEST_F(WizardTest, FolderWizardProposesTheLastComponentAndKeepsTheSlotParameters
     auto wizard = openWizard<Formshortcutordner>();
     browse.answers.push_back(u"/home/anna/Bilder"_qs);
     click(wizard->LMDShapeButton1);
-    EXPECT_EQ(browse.asked, QStringList{u"folder:/"_qs});
+    EXPECT_EQ(browse.asked, QStringList{u"folder:"_qs + QDir::homePath()}); // nothing typed: home
     click(wizard->Buttonweiter);
     EXPECT_EQ(wizard->Edit4->text(), u"Bilder"_qs);
     EXPECT_EQ(wizard->windowTitle(), u"Ordnerbezeichnung auswählen"_qs);
@@ -270,6 +271,92 @@ TEST_F(WizardTest, EachStepStoresTheIconPositionsFirst)
     click(wizard->Buttonweiter); // refused for the empty path, positions stored all the same
     EXPECT_EQ(table().slotIntField(SlotFamily::Left, 1), 333);
     EXPECT_EQ(table().slotIntField(SlotFamily::Top, 1), 222);
+}
+
+// A launcher file proposes its application's name in the interface language.
+struct LauncherNameCase {
+    const char *language;
+    const char *proposal;
+};
+
+TEST_F(WizardTest, ALauncherFileProposesItsNameInTheInterfaceLanguage)
+{
+    const QString entry = dir.filePath(u"openbox-settings.desktop"_qs);
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nExec=obconf\nName=Openbox Configuration\n"
+               "Name[de]=Openbox-Einstellungen\nName[es]=Configurar Openbox\n");
+    file.close();
+    const LauncherNameCase cases[] = {{"GE", "Openbox-Einstellungen"},
+                                      {"EN", "Openbox Configuration"},
+                                      {"SP", "Configurar Openbox"}};
+    for (const LauncherNameCase &c : cases) {
+        app->Editlan = QString::fromLatin1(c.language);
+        auto wizard = openWizard<Formshortcut>();
+        browse.answers.push_back(entry);
+        click(wizard->LMDShapeButton1);
+        click(wizard->Buttonweiter);
+        EXPECT_EQ(wizard->Edit4->text(), QString::fromUtf8(c.proposal)) << c.language;
+    }
+    app->Editlan = u"GE"_qs;
+    // Typed, not browsed: the same proposal.
+    auto wizard = openWizard<Formshortcut>();
+    type(wizard->Edit1, entry);
+    click(wizard->Buttonweiter);
+    EXPECT_EQ(wizard->Edit4->text(), u"Openbox-Einstellungen"_qs);
+}
+
+TEST_F(WizardTest, TheChoosersStartAtTheFolderOfTheTypedPathElseAtHome)
+{
+    const QString folder = dir.filePath(u"docs"_qs);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct StartCase {
+        QString typed;
+        QString start;
+    };
+    const StartCase cases[] = {{QString(), QDir::homePath()},
+                               {folder + u"/letter.odt"_qs, folder}, // the file need not exist
+                               {folder, folder},
+                               {u"/no/such/folder/x"_qs, QDir::homePath()},
+                               {u"relative/x"_qs, QDir::homePath()}};
+    for (const StartCase &c : cases) {
+        for (bool files : {true, false}) {
+            browse.startFolders.clear();
+            std::unique_ptr<ShortcutWizard> wizard;
+            if (files)
+                wizard = openWizard<Formshortcut>();
+            else
+                wizard = openWizard<Formshortcutordner>();
+            type(wizard->Edit1, c.typed);
+            click(wizard->LMDShapeButton1);
+            EXPECT_EQ(browse.startFolders, QStringList{c.start}) << c.typed.toStdString() << files;
+        }
+    }
+}
+
+TEST_F(WizardTest, AnInstalledApplicationChosenFromTheListBecomesThePathAndProposesItsName)
+{
+    const QString entry = dir.filePath(u"calc.desktop"_qs);
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nExec=calc\nName=Calculator\nName[es]=Calculadora\n");
+    file.close();
+    app->Editlan = u"SP"_qs;
+    auto wizard = openWizard<Formshortcut>();
+    ASSERT_NE(wizard->Buttonanwendungen, nullptr);
+    EXPECT_EQ(wizard->Buttonanwendungen->geometry(), QRect(384, 108, 81, 25));
+    click(wizard->Buttonanwendungen); // cancelled: nothing changes
+    EXPECT_EQ(wizard->Edit1->text(), QString());
+    browse.answers.push_back(entry);
+    click(wizard->Buttonanwendungen);
+    EXPECT_EQ(browse.asked.size(), 2);
+    EXPECT_TRUE(browse.asked.constLast().startsWith(u"applications:"_qs));
+    EXPECT_TRUE(browse.asked.constLast().endsWith(u"|es"_qs));
+    EXPECT_EQ(wizard->Edit1->text(), entry);
+    click(wizard->Buttonweiter);
+    EXPECT_EQ(wizard->Edit4->text(), u"Calculadora"_qs);
+    app->Editlan = u"GE"_qs;
+    EXPECT_EQ(openWizard<Formshortcutordner>()->Buttonanwendungen, nullptr);
 }
 
 } // namespace

@@ -31,13 +31,20 @@ namespace {
 class NoDialogs : public DeskDialogs {
 public:
     std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }
-    std::optional<QString> choosePictureFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> choosePictureFile(QWidget *, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
 };
 
 class NoBrowsing : public BrowseService {
 public:
-    std::optional<QString> browseFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> browseFile(QWidget *, const QString &, const QString &) override { return std::nullopt; }
     std::optional<QString> browseFolder(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseApplication(QWidget *, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
 };
 
 class HelpEntryPoints : public ToolsFixture {

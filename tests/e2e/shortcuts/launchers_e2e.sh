@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Launcher files and drops with real input, on a private Xvfb display under openbox: a shortcut to
+# a launcher file that is not executable runs its application on a double-click (with the
+# shortcut's parameters as its files); the file wizard proposes the launcher's name; a file and a
+# folder dragged from a small drag source (standing in for a file manager) onto an empty place of
+# the desk become shortcuts at the drop point with their names as captions. The table is read
+# with sqlite3.
+set -euo pipefail
+
+program_dir=$1
+lsan_supp=${2:-}
+drag_source=$3
+# shellcheck source=../e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e_lib.sh"
+give_up() { fail "$*"; finish "all launcher end-to-end checks passed"; }
+
+start_display || { echo "Xvfb did not start" >&2; exit 1; }
+private_env
+export XDG_CONFIG_HOME=$work/home/.config
+start_wm 20 --sm-disable || { echo "openbox did not start" >&2; exit 1; }
+copy_program
+
+visible_windows() { xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null || true; }
+shown_count() { visible_windows | wc -l; }
+window_of_size() {
+  local w
+  for w in $(visible_windows); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if [[ $WIDTH == "$1" && $HEIGHT == "$2" ]]; then echo "$w"; return 0; fi
+  done
+  return 1
+}
+click_at() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove $((X + $2)) $((Y + $3)) sleep 0.2 click 1
+}
+q() { sqlite3 "$db" "SELECT $2 FROM dbdetails WHERE desktop = '$1';"; }
+
+start_desk
+wait_for 60 'test -n "$(desk_window)"' || { cat "$work/desk.log" >&2; echo "no desk window" >&2; exit 1; }
+stop_desk || fail "the first start ended with status $?"
+
+# ---- a launcher (not executable) whose application records its files and its start folder.
+mkdir -p "$work/apps" "$work/start here" "$work/Fotos"
+cat >"$work/apps/record.sh" <<'SCRIPT'
+#!/bin/sh
+out=$1; shift
+{ pwd; for a in "$@"; do printf '%s\n' "$a"; done; } >"$out.tmp" && mv "$out.tmp" "$out"
+SCRIPT
+chmod +x "$work/apps/record.sh"
+cat >"$work/apps/recorder.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Recorder
+Name[de]=Rekorder
+Exec="$work/apps/record.sh" "$work/marker" %F
+Path=$work/start here
+Icon=utilities-terminal
+ENTRY
+chmod 644 "$work/apps/recorder.desktop"
+echo "report" >"$work/Bericht.txt"
+
+free_slots() {
+  local n s out=""
+  for n in $(seq "$1" 48); do
+    s=$([[ $n == 1 ]] && echo "" || echo "$n")
+    out+=", visible$s = 'false'"
+  done
+  echo "$out"
+}
+sqlite3 "$db" "INSERT INTO dbdetails (desktop, color, image, labelcolor, bildstretch, visible, path, labelcapt, left, top, param1) VALUES ('online', 'clTeal', '', 'clWhite', 'false', 'true', '$work/apps/recorder.desktop', 'Rekorder', 100, 88, '\"$work/a b.txt\"');"
+sqlite3 "$db" "UPDATE dbdetails SET desktop = desktop $(free_slots 2) WHERE desktop = 'online';"
+printf '[Formstart]\ncheckstart_Checked=FALSE\n' >"$app/deskstart.ini"
+
+start_desk
+wait_for 60 'test -n "$(desk_window)"' || give_up "no desk window"
+desk=$(desk_window)
+wait_for 30 'test "$(visible_windows)" = "$desk"' || give_up "the desk window is not the only one shown"
+eval "$(xdotool getwindowgeometry --shell "$desk")"
+desk_x=$X; desk_y=$Y
+
+# ---- a double-click on the launcher's icon runs its application in its Path with the parameters.
+xdotool mousemove $((desk_x + 116)) $((desk_y + 102)) sleep 0.3 click --repeat 2 --delay 80 1
+wait_for 15 'test -f "$work/marker"' || true
+check_eq "the launcher ran its application in its folder with the parameters as files" \
+  "$work/start here|$work/a b.txt" "$(paste -sd'|' "$work/marker" 2>/dev/null || echo missing)"
+
+# ---- the file wizard proposes the launcher's name (German interface: Name[de]).
+xdotool mousemove 700 300 sleep 0.2 click 3
+wait_for 10 '(( $(shown_count) == 2 ))' || give_up "no desk menu on a right-click on the background"
+xdotool key --delay 150 Down Down Down Down Right Return
+wait_for 20 'wizard=$(window_of_size 497 296)' || give_up "the file wizard did not open"
+click_at "$wizard" 60 93
+xdotool type --delay 10 "$work/apps/recorder.desktop"
+click_at "$wizard" 310 272 # "Weiter  >"
+sleep 0.5
+click_at "$wizard" 310 272 # finish with the proposal
+wait_for 20 '! window_of_size 497 296 >/dev/null' || give_up "the wizard did not close on finish"
+check_eq "the wizard proposed the launcher's name" "Rekorder|$work/apps/recorder.desktop" \
+  "$(q online "labelcapt2 || '|' || path2")"
+
+# ---- a file and a folder dragged from the drag source onto an empty place of the desk.
+"$drag_source" "$work/Bericht.txt" "$work/Fotos" >"$work/drag.log" 2>&1 &
+pids+=($!)
+wait_for 30 'source_window=$(xdotool search --name "^dragsource$" 2>/dev/null | head -n1); test -n "$source_window"' \
+  || give_up "the drag source did not show"
+xdotool windowactivate --sync "$source_window" 2>/dev/null || true
+eval "$(xdotool getwindowgeometry --shell "$source_window")"
+src_x=$((X + 60)); src_y=$((Y + 60))
+# The drop point: client 700,500 of the desk; the icon's top-left 685,488 snaps to 660,488.
+drop_x=$((desk_x + 700)); drop_y=$((desk_y + 500))
+xdotool mousemove "$src_x" "$src_y" sleep 0.3 mousedown 1
+xdotool sleep 0.3 mousemove $((src_x + 20)) $((src_y + 20)) sleep 0.3 mousemove $((drop_x - 40)) $((drop_y - 40)) \
+  sleep 0.3 mousemove $((drop_x - 1)) $((drop_y - 1)) sleep 0.3 mousemove "$drop_x" "$drop_y" sleep 0.5 mouseup 1
+wait_for 20 'grep -q "^drop:" "$work/drag.log"' || true
+check_eq "the desk took the drop" "drop: copy" "$(grep '^drop:' "$work/drag.log" || echo none)"
+wait_for 10 'test "$(q online visible4)" = true' || true
+check_eq "the file became a shortcut at the drop point" "true|Bericht|$work/Bericht.txt|660,488" \
+  "$(q online "visible3 || '|' || labelcapt3 || '|' || path3 || '|' || left3 || ',' || top3")"
+check_eq "the folder took the next slot and the next cell" "true|Fotos|$work/Fotos|740,488" \
+  "$(q online "visible4 || '|' || labelcapt4 || '|' || path4 || '|' || left4 || ',' || top4")"
+check_eq "no wizard was shown" "" "$(window_of_size 497 296 || true)"
+
+status=0
+stop_desk || status=$?
+check_eq "the program ended cleanly" 0 "$status"
+finish "all launcher end-to-end checks passed"
