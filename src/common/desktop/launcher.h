@@ -34,8 +34,9 @@ struct LaunchPlan {
 // is not a file in the current folder is looked up on PATH, as a shell would.
 LaunchPlan planLaunch(const QString &path, const QString &parameters);
 
-// Opens a target as planned. Failures are not reported: the result only tells tests whether
-// the start was handed over.
+// Opens a target as planned. Returns whether the start was handed over: false for a path that
+// names nothing (also a link whose target is gone) and for a program that cannot be started. What
+// the default handler makes of a path that exists is its own affair.
 bool launch(const LaunchPlan &plan);
 
 } // namespace tavrin

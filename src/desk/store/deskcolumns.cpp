@@ -98,4 +98,14 @@ int slotColumnIndex(SlotFamily family, int slot)
     return kDeskColumnCount + int(family) * kSlotCount + (slot - 1);
 }
 
+int slotColumnWidth(SlotFamily family, int slot)
+{
+    return deskColumns().at(std::size_t(slotColumnIndex(family, slot))).width;
+}
+
+bool fitsColumnWidth(const QString &text, int width)
+{
+    return text.size() <= width || text.toUcs4().size() <= width;
+}
+
 } // namespace tavrin

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -62,7 +63,8 @@ public:
     bool StoreIconPositions();
     // Snaps every shown icon to the grid (its caption follows), then stores the positions.
     void AlignIconsToGrid();
-    // Opens the target of a slot with its parameters; failures are silent.
+    // Opens the target of a slot with its parameters. A target that is not there or a program that
+    // cannot be started is told in the message window ("msslaunch" and the path).
     void launchSlot(int slot);
 
     // The names of all desks, sorted without regard to letter case; the source of the desk menus.
@@ -160,6 +162,9 @@ public:
     void LMDTrayIcon1MouseMove();
     // Left press on the tray icon: hides a shown desk window, shows and raises a hidden one.
     void LMDTrayIcon1MouseDown(Qt::MouseButton button);
+    // Shows the desk window (also an iconified one) and brings it to the front: for the tray icon
+    // and for a second start of the program, which hands over to this one.
+    void showDeskWindow();
     // Left release on the tray icon: the user's other top-level windows are iconified.
     void LMDTrayIcon1Click();
 
@@ -183,8 +188,9 @@ private:
     void createTrayIcon();
     void trayIconActivated(int reason);
     void screenGeometryChanged(const QRect &geometry);
+    void iconMousePressed(int slot, QPoint position, Qt::MouseButton button);
     void iconMouseMoved(int slot, QPoint position, Qt::MouseButtons buttons);
-    void iconMouseReleased(int slot);
+    void iconMouseReleased(int slot, Qt::MouseButton button);
     void deskNameMenuRequested(QPoint position);
     void deskNameMenuTriggered(QAction *item);
     void setWindowColour(const QColor &colour);
@@ -205,6 +211,14 @@ private:
     QActionGroup *m_popupMenu3Group = nullptr;
     DeskMenuStyle *m_deskMenuStyle = nullptr;
     QPointer<SplashForm1> m_splash;
+    // A left press on an icon, until its release: where it went down (in window coordinates) and
+    // whether the pointer has since gone the drag distance, which makes it a drag.
+    struct IconPress {
+        int slot = 0;
+        QPoint at;
+        bool dragging = false;
+    };
+    std::optional<IconPress> m_iconPress;
     bool m_firstExposurePending = false;
     QSize m_screenSize;
     bool m_hasClosed = false;
