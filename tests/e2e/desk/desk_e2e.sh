@@ -215,7 +215,9 @@ if skips_taskbar; then
 else
   fail "the desk window lacks _NET_WM_STATE_SKIP_TASKBAR or _SKIP_PAGER: $(xprop -id "$window" _NET_WM_STATE)"
 fi
-wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
+# The tray icon is a window of the program too: the splash is the one titled "Tavrin Desktop".
+wait_for 30 '[[ -z $(xdotool search --onlyvisible --pid "$desk_pid" --name "^Tavrin Desktop\$" 2>/dev/null) ]]' ||
+  fail "the start-up splash did not go"
 # A double-click on the background (between the icon rows) hides the desk window.
 xdotool mousemove --sync 1000 200 sleep 0.3 click --repeat 2 --delay 80 1
 wait_for 20 '! desk_mapped' || fail "a double-click on the background did not hide the desk window"
