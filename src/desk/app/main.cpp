@@ -26,17 +26,6 @@
 
 namespace {
 
-// A message text in the language of the settings file, before anything else is set up; the
-// German text where the language file does not give it.
-QString settingsLanguageText(const tavrin::MessageKey &key)
-{
-    tavrin::DeskApplication settings(QCoreApplication::applicationDirPath());
-    settings.readSettings();
-    settings.language().select(settings.Editlan, settings.programDir());
-    const QString text = settings.language().GetMessageText(key);
-    return text.isEmpty() ? key.german() : text;
-}
-
 bool hasGraphicalSession()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
@@ -63,8 +52,9 @@ int main(int argc, char *argv[])
     if (guard.state() == tavrin::SingleInstanceGuard::State::HeldElsewhere) {
         if (tavrin::InstanceHandOver::askRunningCopy(guard.handOverPath()))
             return 0;
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavrin Desktop"),
-                        settingsLanguageText(tavrin::msg::mssrunning), QMessageBox::Ok);
+        const QString text = tavrin::DeskApplication(QCoreApplication::applicationDirPath())
+                                 .startupMessageText(tavrin::msg::mssrunning);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavrin Desktop"), text, QMessageBox::Ok);
         box.exec();
         return 0;
     }
