@@ -216,8 +216,9 @@ else
   fail "the desk window lacks _NET_WM_STATE_SKIP_TASKBAR or _SKIP_PAGER: $(xprop -id "$window" _NET_WM_STATE)"
 fi
 # The tray icon is a window of the program too: the splash is the one titled "Tavrin Desktop".
-wait_for 30 '[[ -z $(xdotool search --onlyvisible --pid "$desk_pid" --name "^Tavrin Desktop\$" 2>/dev/null) ]]' ||
-  fail "the start-up splash did not go"
+wait_for 30 '[[ -z $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "^Tavrin Desktop\$" 2>/dev/null) ]]' ||
+  fail "the start-up splash did not go: $(for w in $(xdotool search --onlyvisible --pid "$desk_pid"); do
+    xdotool getwindowname "$w"; xdotool getwindowgeometry "$w"; done 2>&1 | paste -sd' ')"
 # A double-click on the background (between the icon rows) hides the desk window.
 xdotool mousemove --sync 1000 200 sleep 0.3 click --repeat 2 --delay 80 1
 wait_for 20 '! desk_mapped' || fail "a double-click on the background did not hide the desk window"
