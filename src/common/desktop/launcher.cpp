@@ -225,10 +225,14 @@ bool launch(const LaunchPlan &plan)
     }
     if (plan.program.isEmpty())
         return false;
-    const QUrl url = looksLikeUrl(plan.program)
-                         ? QUrl(plan.program)
-                         : QUrl::fromLocalFile(QFileInfo(plan.program).absoluteFilePath());
-    return QDesktopServices::openUrl(url);
+    if (looksLikeUrl(plan.program))
+        return QDesktopServices::openUrl(QUrl(plan.program));
+    // The default handler is started whatever the path names; a target that is not there (a
+    // link whose target is gone counts as not there) is a failure of ours to report.
+    const QFileInfo target(plan.program);
+    if (!target.exists())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(target.absoluteFilePath()));
 }
 
 } // namespace tavrin

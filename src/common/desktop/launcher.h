@@ -64,8 +64,10 @@ bool isLauncherFile(const QString &path);
 // URL. Any other launcher file, or one that lacks what its type needs, is Broken.
 LaunchPlan planLaunch(const QString &path, const QString &parameters, const LaunchOptions &options = {});
 
-// Opens a target as planned. False when a start could not be handed over (a broken launcher, a
-// program that cannot be started, no handler); the caller tells the user.
+// Opens a target as planned. False when a start could not be handed over (a path that names
+// nothing, also a link whose target is gone; a broken launcher; a program that cannot be started;
+// no handler); the caller tells the user. What the default handler makes of a path that exists is
+// its own affair.
 bool launch(const LaunchPlan &plan);
 
 } // namespace tavrin

@@ -5,6 +5,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -38,8 +39,22 @@ void hideFromTaskbar(QWindow *window)
 
     if (!window->isVisible()) {
         // An unmapped window carries the state itself; the window manager reads it on mapping.
-        const xcb_atom_t atoms[] = {skipTaskbar, skipPager};
-        xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 2, atoms);
+        // The manager drops the property when the window is withdrawn (hidden), so each showing
+        // sets it again; atoms already there stay, and none is added twice.
+        std::vector<xcb_atom_t> atoms;
+        const auto cookie = xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
+        if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+            if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+                const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+                atoms.assign(values, values + xcb_get_property_value_length(reply) / 4);
+            }
+            free(reply);
+        }
+        for (const xcb_atom_t wanted : {skipTaskbar, skipPager})
+            if (std::find(atoms.begin(), atoms.end(), wanted) == atoms.end())
+                atoms.push_back(wanted);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                            quint32(atoms.size()), atoms.data());
     } else {
         // A mapped window asks the window manager through the root window.
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;

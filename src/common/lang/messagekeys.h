@@ -40,6 +40,11 @@ inline constexpr MessageKey mssname2{"mssname2", u"Bitte geben Sie einen Namen f
 inline constexpr MessageKey mssverk1{"mssverk1", u"Die Verknüpfung"};
 inline constexpr MessageKey msscopy{"msscopy", u"wurde kopiert."};
 inline constexpr MessageKey mssverschi{"mssverschi", u"wurde verschoben."};
+// A target path longer than its slot's column holds; "%1" stands for that number of characters.
+inline constexpr MessageKey msspathlong{
+    "msspathlong", u"Der Pfad ist zu lang: an dieser Stelle fasst eine Verknüpfung höchstens %1 Zeichen."};
+// A shortcut's target is not there or cannot be started; the path follows on the next line.
+inline constexpr MessageKey msslaunch{"msslaunch", u"Das Element konnte nicht gestartet werden:"};
 // Copy and move: the desk list's text names no desk.
 inline constexpr MessageKey mssnodesk{"mssnodesk", u"Einen Desktop mit diesem Namen gibt es nicht."};
 // Not messages: the file wizard's file dialog title and its Next button on the second page.
@@ -58,8 +63,11 @@ inline constexpr MessageKey mssupdate9{"mssupdate9", u"Installierte Version:"};
 // The settings window's "Online Update" when the update program cannot be started; the
 // program's path follows on the next line.
 inline constexpr MessageKey mssupdstart{"mssupdstart", u"Das Update-Programm konnte nicht gestartet werden:"};
-// A shortcut whose target could not be started; the target's path follows on the next line.
-inline constexpr MessageKey msslaunch{"msslaunch", u"Das Element konnte nicht gestartet werden:"};
+// Start-up: another copy runs but does not answer; the lock file that keeps a second copy out
+// cannot be used (its path and the system's reason follow, each on a line of its own).
+inline constexpr MessageKey mssrunning{"mssrunning", u"Tavrin Desktop läuft bereits!!!!!"};
+inline constexpr MessageKey msslock{
+    "msslock", u"Die Sperrdatei gegen einen zweiten Start kann nicht benutzt werden; Tavrin Desktop startet ohne sie:"};
 } // namespace msg
 
 // Every message key, for checks over the language files.
@@ -69,6 +77,6 @@ inline constexpr std::array kAllMessageKeys = {
     msg::mssname2,   msg::mssverk1,   msg::msscopy,    msg::mssverschi, msg::mssnodesk, msg::mssverk3,
     msg::mssverkx,   msg::mssupdate1, msg::mssupdate2, msg::mssupdate3, msg::mssupdate4,
     msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9,
-    msg::mssupdstart, msg::msslaunch};
+    msg::mssupdstart, msg::msspathlong, msg::msslaunch, msg::mssrunning, msg::msslock};
 
 } // namespace tavrin

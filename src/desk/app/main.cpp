@@ -1,5 +1,8 @@
-// The desk program: refuses a second copy, sets up the desk window and runs until it is closed.
+// The desk program: hands a second start over to the running copy, sets up the desk window and
+// runs until it is closed.
 #include "common/desktop/associatedicon.h"
+#include "common/lang/messagekeys.h"
+#include "common/platform/instancehandover.h"
 #include "common/platform/interruptedupdate.h"
 #include "common/platform/programstart.h"
 #include "common/platform/sessionplatform.h"
@@ -37,13 +40,26 @@ int main(int argc, char *argv[])
     // Desktops match the windows to the installed menu entry (its name and icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("tavrindesktop"));
 
+    // A second start hands over to the running copy, which shows its desk window; the box only
+    // where that copy does not answer.
     const tavrin::SingleInstanceGuard guard(QStringLiteral("Tavrin Desktop"));
-    if (!guard.acquired()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavrin Desktop"),
-                        QStringLiteral("Tavrin Desktop läuft bereits!!!!!"), QMessageBox::Ok);
+    if (guard.state() == tavrin::SingleInstanceGuard::State::HeldElsewhere) {
+        if (tavrin::InstanceHandOver::askRunningCopy(guard.handOverPath()))
+            return 0;
+        const QString text = tavrin::DeskApplication(QCoreApplication::applicationDirPath())
+                                 .startupMessageText(tavrin::msg::mssrunning);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavrin Desktop"), text, QMessageBox::Ok);
         box.exec();
         return 0;
     }
+    tavrin::InstanceHandOver handOver;
+    if (guard.acquired() && !handOver.listen(guard.handOverPath()))
+        std::fprintf(stderr, "tavrindesktop: %s cannot be made; a second start cannot hand over to this one.\n",
+                     qPrintable(guard.handOverPath()));
+    if (guard.state() == tavrin::SingleInstanceGuard::State::Unusable)
+        std::fprintf(stderr, "tavrindesktop: the lock file %s cannot be used (%s); starting without the guard "
+                             "against a second copy.\n",
+                     qPrintable(guard.lockFilePath()), qPrintable(guard.problem()));
 
     tavrin::installFontSubstitutions();
     const tavrin::FontDatabasePreload fontDatabase(tavrin::Formmain::startupFontFamilies());
@@ -72,6 +88,8 @@ int main(int argc, char *argv[])
         desk, formmain, browse,
         tavrin::settingsDeskList([&deskWindows] { return deskWindows.builtFormstart(); }, formmain));
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
+    QObject::connect(&handOver, &tavrin::InstanceHandOver::showRequested, &formmain,
+                     &tavrin::Formmain::showDeskWindow);
     // A session end or kill closes the window the ordinary way, so the settings are written.
     tavrin::TerminationRequest termination;
     QObject::connect(&termination, &tavrin::TerminationRequest::requested, &formmain,
@@ -82,5 +100,8 @@ int main(int argc, char *argv[])
         return 0; // told to end while an error box of the start-up was open
     formmain.showMaximized();
     deskWindows.FormCreate();
+    if (guard.state() == tavrin::SingleInstanceGuard::State::Unusable)
+        desk.ShowMessageWindow(desk.language().GetMessageText(tavrin::msg::msslock) + QLatin1Char('\n') +
+                               guard.lockFilePath() + QLatin1Char('\n') + guard.problem());
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 #include "common/ui/helpbutton.h"
 #include "common/ui/pictures.h"
 #include "desk/shortcuts/browseservice.h"
+#include "desk/shortcuts/pathinput.h"
 #include "desk/shortcuts/shortcutslots.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
@@ -101,6 +102,7 @@ ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, 
                            QStringLiteral("Geben Sie den Speicherort des Elements ein:"));
     }
     Edit1 = makeEdit(page1, "Edit1", layout.edit1);
+    m_pathLimit = new PathInputLimit(Edit1, [this] { showPathTooLong(); });
     Edit1->setMouseTracking(true);
     Edit1->installEventFilter(this);
     LMDShapeButton1 =
@@ -156,6 +158,17 @@ Formshortcutordner::Formshortcutordner(DeskApplication &app, Formmain &main, Bro
     setObjectName(QStringLiteral("Formshortcutordner"));
 }
 
+void ShortcutWizard::setSlot(int slot)
+{
+    m_slot = slot;
+    m_pathLimit->setWidth(slotColumnWidth(SlotFamily::Path, slot));
+}
+
+void ShortcutWizard::showPathTooLong()
+{
+    m_app.ShowMessageWindow(pathTooLongMessage(m_app.language(), m_pathLimit->width()));
+}
+
 int ShortcutWizard::currentPage() const
 {
     return m_pages->currentIndex() + 1;
@@ -189,15 +202,19 @@ void ShortcutWizard::FormShow()
 
 void ShortcutWizard::Button1Click()
 {
-    if (m_kind == Kind::File) {
-        if (const auto file =
-                m_browse.browseFile(this, messageText(msg::mssverk3), chooserStartFolder(Edit1->text()))) {
-            m_browsedFile = *file;
-            Edit1->setText(*file);
-        }
-    } else if (const auto folder = m_browse.browseFolder(this, chooserStartFolder(Edit1->text()))) {
-        Edit1->setText(*folder);
+    const QString start = chooserStartFolder(Edit1->text());
+    const auto chosen = m_kind == Kind::File ? m_browse.browseFile(this, messageText(msg::mssverk3), start)
+                                             : m_browse.browseFolder(this, start);
+    if (!chosen)
+        return;
+    // A path the slot cannot hold is refused whole; the input keeps what it had.
+    if (!m_pathLimit->fits(*chosen)) {
+        showPathTooLong();
+        return;
     }
+    if (m_kind == Kind::File)
+        m_browsedFile = *chosen;
+    Edit1->setText(*chosen);
 }
 
 void ShortcutWizard::ButtonanwendungenClick()
@@ -224,6 +241,10 @@ void ShortcutWizard::ButtonweiterClick()
     if (Buttonweiter->text() != finish) {
         if (Edit1->text().isEmpty()) {
             m_app.ShowMessageWindow(messageText(msg::mssort));
+            return;
+        }
+        if (!m_pathLimit->fits(Edit1->text())) {
+            showPathTooLong(); // never stored cut: the wizard stays on page 1
             return;
         }
         Buttonweiter->setText(finish);

@@ -16,6 +16,7 @@ class BrowseService;
 class DeskApplication;
 class Formmain;
 class HelpButton;
+class PathInputLimit;
 
 // The two-page wizard that fills one free slot of the current desk: page 1 asks for the target's
 // location, page 2 for the caption. The pages have no tabs; only the buttons change them. The two
@@ -30,8 +31,9 @@ public:
         Folder
     };
 
-    // The slot (1..48) the finish step writes; fixed before the wizard is shown.
-    void setSlot(int slot) { m_slot = slot; }
+    // The slot (1..48) the finish step writes; fixed before the wizard is shown. The path input
+    // holds what that slot's column holds.
+    void setSlot(int slot);
     int slot() const { return m_slot; }
     Kind kind() const { return m_kind; }
     // 1 or 2.
@@ -77,6 +79,7 @@ public:
 
 private:
     QString proposal() const;
+    void showPathTooLong();
     QString messageText(const MessageKey &key) const;
 
     Kind m_kind;
@@ -87,6 +90,7 @@ private:
     // The file last chosen in the open-file dialog of this run; empty until the user browses.
     QString m_browsedFile;
     QStackedWidget *m_pages = nullptr;
+    PathInputLimit *m_pathLimit = nullptr;
 };
 
 // The file wizard.

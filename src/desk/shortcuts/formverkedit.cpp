@@ -5,6 +5,7 @@
 #include "common/ui/translate.h"
 #include "common/desktop/startfolders.h"
 #include "desk/shortcuts/browseservice.h"
+#include "desk/shortcuts/pathinput.h"
 #include "desk/shortcuts/shortcutslots.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskmenus.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,21 +47,9 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry, in
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(geometry);
     edit->setFrame(false);
-    edit->setMaxLength(maxLength);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
     return edit;
-}
-
-int columnWidth(SlotFamily family)
-{
-    return deskColumns().at(std::size_t(slotColumnIndex(family, 1))).width;
-}
-
-// The extension of a path's file-name part, dot included; empty when it has none.
-QString extensionOf(const QString &path)
-{
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot);
 }
 
 // "mssverk1", a blank, the caption in double quotes, a blank, "msscopy" or "mssverschi".
@@ -86,7 +76,9 @@ Formverkedit::Formverkedit(DeskApplication &app, Formmain &main, BrowseService &
     Label4 = makeLabel(area, "Label4", QPoint(24, 48), QStringLiteral("Name"));
     dbeditlabelcapt1 = makeEdit(area, "dbeditlabelcapt1", QRect(28, 64, 249, 21), kCaptionWidth);
     Label3 = makeLabel(area, "Label3", QPoint(24, 96), QStringLiteral("Pfad"));
-    DBEditpath1 = makeEdit(area, "DBEditpath1", QRect(24, 112, 393, 21), columnWidth(SlotFamily::Path));
+    // The path input holds what the bound slot's column holds (see bindSlot).
+    DBEditpath1 = makeEdit(area, "DBEditpath1", QRect(24, 112, 393, 21), 0);
+    m_pathLimit = new PathInputLimit(DBEditpath1, [this] { showPathTooLong(m_pathLimit->width()); });
     SpeedButton1 = new QToolButton(area);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(440, 112, 23, 22);
@@ -95,7 +87,7 @@ Formverkedit::Formverkedit(DeskApplication &app, Formmain &main, BrowseService &
     SpeedButton1->setToolTip(QStringLiteral("Durchsuchen"));
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     Label2 = makeLabel(area, "Label2", QPoint(24, 152), QStringLiteral("Parameter"));
-    DBEditparam = makeEdit(area, "DBEditparam", QRect(24, 168, 393, 21), columnWidth(SlotFamily::Param));
+    DBEditparam = makeEdit(area, "DBEditparam", QRect(24, 168, 393, 21), slotColumnWidth(SlotFamily::Param, 1));
     LMDShapeButton1 =
         makeDialogButton(area, "LMDShapeButton1", QRect(96, 208, 113, 25), QStringLiteral("O K"));
     btnstop = makeDialogButton(area, "btnstop", QRect(296, 208, 105, 25), QStringLiteral("Abbrechen"));
@@ -164,7 +156,13 @@ void Formverkedit::setMode(Mode mode)
 void Formverkedit::bindSlot(int slot)
 {
     m_slot = slot;
+    m_pathLimit->setWidth(slotColumnWidth(SlotFamily::Path, slot));
     showStored();
+}
+
+void Formverkedit::showPathTooLong(int width)
+{
+    m_app.ShowMessageWindow(pathTooLongMessage(m_app.language(), width));
 }
 
 void Formverkedit::showStored()
@@ -190,7 +188,7 @@ void Formverkedit::changeEvent(QEvent *event)
 
 void Formverkedit::FormShow()
 {
-    Edit1 = extensionOf(DBEditpath1->text());
+    browseKind = QFileInfo(DBEditpath1->text()).isDir() ? BrowseKind::Folder : BrowseKind::File;
     m_app.applyLanguage(this);
     // The centred titles keep their centre when a translation changes their width.
     for (QLabel *title : {Label5, Label7}) {
@@ -217,12 +215,16 @@ void Formverkedit::FormActivate()
 
 void Formverkedit::SpeedButton1Click()
 {
-    if (Edit1.isEmpty()) {
-        if (const auto folder = m_browse.browseFolder(this, chooserStartFolder(DBEditpath1->text())))
-            DBEditpath1->setText(*folder);
-    } else if (const auto file = m_browse.browseFile(this, QString(), chooserStartFolder(DBEditpath1->text()))) {
-        DBEditpath1->setText(*file);
+    const QString start = chooserStartFolder(DBEditpath1->text());
+    const auto chosen = browseKind == BrowseKind::Folder ? m_browse.browseFolder(this, start)
+                                                         : m_browse.browseFile(this, QString(), start);
+    if (!chosen)
+        return;
+    if (!m_pathLimit->fits(*chosen)) {
+        showPathTooLong(m_pathLimit->width());
+        return;
     }
+    DBEditpath1->setText(*chosen);
 }
 
 void Formverkedit::Button1Click()
@@ -231,6 +233,10 @@ void Formverkedit::Button1Click()
         // The pending changes are dropped: the inputs show the stored texts again.
         showStored();
         m_app.ShowMessageWindow(messageText(msg::mssname1));
+        return;
+    }
+    if (!m_pathLimit->fits(DBEditpath1->text())) {
+        showPathTooLong(m_pathLimit->width()); // never stored cut; the window stays open
         return;
     }
     DeskTable &table = m_app.table();
@@ -289,6 +295,10 @@ void Formverkedit::transfer(bool move)
     }
     if (result.outcome == TransferResult::Outcome::NoSuchDesk) {
         m_app.ShowMessageWindow(messageText(msg::mssnodesk));
+        return;
+    }
+    if (result.outcome == TransferResult::Outcome::PathTooLong) {
+        showPathTooLong(slotColumnWidth(SlotFamily::Path, result.targetSlot));
         return;
     }
     const QString target = m_app.table().currentDeskName();

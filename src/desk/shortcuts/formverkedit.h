@@ -18,6 +18,7 @@ namespace tavrin {
 class BrowseService;
 class DeskApplication;
 class Formmain;
+class PathInputLimit;
 struct MessageKey;
 
 // The shortcut window of the icon menu, in one of three modes: properties (edit caption, path and
@@ -76,9 +77,14 @@ public:
     QPushButton *btnverschieben = nullptr;
     QComboBox *LMDComboBox1 = nullptr;
 
-    // The browse kind: the extension of the stored path when the window was shown, empty for a
-    // folder.
-    QString Edit1;
+    // The browse kind, decided when the window is shown: a stored path that names an existing
+    // folder is browsed with the folder browser, any other path with the open-file dialog.
+    enum class BrowseKind
+    {
+        File,
+        Folder
+    };
+    BrowseKind browseKind = BrowseKind::File;
     // Snapshots of the path and name inputs when the window was last activated; copy and move
     // carry these.
     QString Editpath;
@@ -90,6 +96,8 @@ protected:
 
 private:
     void showStored();
+    // Tells the user that a path does not fit the slot; the inputs stay as they are.
+    void showPathTooLong(int width);
     void transfer(bool move);
     QString messageText(const MessageKey &key) const;
 
@@ -99,6 +107,7 @@ private:
     DeskList m_deskList;
     Mode m_mode = Mode::Properties;
     int m_slot = 0;
+    PathInputLimit *m_pathLimit = nullptr;
 };
 
 } // namespace tavrin

@@ -194,6 +194,11 @@ TransferResult transferShortcut(DeskTable &table, const TransferRequest &request
     result.caption = request.caption;
     if (sameDesk) {
         const int target = firstFreeSlot(table, request.mode == TransferMode::Move ? source : 0);
+        if (target != 0 && !fitsColumnWidth(request.path, slotColumnWidth(SlotFamily::Path, target))) {
+            result.outcome = TransferResult::Outcome::PathTooLong;
+            result.targetSlot = target;
+            return result;
+        }
         table.edit();
         writeEdits(table, source, request.edits);
         if (target == 0) {
@@ -212,6 +217,12 @@ TransferResult transferShortcut(DeskTable &table, const TransferRequest &request
     }
 
     const int target = firstFreeSlot(table);
+    if (target != 0 && !fitsColumnWidth(request.path, slotColumnWidth(SlotFamily::Path, target))) {
+        table.locate(sourceName);
+        result.outcome = TransferResult::Outcome::PathTooLong;
+        result.targetSlot = target;
+        return result;
+    }
     if (target != 0) {
         table.edit();
         writeSlot(table, target, request.caption, request.path, carried);

@@ -81,7 +81,9 @@ struct TransferResult {
     {
         Done,       // written into `targetSlot` of the target desk
         TargetFull, // the target desk has no free slot; no flag changed on either desk
-        NoSuchDesk  // no desk has that name; nothing written, the source desk stays current
+        NoSuchDesk, // no desk has that name; nothing written, the source desk stays current
+        PathTooLong // the path does not fit `targetSlot`'s column (slot 1 holds longer paths than
+                    // the others): nothing written, the source desk stays current
     };
     Outcome outcome = Outcome::NoSuchDesk;
     int targetSlot = 0;

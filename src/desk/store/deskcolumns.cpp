@@ -104,4 +104,14 @@ bool isBlankDeskName(const QString &name)
     return std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isSpace(); });
 }
 
+int slotColumnWidth(SlotFamily family, int slot)
+{
+    return deskColumns().at(std::size_t(slotColumnIndex(family, slot))).width;
+}
+
+bool fitsColumnWidth(const QString &text, int width)
+{
+    return text.size() <= width || text.toUcs4().size() <= width;
+}
+
 } // namespace tavrin

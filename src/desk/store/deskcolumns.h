@@ -42,6 +42,13 @@ int deskColumnIndex(const QString &name);
 // Index in deskColumns() of a slot column.
 int slotColumnIndex(SlotFamily family, int slot);
 
+// The number of characters a text column of slot `slot` holds (slot 1's `path` 150, the other
+// paths 100); 0 for the integer columns.
+int slotColumnWidth(SlotFamily family, int slot);
+// Whether `text` fits a text column of `width` characters, counted as the table counts them
+// (code points), so that posting stores it whole.
+bool fitsColumnWidth(const QString &text, int width);
+
 // Fixed values of the record layout.
 constexpr int kDeskNameWidth = 30;
 

@@ -52,6 +52,14 @@ void DeskApplication::readSettings()
         Editlan = *language;
 }
 
+QString DeskApplication::startupMessageText(const MessageKey &key)
+{
+    readSettings();
+    m_language.select(Editlan, m_programDir);
+    const QString text = m_language.GetMessageText(key);
+    return text.isEmpty() ? key.german() : text;
+}
+
 bool DeskApplication::writeDefaultDeskSetting() const
 {
     const QString path = programFile(QString::fromLatin1(kDefaultDeskFileName));

@@ -56,6 +56,10 @@ public:
 
     // Loads `Editdefaultdesk` and `Editlan` from their files when these exist and can be read.
     void readSettings();
+    // A message text for a start that ends before any window is made (another copy runs): reads
+    // the settings and loads the language file that `Editlan` names; the German text where that
+    // file is missing or does not give the key.
+    QString startupMessageText(const MessageKey &key);
     // Write the settings files; a file that cannot be written is reported (once per file and
     // reason). Return whether the file was written.
     bool writeDefaultDeskSetting() const;

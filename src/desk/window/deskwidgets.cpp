@@ -78,14 +78,19 @@ void DeskIcon::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, m_picture);
 }
 
+void DeskIcon::mousePressEvent(QMouseEvent *event)
+{
+    Q_EMIT mousePressed(m_slot, event->position().toPoint(), event->button());
+}
+
 void DeskIcon::mouseMoveEvent(QMouseEvent *event)
 {
     Q_EMIT mouseMoved(m_slot, event->position().toPoint(), event->buttons());
 }
 
-void DeskIcon::mouseReleaseEvent(QMouseEvent *)
+void DeskIcon::mouseReleaseEvent(QMouseEvent *event)
 {
-    Q_EMIT mouseReleased(m_slot);
+    Q_EMIT mouseReleased(m_slot, event->button());
 }
 
 void DeskIcon::mouseDoubleClickEvent(QMouseEvent *event)

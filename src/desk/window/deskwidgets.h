@@ -31,7 +31,8 @@ private:
 };
 
 // The icon of one slot: a 33 x 33 box showing the target's icon at its top-left corner. It reports
-// mouse moves (with the position in its own coordinates), releases and double-clicks to the desk.
+// mouse presses, moves and releases (with the position in its own coordinates) and double-clicks to
+// the desk.
 class DeskIcon : public QWidget {
     Q_OBJECT
 public:
@@ -43,12 +44,14 @@ public:
     bool hasPicture() const { return !m_picture.isNull(); }
 
 Q_SIGNALS:
+    void mousePressed(int slot, QPoint position, Qt::MouseButton button);
     void mouseMoved(int slot, QPoint position, Qt::MouseButtons buttons);
-    void mouseReleased(int slot);
+    void mouseReleased(int slot, Qt::MouseButton button);
     void doubleClicked(int slot);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -1,9 +1,9 @@
 #include "desk/window/formmain.h"
 
 #include "common/desktop/launcher.h"
-#include "common/lang/messagekeys.h"
 #include "common/desktop/picturefile.h"
 #include "common/desktop/windowhints.h"
+#include "common/lang/messagekeys.h"
 #include "common/platform/x11windows.h"
 #include "common/ui/pictures.h"
 #include "desk/store/desktable.h"
@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -97,6 +98,7 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
         icon->setObjectName(QStringLiteral("Image%1").arg(slot));
         icon->move(designPosition(slot));
         icon->hide();
+        connect(icon, &DeskIcon::mousePressed, this, &Formmain::iconMousePressed);
         connect(icon, &DeskIcon::mouseMoved, this, &Formmain::iconMouseMoved);
         connect(icon, &DeskIcon::mouseReleased, this, &Formmain::iconMouseReleased);
         connect(icon, &DeskIcon::doubleClicked, this, &Formmain::launchSlot);
@@ -206,7 +208,6 @@ void Formmain::FormCreate()
         // The tray icon and the splash follow once the desk is on screen (see eventFilter).
         m_firstExposurePending = true;
         winId();
-        hideFromTaskbar(windowHandle());
         windowHandle()->installEventFilter(this);
         RebuildDeskMenus();
         if (m_hasClosed)
@@ -365,6 +366,10 @@ void Formmain::placeDeskNameLabelLeft()
 
 void Formmain::showEvent(QShowEvent *event)
 {
+    // Sent before the window is mapped: the hints go with the mapping, on every showing, since
+    // the window manager drops them when the window is hidden.
+    if (!event->spontaneous())
+        hideFromTaskbar(windowHandle());
     QWidget::showEvent(event);
     // The splash stays in front also where no window manager keeps it on top.
     if (m_splash)
@@ -436,9 +441,25 @@ void Formmain::DisplayChange(QSize screenSize)
 
 // ---- icons -----------------------------------------------------------------------------------
 
+void Formmain::iconMousePressed(int slot, QPoint position, Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    m_iconPress = IconPress{slot, Image(slot)->mapToParent(position), false};
+}
+
 void Formmain::iconMouseMoved(int slot, QPoint position, Qt::MouseButtons buttons)
 {
     if (buttons & Qt::LeftButton) {
+        if (!m_iconPress || m_iconPress->slot != slot)
+            return; // the button went down elsewhere: not a drag of this icon
+        // Until the pointer has gone the drag distance the press is a click: the icon stays put.
+        if (!m_iconPress->dragging) {
+            const QPoint travelled = Image(slot)->mapToParent(position) - m_iconPress->at;
+            if (travelled.manhattanLength() < QApplication::startDragDistance())
+                return;
+            m_iconPress->dragging = true;
+        }
         // Keeps the grab point 15,12 of the icon under the pointer.
         const QPoint offset = position - QPoint(15, 12);
         Image(slot)->move(Image(slot)->pos() + offset);
@@ -449,9 +470,16 @@ void Formmain::iconMouseMoved(int slot, QPoint position, Qt::MouseButtons button
     Image(slot)->setToolTip(QStringLiteral("Ort: ") + m_app.table().slotField(SlotFamily::Path, slot));
 }
 
-void Formmain::iconMouseReleased(int)
+void Formmain::iconMouseReleased(int, Qt::MouseButton button)
 {
-    AlignIconsToGrid();
+    if (button != Qt::LeftButton)
+        return;
+    const bool dragged = m_iconPress && m_iconPress->dragging;
+    m_iconPress.reset();
+    // A drop snaps the icons to the grid and stores them; a click leaves everything where it is,
+    // so that the second click of a double-click finds the icon where the first one did.
+    if (dragged)
+        AlignIconsToGrid();
 }
 
 void Formmain::AlignIconsToGrid()
@@ -919,6 +947,14 @@ void Formmain::LMDTrayIcon1MouseDown(Qt::MouseButton button)
         hide();
         return;
     }
+    showDeskWindow();
+}
+
+void Formmain::showDeskWindow()
+{
+    if (m_hasClosed)
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QActionGroup;
@@ -68,8 +69,9 @@ public:
     // Snaps every shown icon to the grid (its caption follows), then stores the positions. A
     // shortcut shown inside the window away from its stored place outside stays where it is shown.
     void AlignIconsToGrid();
-    // Opens the target of a slot with its parameters. A target that cannot be started (a broken
-    // launcher file, a program that does not start) is told in the message window.
+    // Opens the target of a slot with its parameters. A target that is not there, a broken launcher
+    // file or a program that cannot be started is told in the message window ("msslaunch" and the
+    // path).
     void launchSlot(int slot);
     // The same with paths dropped onto the slot's icon, given to its program after the parameters.
     // Only a program takes dropped paths (an executable file or a launcher file's application):
@@ -175,6 +177,9 @@ public:
     void LMDTrayIcon1MouseMove();
     // Left press on the tray icon: hides a shown desk window, shows and raises a hidden one.
     void LMDTrayIcon1MouseDown(Qt::MouseButton button);
+    // Shows the desk window (also an iconified one) and brings it to the front: for the tray icon
+    // and for a second start of the program, which hands over to this one.
+    void showDeskWindow();
     // Left release on the tray icon: the user's other top-level windows are iconified.
     void LMDTrayIcon1Click();
 
@@ -216,8 +221,9 @@ private:
     // Shows every shortcut whose stored place lies outside the window at a free place of the
     // grid inside it; their stored places stay as they are (see storedPosition).
     void placeShortcutsInWindow();
+    void iconMousePressed(int slot, QPoint position, Qt::MouseButton button);
     void iconMouseMoved(int slot, QPoint position, Qt::MouseButtons buttons);
-    void iconMouseReleased(int slot);
+    void iconMouseReleased(int slot, Qt::MouseButton button);
     void deskNameMenuRequested(QPoint position);
     void deskNameMenuTriggered(QAction *item);
     void setWindowColour(const QColor &colour);
@@ -238,6 +244,14 @@ private:
     QActionGroup *m_popupMenu3Group = nullptr;
     DeskMenuStyle *m_deskMenuStyle = nullptr;
     QPointer<SplashForm1> m_splash;
+    // A left press on an icon, until its release: where it went down (in window coordinates) and
+    // whether the pointer has since gone the drag distance, which makes it a drag.
+    struct IconPress {
+        int slot = 0;
+        QPoint at;
+        bool dragging = false;
+    };
+    std::optional<IconPress> m_iconPress;
     bool m_firstExposurePending = false;
     QSize m_screenSize;
     QPointer<QScreen> m_screen; // the screen covered: the primary one

@@ -121,12 +121,47 @@ TEST(Launch, StartsTheProgramInItsFolderWithSplitArgumentsAndNoShell)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned"))));
 }
 
-TEST(Launch, AMissingProgramFailsQuietly)
+TEST(Launch, AMissingProgramFails)
 {
     LaunchPlan plan;
     plan.kind = LaunchKind::Execute;
     plan.program = QStringLiteral("/nonexistent/program");
     EXPECT_FALSE(launch(plan));
+}
+
+// Targets that cannot be opened: the failure is reported to the caller (which tells the user)
+// before anything is handed to the desktop's default handler.
+TEST(Launch, TargetsThatAreNotThereOrCannotStartFail)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString dangling = dir.filePath(QStringLiteral("dangling.txt"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.txt")), dangling));
+    const QString badInterpreter = dir.filePath(QStringLiteral("broken.sh"));
+    {
+        QFile file(badInterpreter);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/nonexistent/interpreter\n");
+    }
+    QFile::setPermissions(badInterpreter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const struct {
+        const char *what;
+        QString path;
+        LaunchKind kind;
+    } cases[] = {
+        {"a missing document", dir.filePath(QStringLiteral("missing.txt")), LaunchKind::OpenWithDefault},
+        {"a missing folder", dir.filePath(QStringLiteral("missing/")), LaunchKind::OpenWithDefault},
+        {"a dangling link", dangling, LaunchKind::OpenWithDefault},
+        {"a name found neither here nor on PATH", QStringLiteral("no-such-program-anywhere"),
+         LaunchKind::OpenWithDefault},
+        {"a program whose interpreter is missing", badInterpreter, LaunchKind::Execute},
+    };
+    for (const auto &c : cases) {
+        const LaunchPlan plan = planLaunch(c.path, QString());
+        EXPECT_EQ(plan.kind, c.kind) << c.what;
+        EXPECT_FALSE(launch(plan)) << c.what;
+    }
 }
 
 } // namespace

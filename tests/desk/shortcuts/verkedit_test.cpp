@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -90,32 +92,120 @@ TEST_F(VerkeditTest, PropertiesShowTheSlotInItsLayout)
     EXPECT_EQ(form->Editlabelcapt, u"Symbol 4"_qs);
 }
 
-// The browse kind comes from the stored path when the window is shown.
+// The browse kind comes from what the stored path is when the window is shown: an existing folder
+// is browsed with the folder browser, anything else (also a program without an extension, a
+// folder name with a dot, a path that is not there) with the open-file dialog.
 struct BrowseKindCase {
-    int slot;
-    const char *expectedExtension;
+    const char *what;
+    const char *path;     // below the test's folder
+    bool folder;          // made as a folder (else as a file) before the window opens
+    bool exists;
     const char *expectedDialog;
 };
 
-TEST_F(VerkeditTest, BrowseKindFollowsTheExtensionOfTheStoredPath)
+TEST_F(VerkeditTest, BrowseKindFollowsWhatTheStoredPathIs)
 {
     const BrowseKindCase cases[] = {
-        {2, ".site", "file:"},  // a folder whose name has a dot: the open-file dialog
-        {3, "", "folder:/usr/bin"}, // a file without an extension: the folder browser, at its folder
-        {4, ".odt", "file:"},
+        {"a folder whose name has a dot", "web.site", true, true, "folder:"},
+        {"a folder", "Briefe", true, true, "folder:"},
+        {"a program without an extension", "firefox", false, true, "file:"},
+        {"a document", "brief.odt", false, true, "file:"},
+        {"a path that is not there", "fehlt", false, false, "file:"},
     };
     for (const BrowseKindCase &c : cases) {
+        const QString path = programFile(QString::fromUtf8(c.path));
+        if (c.exists && c.folder)
+            ASSERT_TRUE(QDir().mkpath(path));
+        if (c.exists && !c.folder) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        table().edit();
+        table().setSlotField(SlotFamily::Path, 2, path);
+        table().post();
         browse.asked.clear();
-        auto form = open(Formverkedit::Mode::Properties, c.slot);
-        EXPECT_EQ(form->Edit1, QString::fromUtf8(c.expectedExtension)) << c.slot;
+        auto form = open(Formverkedit::Mode::Properties, 2);
+        const auto kind = c.folder ? Formverkedit::BrowseKind::Folder : Formverkedit::BrowseKind::File;
+        EXPECT_EQ(form->browseKind, kind) << c.what;
         browse.answers.push_back(u"/chosen/target"_qs);
         QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-        EXPECT_EQ(browse.asked, QStringList{QString::fromUtf8(c.expectedDialog)}) << c.slot;
+        // The folder browser starts at the stored folder itself.
+        const QString expected = QString::fromUtf8(c.expectedDialog) + (c.folder ? path : QString());
+        EXPECT_EQ(browse.asked, QStringList{expected}) << c.what;
         EXPECT_EQ(form->DBEditpath1->text(), u"/chosen/target"_qs);
         // Not recomputed after a browse.
-        EXPECT_EQ(form->Edit1, QString::fromUtf8(c.expectedExtension));
+        EXPECT_EQ(form->browseKind, kind) << c.what;
     }
 }
+
+// The path input holds what the slot's column holds: 150 characters in slot 1, 100 in the others.
+// A longer path, typed, pasted or browsed, is refused whole with a message; nothing is stored cut.
+struct PathWidthCase {
+    int slot;
+    int width;
+};
+
+class VerkeditPathWidthTest : public VerkeditTest, public testing::WithParamInterface<PathWidthCase> {
+protected:
+    static QString pathOf(int length) { return u"/"_qs + QString(length - 1, QLatin1Char('p')); }
+    QString tooLongMessage() const
+    {
+        return u"Der Pfad ist zu lang: an dieser Stelle fasst eine Verknüpfung höchstens %1 Zeichen."_qs.arg(
+            GetParam().width);
+    }
+};
+
+TEST_P(VerkeditPathWidthTest, TypingStopsAtTheWidthOfTheSlotsColumn)
+{
+    auto form = open(Formverkedit::Mode::Properties, GetParam().slot);
+    type(form->DBEditpath1, pathOf(GetParam().width));
+    EXPECT_EQ(form->DBEditpath1->text(), pathOf(GetParam().width));
+    EXPECT_FALSE(messageShown());
+    QTest::keyClicks(form->DBEditpath1, u"x"_qs);
+    EXPECT_EQ(form->DBEditpath1->text(), pathOf(GetParam().width)) << "one character more is refused";
+    EXPECT_TRUE(messageShown());
+    EXPECT_EQ(messageText(), tooLongMessage());
+    QTest::mouseClick(form->LMDShapeButton1, Qt::LeftButton);
+    EXPECT_EQ(table().slotField(SlotFamily::Path, GetParam().slot), pathOf(GetParam().width));
+}
+
+TEST_P(VerkeditPathWidthTest, APastedPathThatDoesNotFitIsRefusedWhole)
+{
+    auto form = open(Formverkedit::Mode::Properties, GetParam().slot);
+    const QString stored = form->DBEditpath1->text();
+    form->DBEditpath1->end(false);
+    form->DBEditpath1->insert(QString(GetParam().width, QLatin1Char('q'))); // as a paste inserts
+    EXPECT_EQ(form->DBEditpath1->text(), stored);
+    EXPECT_EQ(messageText(), tooLongMessage());
+}
+
+TEST_P(VerkeditPathWidthTest, ABrowsedPathThatDoesNotFitIsRefused)
+{
+    auto form = open(Formverkedit::Mode::Properties, GetParam().slot);
+    const QString stored = form->DBEditpath1->text();
+    browse.answers.push_back(pathOf(GetParam().width + 1));
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(form->DBEditpath1->text(), stored);
+    EXPECT_EQ(messageText(), tooLongMessage());
+    browse.answers.push_back(pathOf(GetParam().width));
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(form->DBEditpath1->text(), pathOf(GetParam().width));
+}
+
+TEST_P(VerkeditPathWidthTest, OkNeverStoresACutPath)
+{
+    auto form = open(Formverkedit::Mode::Properties, GetParam().slot);
+    const QString stored = table().slotField(SlotFamily::Path, GetParam().slot);
+    form->DBEditpath1->setText(pathOf(GetParam().width + 1));
+    QTest::mouseClick(form->LMDShapeButton1, Qt::LeftButton);
+    EXPECT_TRUE(form->isVisible()) << "the window stays open";
+    EXPECT_EQ(messageText(), tooLongMessage());
+    EXPECT_EQ(table().slotField(SlotFamily::Path, GetParam().slot), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, VerkeditPathWidthTest,
+                         testing::Values(PathWidthCase{1, 150}, PathWidthCase{2, 100}, PathWidthCase{5, 100}),
+                         [](const auto &info) { return "slot" + std::to_string(info.param.slot); });
 
 // O K, Enter in the name input, and Abbrechen after editing all three inputs.
 struct PropertiesCase {
@@ -278,6 +368,39 @@ const TransferCase kTransferCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, VerkeditTransferTest, testing::ValuesIn(kTransferCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Slot 1 holds longer paths than the others: such a path is not copied or moved into a slot
+// that would cut it (the first free slot of "Spiele" is 3, of "Arbeit" itself 6; a move on its own
+// desk takes slot 1 itself, which holds the path).
+TEST_F(VerkeditTest, APathTheTargetSlotCannotHoldIsNeitherCopiedNorMoved)
+{
+    const QString longPath = u"/"_qs + QString(119, QLatin1Char('l'));
+    table().edit();
+    table().setSlotField(SlotFamily::Path, 1, longPath);
+    table().post();
+    const std::pair<Formverkedit::Mode, QString> transfers[] = {
+        {Formverkedit::Mode::Copy, u"Spiele"_qs},
+        {Formverkedit::Mode::Copy, u"Arbeit"_qs},
+        {Formverkedit::Mode::Move, u"Spiele"_qs},
+    };
+    for (const auto &[mode, desk] : transfers) {
+        {
+            auto form = open(mode, 1);
+            choose(*form, desk);
+            QTest::mouseClick(mode == Formverkedit::Mode::Copy ? form->btncopy : form->btnverschieben,
+                              Qt::LeftButton);
+            EXPECT_TRUE(form->isVisible()) << desk.toStdString();
+            EXPECT_EQ(messageText(),
+                      u"Der Pfad ist zu lang: an dieser Stelle fasst eine Verknüpfung höchstens 100 Zeichen."_qs);
+            EXPECT_EQ(table().currentDeskName(), u"Arbeit"_qs);
+            EXPECT_EQ(table().slotField(SlotFamily::Visible, 1), u"true"_qs);
+            EXPECT_EQ(table().slotField(SlotFamily::Path, 1), longPath);
+            EXPECT_EQ(table().slotField(SlotFamily::Visible, 6), u"false"_qs);
+            EXPECT_EQ(slotText(u"Spiele"_qs, SlotFamily::Visible, 3), u"false"_qs);
+            form->close();
+        }
+    }
+}
 
 TEST_F(VerkeditTest, ADeskListTextThatNamesNoDeskChangesNothing)
 {

@@ -186,6 +186,68 @@ TEST_F(WizardTest, EmptyPathAndEmptyNameAreRefusedWithTheirMessages)
     EXPECT_EQ(table().slotField(SlotFamily::Path, 3), u"/opt/target3"_qs);
 }
 
+// The path input holds what the wizard's slot holds: 150 characters in slot 1, 100 in the others.
+// A longer path, typed or browsed, is refused with a message; the wizard stays on page 1 and
+// nothing is stored cut.
+struct WizardPathWidth {
+    bool folderWizard;
+    int slot;
+    int width;
+};
+
+class WizardPathWidthTest : public WizardTest, public testing::WithParamInterface<WizardPathWidth> {
+protected:
+    std::unique_ptr<ShortcutWizard> openIt()
+    {
+        if (GetParam().folderWizard)
+            return openWizard<Formshortcutordner>(GetParam().slot);
+        return openWizard<Formshortcut>(GetParam().slot);
+    }
+    static QString pathOf(int length) { return u"/"_qs + QString(length - 1, QLatin1Char('p')); }
+    QString tooLongMessage() const
+    {
+        return u"Der Pfad ist zu lang: an dieser Stelle fasst eine Verknüpfung höchstens %1 Zeichen."_qs.arg(
+            GetParam().width);
+    }
+};
+
+TEST_P(WizardPathWidthTest, APathLongerThanTheSlotHoldsIsRefused)
+{
+    auto wizard = openIt();
+    type(wizard->Edit1, pathOf(GetParam().width) + u"x"_qs);
+    EXPECT_EQ(wizard->Edit1->text(), pathOf(GetParam().width)) << "typing stops at the width";
+    EXPECT_EQ(messageText(), tooLongMessage());
+
+    app->formmessage()->hide();
+    type(wizard->Edit1, u"/kurz"_qs);
+    browse.answers.push_back(pathOf(GetParam().width + 1));
+    click(wizard->LMDShapeButton1);
+    EXPECT_EQ(wizard->Edit1->text(), u"/kurz"_qs) << "a browsed path that does not fit is refused";
+    EXPECT_TRUE(messageShown());
+    EXPECT_EQ(messageText(), tooLongMessage());
+
+    app->formmessage()->hide();
+    wizard->Edit1->setText(pathOf(GetParam().width + 1));
+    click(wizard->Buttonweiter);
+    EXPECT_EQ(wizard->currentPage(), 1) << "a path that does not fit goes no further";
+    EXPECT_TRUE(messageShown());
+
+    browse.answers.push_back(pathOf(GetParam().width));
+    click(wizard->LMDShapeButton1);
+    click(wizard->Buttonweiter);
+    wizard->Edit4->setText(u"Lang"_qs);
+    click(wizard->Buttonweiter);
+    EXPECT_EQ(table().slotField(SlotFamily::Path, GetParam().slot), pathOf(GetParam().width));
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, WizardPathWidthTest,
+                         testing::Values(WizardPathWidth{false, 1, 150}, WizardPathWidth{false, 3, 100},
+                                         WizardPathWidth{true, 3, 100}),
+                         [](const auto &info) {
+                             return std::string(info.param.folderWizard ? "folder" : "file") + "Slot" +
+                                    std::to_string(info.param.slot);
+                         });
+
 TEST_F(WizardTest, BackKeepsTheInputsAndTheBrowsedFileStaysTheProposal)
 {
     auto wizard = openWizard<Formshortcut>();

@@ -1,12 +1,15 @@
-// Icon interaction: hovered slot and hint, dragging by the grab point, grid snap on release and
-// storing the positions.
+// Icon interaction: hovered slot and hint, clicks that leave the icon alone, dragging by the grab
+// point, grid snap on the drop and storing the positions.
 #include "deskfixture.h"
 
+#include "common/ui/formmessage.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskwidgets.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+
+#include <ostream>
 
 namespace tavrin::test {
 namespace {
@@ -25,6 +28,7 @@ protected:
         showDesk(QStringLiteral("online"));
     }
 
+public:
     // Sends a mouse event to an icon at a point in the icon's own coordinates.
     void mouse(int slot, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
     {
@@ -36,10 +40,21 @@ protected:
     {
         mouse(slot, QEvent::MouseMove, {5, 5}, Qt::NoButton, held);
     }
-    void release(int slot, Qt::MouseButton button = Qt::LeftButton)
+    void press(int slot, Qt::MouseButton button = Qt::LeftButton, QPoint at = {15, 12})
     {
-        mouse(slot, QEvent::MouseButtonRelease, {15, 12}, button, Qt::NoButton);
+        mouse(slot, QEvent::MouseButtonPress, at, button, button);
     }
+    void release(int slot, Qt::MouseButton button = Qt::LeftButton, QPoint at = {15, 12})
+    {
+        mouse(slot, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    }
+    // A press on the grab point and a move far beyond the drag distance: the icon follows.
+    void startDrag(int slot)
+    {
+        press(slot);
+        mouse(slot, QEvent::MouseMove, {115, 112}, Qt::NoButton, Qt::LeftButton);
+    }
+protected:
     QPoint stored(int slot)
     {
         return {table().slotIntField(SlotFamily::Left, slot), table().slotIntField(SlotFamily::Top, slot)};
@@ -63,6 +78,7 @@ TEST_F(IconInteraction, DraggingKeepsTheGrabPointUnderThePointerAndTheCaptionFol
 {
     const QPoint icon = window->Image(2)->pos();
     const QPoint caption = window->Label(2)->pos();
+    press(2);
     mouse(2, QEvent::MouseMove, {40, 30}, Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(window->Image(2)->pos(), icon + QPoint(25, 18));
     EXPECT_EQ(window->Label(2)->pos(), caption + QPoint(25, 18));
@@ -80,6 +96,7 @@ class DropOnGrid : public IconInteraction, public testing::WithParamInterface<Dr
 
 TEST_P(DropOnGrid, ReleaseSnapsTheIconAndItsCaptionAndStoresAllPositions)
 {
+    startDrag(2);
     window->Image(2)->move(GetParam().at);
     release(2);
     EXPECT_EQ(window->Image(2)->pos(), GetParam().snapped);
@@ -98,12 +115,13 @@ INSTANTIATE_TEST_SUITE_P(Drops, DropOnGrid,
                              return "left" + number(info.param.at.x()) + "top" + number(info.param.at.y());
                          });
 
-TEST_F(IconInteraction, EveryReleaseStoresAll48FreeSlotsIncludedWithoutSnappingHiddenIcons)
+TEST_F(IconInteraction, EveryDropStoresAll48FreeSlotsIncludedWithoutSnappingHiddenIcons)
 {
     window->Image(1)->move(590, 300);
     window->Image(4)->move(630, 300);
     window->Image(12)->move(333, 333); // hidden: keeps its place, is stored as it is
-    release(7, Qt::RightButton);
+    startDrag(7);
+    release(7);
     EXPECT_EQ(window->Image(1)->pos(), QPoint(580, 328));
     EXPECT_EQ(window->Image(4)->pos(), QPoint(580, 328)) << "two icons in one cell lie on each other";
     EXPECT_EQ(stored(12), QPoint(333, 333));
@@ -115,6 +133,98 @@ TEST_F(IconInteraction, EveryReleaseStoresAll48FreeSlotsIncludedWithoutSnappingH
     EXPECT_EQ(Formmain::designPosition(48), QPoint(672, 424));
     EXPECT_TRUE(table().locate(QStringLiteral("other")));
     EXPECT_EQ(table().slotField(SlotFamily::Left, 3), QString()) << "the other desk is not written";
+}
+
+// Presses and releases without a drag: the icon stays where it stands, off the grid too, and
+// nothing is snapped or stored, so that both clicks of a double-click land on the icon.
+struct Click {
+    const char *name;
+    void (*run)(IconInteraction &, int slot);
+    friend void PrintTo(const Click &c, std::ostream *os) { *os << c.name; }
+};
+
+class ClickOnIcon : public IconInteraction, public testing::WithParamInterface<Click> {};
+
+TEST_P(ClickOnIcon, LeavesTheIconsWhereTheyAreAndStoresNothing)
+{
+    // Slot 2 stands where the wizards put a new shortcut: off the grid, stored there.
+    table().edit();
+    table().setSlotIntField(SlotFamily::Left, 2, 400);
+    table().setSlotIntField(SlotFamily::Top, 2, 944);
+    table().post();
+    window->DrawCurrentDesk();
+    window->Image(1)->move(590, 300); // moved on screen only: a store would write it
+    ASSERT_EQ(window->Image(2)->pos(), QPoint(400, 944));
+    const QPoint caption = window->Label(2)->pos();
+
+    GetParam().run(*this, 2);
+
+    EXPECT_EQ(window->Image(2)->pos(), QPoint(400, 944));
+    EXPECT_EQ(window->Label(2)->pos(), caption);
+    EXPECT_EQ(window->Image(1)->pos(), QPoint(590, 300)) << "nothing was snapped";
+    EXPECT_EQ(stored(2), QPoint(400, 944));
+    EXPECT_EQ(stored(1), QPoint(100, 88)) << "nothing was stored";
+}
+
+const Click kClicks[] = {
+    {"PressAndRelease", [](IconInteraction &t, int slot) {
+         t.press(slot);
+         t.release(slot);
+     }},
+    {"MovedWithinTheDragDistance", [](IconInteraction &t, int slot) {
+         const int within = QApplication::startDragDistance() - 1;
+         t.press(slot, Qt::LeftButton, {10, 10});
+         t.mouse(slot, QEvent::MouseMove, {10 + within, 10}, Qt::NoButton, Qt::LeftButton);
+         t.release(slot, Qt::LeftButton, {10 + within, 10});
+     }},
+    {"DoubleClick", [](IconInteraction &t, int slot) {
+         t.press(slot);
+         t.release(slot);
+         t.mouse(slot, QEvent::MouseButtonDblClick, {15, 12}, Qt::LeftButton, Qt::LeftButton);
+         t.mouse(slot, QEvent::MouseMove, {16, 12}, Qt::NoButton, Qt::LeftButton);
+         t.release(slot);
+     }},
+    {"RightClick", [](IconInteraction &t, int slot) {
+         t.press(slot, Qt::RightButton);
+         t.release(slot, Qt::RightButton);
+     }},
+    {"LeftButtonHeldFromElsewhere", [](IconInteraction &t, int slot) {
+         t.mouse(slot, QEvent::MouseMove, {115, 112}, Qt::NoButton, Qt::LeftButton);
+         t.release(slot);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clicks, ClickOnIcon, testing::ValuesIn(kClicks),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(IconInteraction, TheDragBeginsAtTheDragDistanceAndThenJumpsToTheGrabPoint)
+{
+    const QPoint icon = window->Image(2)->pos();
+    window->Image(1)->move(590, 300);
+    const int distance = QApplication::startDragDistance();
+    press(2, Qt::LeftButton, {10, 10});
+    mouse(2, QEvent::MouseMove, {10 + distance - 1, 10}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(window->Image(2)->pos(), icon);
+    mouse(2, QEvent::MouseMove, {10 + distance, 10}, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(window->Image(2)->pos(), icon + QPoint(10 + distance - 15, 10 - 12));
+    release(2);
+    EXPECT_EQ(stored(1), QPoint(580, 328)) << "the drop snapped and stored the shown icons";
+}
+
+TEST_F(IconInteraction, ALaunchThatFailsIsToldInTheMessageWindowWithThePath)
+{
+    // Slot 3's target /opt/editor/edit is not there; the icon and the caption launch alike.
+    for (QWidget *target : {static_cast<QWidget *>(window->Image(3)), static_cast<QWidget *>(window->Label(3))}) {
+        if (app->formmessage())
+            app->formmessage()->hide();
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(target->mapToGlobal(QPoint(5, 5))),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+        ASSERT_NE(app->formmessage(), nullptr);
+        EXPECT_TRUE(app->formmessage()->isVisible()) << target->objectName().toStdString();
+        EXPECT_EQ(app->formmessage()->Label1()->text(),
+                  QStringLiteral("Das Element konnte nicht gestartet werden:\n/opt/editor/edit"));
+    }
 }
 
 TEST_F(IconInteraction, NothingIsStoredWhileABlankNewDeskIsPending)

@@ -1,6 +1,7 @@
 // Start-up, desk-name label placement, display change and shutdown of the desk window.
 #include "deskfixture.h"
 
+#include "common/lang/messagekeys.h"
 #include "common/settings/settingsstream.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskwidgets.h"
@@ -128,6 +129,38 @@ TEST_F(StartUp, TheLanguageOfTheSettingsFileRelabelsTheWindow)
     window->close();
     EXPECT_EQ(app->language().file(), nullptr) << "closing releases the language file";
     EXPECT_EQ(readSettingsStream(programFile(QStringLiteral("tavrinlan.dat"))), QStringLiteral("EN"));
+}
+
+// The box of a second start whose running copy does not answer speaks the language of the
+// settings file where its language file gives the text, else German.
+TEST_F(StartUp, TheMessageOfAStartThatEndsAtOnceFollowsTheSettingsLanguage)
+{
+    QFile english(programFile(QStringLiteral("English.ini")));
+    ASSERT_TRUE(english.open(QIODevice::WriteOnly));
+    english.write("[Misc]\nmssrunning=Tavrin Desktop is already running!!!!!\n");
+    english.close();
+    QFile spanish(programFile(QStringLiteral("Spanish.ini")));
+    ASSERT_TRUE(spanish.open(QIODevice::WriteOnly));
+    spanish.write("[Misc]\nmssname=Ya existe\n");
+    spanish.close();
+    const struct {
+        const char *code; // nullptr: no settings file
+        const char *expected;
+    } cases[] = {
+        {"EN", "Tavrin Desktop is already running!!!!!"},
+        {"SP", "Tavrin Desktop läuft bereits!!!!!"}, // the file lacks the key
+        {"GE", "Tavrin Desktop läuft bereits!!!!!"}, // no German.ini in this folder
+        {nullptr, "Tavrin Desktop läuft bereits!!!!!"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(programFile(QStringLiteral("tavrinlan.dat")));
+        if (c.code)
+            ASSERT_TRUE(writeSettingsStream(programFile(QStringLiteral("tavrinlan.dat")), SettingsEdit::Language,
+                                            QString::fromLatin1(c.code)));
+        DeskApplication starting(dir.path());
+        EXPECT_EQ(starting.startupMessageText(msg::mssrunning), QString::fromUtf8(c.expected))
+            << (c.code ? c.code : "none");
+    }
 }
 
 TEST_F(StartUp, TheDeskNameKeepsItsRightEdge30PixelsFromTheScreenEdge)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs the desk program from a copy of the program folder on a private Xvfb display and checks it
 # from the outside: the desk drawn from a seeded table (pixels of a screenshot), dragging an icon
-# (positions in the table), double-click launches (a script records its folder and arguments), the
-# refused second copy, and the settings files written when the program is told to end or closed by
-# a window manager.
+# (positions in the table), double-click launches (a script records its folder and arguments), a
+# second start handing over to the running copy (a box only when that copy does not answer), the
+# window's hints after hiding and showing, and the settings files written when the program is told
+# to end or closed by a window manager.
 set -euo pipefail
 
 program_dir=$1
@@ -131,25 +132,37 @@ check_eq "icon double-click ran the target in its folder with split arguments" \
   "$work/target dir|first arg|second" "$(paste -sd'|' "$work/icon.out" 2>/dev/null)"
 check_eq "caption double-click launched slot 7" "$work/target dir|seven" "$(paste -sd'|' "$work/caption.out" 2>/dev/null)"
 
-# ---- a second copy shows its message and ends; the first one runs on.
+# ---- a second start hands over to the running copy and ends at once, without a box.
+(cd "$work" && exec "$app/tavrindesktop" >"$work/second.log" 2>&1) &
+second_pid=$!
+second_status=0
+wait_for 20 '! kill -0 "$second_pid" 2>/dev/null' || { fail "the second start did not end"; kill "$second_pid"; }
+wait "$second_pid" || second_status=$?
+check_eq "the second start ended normally" 0 "$second_status"
+check_eq "the second start showed no window" "" "$(xdotool search --pid "$second_pid" 2>/dev/null)"
+check_eq "the second start created no desk window" 1 "$(xdotool search --name '^Formmain$' | wc -l)"
+kill -0 "$desk_pid" && echo "ok: the first copy still runs" || fail "the first copy ended"
+
+# ---- a running copy that does not answer (stopped): the second start shows its message box.
+kill -STOP "$desk_pid"
 (cd "$work" && exec "$app/tavrindesktop" >"$work/second.log" 2>&1) &
 second_pid=$!
 box=
 wait_for 30 'box=$(xdotool search --pid "$second_pid" --onlyvisible 2>/dev/null | head -n1); [[ -n $box ]]' || true
 if [[ -n $box ]]; then
-  echo "ok: the second copy shows a message box"
+  echo "ok: the second start shows a message box when the running copy does not answer"
   # No window manager: give the box the input focus, then press Enter on it.
   xdotool windowfocus --sync "$box" 2>/dev/null || true
   xdotool key Return
 else
-  fail "the second copy showed no message box"
+  fail "the second start showed no message box although the running copy did not answer"
 fi
 second_status=0
-wait_for 20 '! kill -0 "$second_pid" 2>/dev/null' || { fail "the second copy did not end"; kill "$second_pid"; }
+wait_for 20 '! kill -0 "$second_pid" 2>/dev/null' || { fail "the second start did not end"; kill "$second_pid"; }
 wait "$second_pid" || second_status=$?
-check_eq "the second copy ended normally" 0 "$second_status"
-check_eq "the second copy created no desk window" 1 "$(xdotool search --name '^Formmain$' | wc -l)"
-kill -0 "$desk_pid" && echo "ok: the first copy still runs" || fail "the first copy ended"
+kill -CONT "$desk_pid"
+check_eq "the second start ended normally after its box" 0 "$second_status"
+kill -0 "$desk_pid" && echo "ok: the first copy runs on" || fail "the first copy ended"
 
 # ---- ending the program (session end) writes both settings files.
 rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
@@ -177,23 +190,54 @@ check_eq "settings files written when ended from the error box" "211 81" \
   "$(stat -c %s "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat" 2>/dev/null | paste -sd' ')"
 sqlite3 "$db" "UPDATE dbdetails SET color = 'clNavy' WHERE desktop = 'online';"
 
-# ---- under a window manager: the window keeps out of the task bar, and the manager's close
-# request (Alt+F4) writes the settings files too.
+# ---- under a window manager and a notification area: the window keeps out of the task bar, also
+# after it has been hidden (a double-click on the background) and brought back by a second start;
+# the manager's close request (Alt+F4) writes the settings files too.
 start_wm 100 || fail "the window manager did not start"
+unset DBUS_SESSION_BUS_ADDRESS # the tray icon goes to trayer's XEmbed tray
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true --expand false \
+  --transparent false >/dev/null 2>&1 &
+pids+=($!)
+wait_for 20 'xdotool search --classname trayer >/dev/null 2>&1' || fail "trayer did not start"
 start_desk
 wait_for 60 'test -n "$(desk_window)"' || fail "no desk window under the window manager"
 window=$(desk_window)
-if xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR; then
-  echo "ok: the desk window asks to be left out of the task bar"
+skips_taskbar() {
+  local state
+  state=$(xprop -id "$window" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]]
+}
+# The window exists before it is mapped; the window manager's state and focus need it mapped.
+desk_mapped() { xdotool search --onlyvisible --name "^Formmain$" 2>/dev/null | grep -qx "$window"; }
+wait_for 30 desk_mapped || fail "the desk window was not mapped"
+if skips_taskbar; then
+  echo "ok: the desk window asks to be left out of the task bar and the pager"
 else
-  fail "the desk window has no _NET_WM_STATE_SKIP_TASKBAR"
+  fail "the desk window lacks _NET_WM_STATE_SKIP_TASKBAR or _SKIP_PAGER: $(xprop -id "$window" _NET_WM_STATE)"
+fi
+# The tray icon is a window of the program too: the splash is the one titled "Tavrin Desktop".
+wait_for 30 '[[ -z $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "^Tavrin Desktop\$" 2>/dev/null) ]]' ||
+  fail "the start-up splash did not go: $(for w in $(xdotool search --onlyvisible --pid "$desk_pid"); do
+    xdotool getwindowname "$w"; xdotool getwindowgeometry "$w"; done 2>&1 | paste -sd' ')"
+# A double-click on the background (between the icon rows) hides the desk window.
+xdotool mousemove --sync 1000 200 sleep 0.3 click --repeat 2 --delay 80 1
+wait_for 20 '! desk_mapped' || fail "a double-click on the background did not hide the desk window"
+# A second start brings the hidden window back and ends without a box.
+(cd "$work" && exec "$app/tavrindesktop" >"$work/second.log" 2>&1) &
+second_pid=$!
+second_status=0
+wait_for 20 '! kill -0 "$second_pid" 2>/dev/null' || { fail "the second start did not end"; kill "$second_pid"; }
+wait "$second_pid" || second_status=$?
+check_eq "the second start ended normally" 0 "$second_status"
+check_eq "the second start showed no window" "" "$(xdotool search --pid "$second_pid" 2>/dev/null)"
+wait_for 20 desk_mapped && echo "ok: the second start brought the hidden desk window back" ||
+  fail "the second start did not bring the desk window back"
+if skips_taskbar; then
+  echo "ok: the desk window stays out of the task bar and the pager after hiding and showing"
+else
+  fail "after hiding and showing the desk window lacks a skip hint: $(xprop -id "$window" _NET_WM_STATE)"
 fi
 rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
-# Alt+F4 must reach the desk window, not the splash.
-wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
-# The window exists before it is mapped; focus needs it mapped.
-wait_for 30 'xdotool search --onlyvisible --name "^Formmain$" 2>/dev/null | grep -qx "$window"' ||
-  fail "the desk window was not mapped"
 xdotool windowfocus --sync "$window" key alt+F4
 status=0
 wait_for 20 '! kill -0 "$desk_pid" 2>/dev/null' || { fail "Alt+F4 did not end the program"; kill -KILL "$desk_pid"; }
@@ -202,6 +246,18 @@ desk_pid=
 check_eq "the window manager's close ended the program cleanly" 0 "$status"
 check_eq "settings files written on the window manager's close" "211 81" \
   "$(stat -c %s "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat" 2>/dev/null | paste -sd' ')"
+
+# ---- a folder where the lock file belongs is no running copy: the program says so and starts.
+rm -f "$XDG_RUNTIME_DIR/tavrin-desktop.lock"
+mkdir "$XDG_RUNTIME_DIR/tavrin-desktop.lock"
+start_desk
+wait_for 60 'test -n "$(desk_window)"' || fail "no desk window with a folder at the lock path"
+wait_for 20 'grep -q "tavrin-desktop.lock cannot be used" "$work/desk.log"' &&
+  echo "ok: the folder at the lock path is reported" || fail "the folder at the lock path was not reported"
+status=0
+stop_desk || status=$?
+check_eq "the program with an unusable lock path ended cleanly" 0 "$status"
+rmdir "$XDG_RUNTIME_DIR/tavrin-desktop.lock"
 kill "$wm_pid" 2>/dev/null || true
 
 finish "all end-to-end checks passed"

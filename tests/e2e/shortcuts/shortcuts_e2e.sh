@@ -2,8 +2,8 @@
 # Builds a desk of shortcuts with the mouse and the keyboard only, on a private Xvfb display under
 # openbox: the desk menu's "Neue Verknüpfung " -> "mit einer Datei" runs the file wizard (typed
 # path and parameters, "Weiter  >", a name, finish), the new icon launches its target on a
-# double-click, and the icon menu changes its caption (properties), copies it to a second desk,
-# moves it back and deletes it. The table is read with sqlite3 after each step.
+# double-click where it stands, and the icon menu changes its caption (properties), copies it to a
+# second desk, moves it back and deletes it. The table is read with sqlite3 after each step.
 set -euo pipefail
 
 program_dir=$1
@@ -115,14 +115,12 @@ import -window root "$work/shot.png"
 pixel=$(convert "$work/shot.png" -format "%[hex:u.p{$icon_x,$icon_y}]" info: | cut -c1-6)
 [[ $pixel != 008080 ]] && echo "ok: the new icon is drawn at its place" || fail "no icon drawn at 400,$((desk_height - 80))"
 
-# ---- the first release on the icon snaps it to the grid (and stores the place); then a
-# double-click on its new place launches it with its parameters.
-xdotool mousemove "$icon_x" "$icon_y" sleep 0.3 click 1
-wait_for 10 'test "$(q online "left || top")" != "400$((desk_height - 80))"' || fail "the icon was not snapped to the grid"
-icon_x=$((desk_x + $(q online left) + 16)); icon_y=$((desk_y + $(q online top) + 14))
-xdotool mousemove "$icon_x" "$icon_y" sleep 0.3 click --repeat 2 --delay 80 1
+# ---- a click on the new icon (off the grid) is not a drag: the icon stays where it stands, so
+# that a double-click there launches it with its parameters.
+xdotool mousemove "$icon_x" "$icon_y" sleep 0.3 click 1 sleep 0.5 click --repeat 2 --delay 80 1
 wait_for 15 'test -f "$work/launch.out"' || true
 check_eq "double-click launched the new shortcut with its parameters" "hello" "$(cat "$work/launch.out" 2>/dev/null || echo missing)"
+check_eq "the clicks left the new shortcut where it was" "400,$((desk_height - 80))" "$(q online "left || ',' || top")"
 
 # Opens item <downs> of the icon menu on the new icon.
 icon_menu() {
