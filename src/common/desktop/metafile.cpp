@@ -200,11 +200,10 @@ template <typename Visit> void forEachWmfRecord(const QByteArray &data, qsizetyp
 
 constexpr quint32 kPlaceableKey = 0x9AC6CDD7;
 constexpr int kScreenDpi = 96;
-constexpr int kMaxSide = 8192; // refuses absurd sizes from a damaged header
 
 } // namespace
 
-QImage renderWindowsMetafile(const QByteArray &data)
+QImage renderWindowsMetafile(const QByteArray &data, int maxSide)
 {
     qsizetype at = 0;
     std::optional<QRect> placeableBox;
@@ -252,7 +251,7 @@ QImage renderWindowsMetafile(const QByteArray &data)
         frame = QRect(windowOrigin, windowExtent);
         size = windowExtent;
     }
-    if (size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide)
+    if (size.isEmpty() || size.width() > maxSide || size.height() > maxSide)
         return {};
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -339,7 +338,7 @@ QImage renderWindowsMetafile(const QByteArray &data)
     return image;
 }
 
-QImage renderEnhancedMetafile(const QByteArray &data)
+QImage renderEnhancedMetafile(const QByteArray &data, int maxSide)
 {
     Reader header(data, 0, data.size());
     const quint32 type = header.u32();
@@ -348,7 +347,7 @@ QImage renderEnhancedMetafile(const QByteArray &data)
     if (!header.ok() || type != 1 || data.size() < 44 || data.mid(40, 4) != " EMF")
         return {};
     const QSize size(right - left + 1, bottom - top + 1);
-    if (size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide)
+    if (size.isEmpty() || size.width() > maxSide || size.height() > maxSide)
         return {};
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

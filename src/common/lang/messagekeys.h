@@ -58,6 +58,9 @@ inline constexpr MessageKey mssupdate9{"mssupdate9", u"Installierte Version:"};
 // The settings window's "Online Update" when the update program cannot be started; the
 // program's path follows on the next line.
 inline constexpr MessageKey mssupdstart{"mssupdstart", u"Das Update-Programm konnte nicht gestartet werden:"};
+// A language file refused for its size; its path follows on the next line. The built-in texts stay.
+inline constexpr MessageKey msslangsize{"msslangsize",
+                                        u"Die Sprachdatei wird nicht gelesen, da sie viel zu groß ist:"};
 } // namespace msg
 
 // Every message key, for checks over the language files.
@@ -67,6 +70,6 @@ inline constexpr std::array kAllMessageKeys = {
     msg::mssname2,   msg::mssverk1,   msg::msscopy,    msg::mssverschi, msg::mssnodesk, msg::mssverk3,
     msg::mssverkx,   msg::mssupdate1, msg::mssupdate2, msg::mssupdate3, msg::mssupdate4,
     msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9,
-    msg::mssupdstart};
+    msg::mssupdstart, msg::msslangsize};
 
 } // namespace tavrin

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrin {
 namespace {
@@ -187,6 +191,31 @@ TEST_F(PictureFile, MetafilesAreDrawnAtTheirOwnSize)
     EXPECT_EQ(emf.pixelColor(60, 20), QColor(Qt::green));
     EXPECT_EQ(emf.pixelColor(79, 39), QColor(Qt::green));
     EXPECT_EQ(emf.pixelColor(10, 20).alpha(), 0);
+}
+
+// A background picture that is no regular file, or far beyond any real size, is refused at once,
+// without waiting for a FIFO's writer or reading the file; the alarm ends a test that would wait.
+TEST_F(PictureFile, APathThatIsNoRegularFileOrFarTooLargeIsRefusedAtOnce)
+{
+    const QString fifo = dir.filePath(QStringLiteral("back.bmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.bmp")));
+    const QString huge = write(QStringLiteral("huge.bmp"), encoded(filled({4, 4}, Qt::red), "bmp"));
+    ASSERT_TRUE(QFile::resize(huge, kLargestPictureFile + 1)); // sparse: costs no disk
+    ::alarm(20);
+    for (const QString &path : {fifo, dir.filePath(QStringLiteral("folder.bmp")), huge})
+        EXPECT_THROW(loadPictureFile(path), PictureError) << path.toStdString();
+    ::alarm(0);
+}
+
+TEST(PictureData, DispatchesByTheExtensionAsTheFileLoaderDoes)
+{
+    EXPECT_EQ(decodePictureData(redHalfWmf(), QStringLiteral("wmf")).size(), QSize(100, 50));
+    EXPECT_TRUE(decodePictureData(redHalfWmf(), QStringLiteral("wmf"), 99).isNull()) << "wider than allowed";
+    EXPECT_EQ(decodePictureData(greenHalfEmf(), QStringLiteral("emf")).size(), QSize(80, 40));
+    EXPECT_TRUE(decodePictureData(greenHalfEmf(), QStringLiteral("emf"), 39).isNull()) << "taller than allowed";
+    EXPECT_EQ(decodePictureData(encoded(filled({3, 2}, Qt::red), "jpg"), QStringLiteral("jpeg")).size(), QSize(3, 2));
+    EXPECT_TRUE(decodePictureData(redHalfWmf(), QStringLiteral("png")).isNull()) << "no such extension";
 }
 
 } // namespace

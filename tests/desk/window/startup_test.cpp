@@ -1,6 +1,8 @@
 // Start-up, desk-name label placement, display change and shutdown of the desk window.
 #include "deskfixture.h"
 
+#include "common/lang/languagefile.h"
+#include "common/lang/messagekeys.h"
 #include "common/settings/settingsstream.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskwidgets.h"
@@ -128,6 +130,24 @@ TEST_F(StartUp, TheLanguageOfTheSettingsFileRelabelsTheWindow)
     window->close();
     EXPECT_EQ(app->language().file(), nullptr) << "closing releases the language file";
     EXPECT_EQ(readSettingsStream(programFile(QStringLiteral("tavrinlan.dat"))), QStringLiteral("EN"));
+}
+
+TEST_F(StartUp, ALanguageFileFarBeyondAnyRealSizeIsRefusedOnceWithAMessageAndTheBuiltInTextsStay)
+{
+    QFile german(programFile(QStringLiteral("German.ini")));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.write("[Formmain]\nFormmain.wechseln1.Caption=Aus der Datei\n");
+    ASSERT_TRUE(german.resize(kLargestLanguageFile + 1));
+    german.close();
+    addDesk(QStringLiteral("online"));
+    start();
+    EXPECT_EQ(app->Editlan, QStringLiteral("GE"));
+    EXPECT_EQ(window->wechseln1->title(), QStringLiteral("Meine Desktops"));
+    EXPECT_EQ(errors, QStringList{msg::msslangsize.german() + QStringLiteral("\n") +
+                                  programFile(QStringLiteral("German.ini"))});
+    QWidget other;
+    app->applyLanguage(&other);
+    EXPECT_EQ(errors.size(), 1) << "told once";
 }
 
 TEST_F(StartUp, TheDeskNameKeepsItsRightEdge30PixelsFromTheScreenEdge)
