@@ -85,12 +85,12 @@ public:
             }
         m_objects.push_back(std::move(object));
     }
-    // EMF: the record names the index.
+    // EMF: the record names the index, which must lie inside the table the header sized; a damaged
+    // index (up to 2^32) must not make the table grow to gigabytes.
     void putObject(std::size_t index, GdiObject object)
     {
-        if (index >= m_objects.size())
-            m_objects.resize(index + 1);
-        m_objects[index] = std::move(object);
+        if (index < m_objects.size())
+            m_objects[index] = std::move(object);
     }
     void deleteObject(std::size_t index)
     {
@@ -350,9 +350,13 @@ QImage renderEnhancedMetafile(const QByteArray &data, int maxSide)
     if (size.isEmpty() || size.width() > maxSide || size.height() > maxSide)
         return {};
 
+    // nHandles of the header: the size of the object table, index 0 included.
+    const quint16 handles = data.size() >= 58 ? qFromLittleEndian<quint16>(data.constData() + 56) : 0;
+
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     Canvas canvas(image, QPoint(left, top));
+    canvas.setObjectTableSize(handles);
 
     for (qsizetype r = 0; r + 8 <= data.size();) {
         Reader rec(data, r, data.size());

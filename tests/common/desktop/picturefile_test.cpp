@@ -218,5 +218,25 @@ TEST(PictureData, DispatchesByTheExtensionAsTheFileLoaderDoes)
     EXPECT_TRUE(decodePictureData(redHalfWmf(), QStringLiteral("png")).isNull()) << "no such extension";
 }
 
+// An EMF object whose index lies beyond the header's handle count is no object of the picture: it
+// is ignored (the table never grows to what a damaged index names).
+TEST(PictureData, AnEnhancedMetafileObjectBeyondTheHandleCountIsIgnored)
+{
+    LittleEndianWriter w;
+    w.u32(1).u32(88).u32(0).u32(0).u32(79).u32(39);
+    w.u32(0).u32(0).u32(2116).u32(1058);
+    w.bytes(" EMF").u32(0x10000).u32(0).u32(0).u16(2).u16(0); // two handles: indexes 0 and 1
+    w.u32(0).u32(0).u32(0).u32(1280).u32(1024).u32(338).u32(270);
+    w.u32(39).u32(24).u32(5).u32(0).u32(0x0000FF00).u32(0); // brush 5: solid green, beyond the table
+    w.u32(37).u32(12).u32(5);
+    w.u32(37).u32(12).u32(0x80000008);
+    w.u32(43).u32(24).u32(40).u32(0).u32(79).u32(39);
+    w.u32(14).u32(20).u32(0).u32(16).u32(20);
+    const QImage image = decodePictureData(w.data, QStringLiteral("emf"));
+    ASSERT_EQ(image.size(), QSize(80, 40));
+    EXPECT_NE(image.pixelColor(60, 20), QColor(Qt::green)) << "the brush beyond the table was selected";
+    EXPECT_EQ(decodePictureData(greenHalfEmf(), QStringLiteral("emf")).pixelColor(60, 20), QColor(Qt::green));
+}
+
 } // namespace
 } // namespace tavrin
