@@ -69,14 +69,16 @@ for file in tavrinlan.dat tavrindeskdef.DAT deskstart.ini; do
   mkfifo "$app/$file"
   start_desk
   wait_for 60 'test -n "$(desk_window)"' || fail "$file FIFO: no desk window within 60 s"
-  wait_for 30 '! splash_shown' || true
   end_on_term "$file FIFO"
   if [[ -f $app/$file && ! -p $app/$file ]]; then echo "ok: $file FIFO: written as a regular file"; else fail "$file FIFO: not written as a regular file"; fi
 done
+# Read only regular files here: reading a FIFO that was left would wait for ever.
+regular() { [[ -f $1 && ! -p $1 ]]; }
 check_eq "tavrinlan.dat: the built-in language" 81 "$(stat -c %s "$app/tavrinlan.dat")"
-grep -q GE "$app/tavrinlan.dat" || fail "tavrinlan.dat: not GE"
+regular "$app/tavrinlan.dat" && grep -q GE "$app/tavrinlan.dat" || fail "tavrinlan.dat: not GE"
 check_eq "tavrindeskdef.DAT: the built-in default desk" 211 "$(stat -c %s "$app/tavrindeskdef.DAT")"
-grep -q online "$app/tavrindeskdef.DAT" || fail "tavrindeskdef.DAT: not online"
-grep -qx 'checkstart_Checked=TRUE' "$app/deskstart.ini" || fail "deskstart.ini: not the built-in TRUE"
+regular "$app/tavrindeskdef.DAT" && grep -q online "$app/tavrindeskdef.DAT" || fail "tavrindeskdef.DAT: not online"
+regular "$app/deskstart.ini" && grep -qx 'checkstart_Checked=TRUE' "$app/deskstart.ini" ||
+  fail "deskstart.ini: not the built-in TRUE"
 
 finish "all special-file checks passed"
