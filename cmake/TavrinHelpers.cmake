@@ -36,6 +36,9 @@ function(tavrin_add_fuzzer name)
   add_test(NAME fuzz.${name}
     COMMAND ${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp
             sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -print_final_stats=0 '${work}' '${F_CORPUS}'")
+  # One line per target for fuzz/run_fuzzers.sh: the executable and its seed corpus.
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets/${name}.txt
+       CONTENT "$<TARGET_FILE:${name}>\n${F_CORPUS}\n")
 endfunction()
 
 # tavrin_add_module_folders(): adds each folder two levels down (one per module, as desk/window)

@@ -6,6 +6,9 @@
 #include <QPolygon>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
+
 #include <optional>
 #include <variant>
 #include <vector>
@@ -85,12 +88,12 @@ public:
             }
         m_objects.push_back(std::move(object));
     }
-    // EMF: the record names the index.
+    // EMF: the record names the index, which must lie inside the table the header sized; a damaged
+    // index (up to 2^32) must not make the table grow to gigabytes.
     void putObject(std::size_t index, GdiObject object)
     {
-        if (index >= m_objects.size())
-            m_objects.resize(index + 1);
-        m_objects[index] = std::move(object);
+        if (index < m_objects.size())
+            m_objects[index] = std::move(object);
     }
     void deleteObject(std::size_t index)
     {
@@ -116,17 +119,20 @@ public:
     void setViewportOrigin(QPoint p) { m_viewportOrigin = p; }
     void setViewportExtent(QSize s) { m_viewportExtent = s; }
 
-    QPoint map(int x, int y) const
+    // Logical to device coordinates. Computed in double, since a damaged file may give any 32-bit
+    // coordinates, origins and extents; held to a range far outside any picture, where nothing is
+    // drawn anyway, so that no integer overflows.
+    QPoint map(double x, double y) const
     {
         double sx = 1.0, sy = 1.0;
         if (m_windowExtent && m_viewportExtent && m_windowExtent->width() && m_windowExtent->height()) {
             sx = double(m_viewportExtent->width()) / m_windowExtent->width();
             sy = double(m_viewportExtent->height()) / m_windowExtent->height();
         }
-        return QPoint(int((x - m_windowOrigin.x()) * sx) + m_viewportOrigin.x() - m_deviceOrigin.x(),
-                      int((y - m_windowOrigin.y()) * sy) + m_viewportOrigin.y() - m_deviceOrigin.y());
+        return QPoint(toDevice((x - m_windowOrigin.x()) * sx, double(m_viewportOrigin.x()) - m_deviceOrigin.x()),
+                      toDevice((y - m_windowOrigin.y()) * sy, double(m_viewportOrigin.y()) - m_deviceOrigin.y()));
     }
-    QRect mapRect(int left, int top, int right, int bottom) const
+    QRect mapRect(double left, double top, double right, double bottom) const
     {
         return QRect(map(left, top), map(right, bottom)).normalized().adjusted(0, 0, -1, -1);
     }
@@ -138,9 +144,9 @@ public:
         m_painter.drawLine(m_position, to);
         m_position = to;
     }
-    void rectangle(int l, int t, int r, int b) { m_painter.drawRect(mapRect(l, t, r, b)); }
-    void ellipse(int l, int t, int r, int b) { m_painter.drawEllipse(mapRect(l, t, r, b)); }
-    void roundRect(int l, int t, int r, int b, int w, int h)
+    void rectangle(double l, double t, double r, double b) { m_painter.drawRect(mapRect(l, t, r, b)); }
+    void ellipse(double l, double t, double r, double b) { m_painter.drawEllipse(mapRect(l, t, r, b)); }
+    void roundRect(double l, double t, double r, double b, int w, int h)
     {
         const QRect rect = mapRect(l, t, r, b);
         const QPoint corner = map(w, h) - map(0, 0);
@@ -150,6 +156,13 @@ public:
     void polyline(const QPolygon &points) { m_painter.drawPolyline(points); }
 
 private:
+    // The scaled offset cut toward zero, plus the origins' offset.
+    static int toDevice(double scaled, double offset)
+    {
+        constexpr double kFar = double(1 << 24);
+        return int(std::clamp(std::trunc(std::clamp(scaled, -kFar, kFar)) + offset, -kFar, kFar));
+    }
+
     QPainter m_painter;
     QPoint m_deviceOrigin;
     std::vector<GdiObject> m_objects;
@@ -200,11 +213,10 @@ template <typename Visit> void forEachWmfRecord(const QByteArray &data, qsizetyp
 
 constexpr quint32 kPlaceableKey = 0x9AC6CDD7;
 constexpr int kScreenDpi = 96;
-constexpr int kMaxSide = 8192; // refuses absurd sizes from a damaged header
 
 } // namespace
 
-QImage renderWindowsMetafile(const QByteArray &data)
+QImage renderWindowsMetafile(const QByteArray &data, int maxSide)
 {
     qsizetype at = 0;
     std::optional<QRect> placeableBox;
@@ -252,7 +264,7 @@ QImage renderWindowsMetafile(const QByteArray &data)
         frame = QRect(windowOrigin, windowExtent);
         size = windowExtent;
     }
-    if (size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide)
+    if (size.isEmpty() || size.width() > maxSide || size.height() > maxSide)
         return {};
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -339,7 +351,7 @@ QImage renderWindowsMetafile(const QByteArray &data)
     return image;
 }
 
-QImage renderEnhancedMetafile(const QByteArray &data)
+QImage renderEnhancedMetafile(const QByteArray &data, int maxSide)
 {
     Reader header(data, 0, data.size());
     const quint32 type = header.u32();
@@ -347,13 +359,19 @@ QImage renderEnhancedMetafile(const QByteArray &data)
     const int left = header.i32(), top = header.i32(), right = header.i32(), bottom = header.i32();
     if (!header.ok() || type != 1 || data.size() < 44 || data.mid(40, 4) != " EMF")
         return {};
-    const QSize size(right - left + 1, bottom - top + 1);
-    if (size.isEmpty() || size.width() > kMaxSide || size.height() > kMaxSide)
+    // The bounds are inclusive; any 32-bit values may stand there.
+    const qint64 width = qint64(right) - left + 1, height = qint64(bottom) - top + 1;
+    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide)
         return {};
+    const QSize size{int(width), int(height)};
+
+    // nHandles of the header: the size of the object table, index 0 included.
+    const quint16 handles = data.size() >= 58 ? qFromLittleEndian<quint16>(data.constData() + 56) : 0;
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     Canvas canvas(image, QPoint(left, top));
+    canvas.setObjectTableSize(handles);
 
     for (qsizetype r = 0; r + 8 <= data.size();) {
         Reader rec(data, r, data.size());
@@ -397,14 +415,14 @@ QImage renderEnhancedMetafile(const QByteArray &data)
         case 43: {
             const int l = p.i32(), t = p.i32(), rr = p.i32(), b = p.i32();
             if (kind == 43)
-                canvas.rectangle(l, t, rr + 1, b + 1);
+                canvas.rectangle(l, t, rr + 1.0, b + 1.0);
             else
-                canvas.ellipse(l, t, rr + 1, b + 1);
+                canvas.ellipse(l, t, rr + 1.0, b + 1.0);
             break;
         }
         case 44: {
             const int l = p.i32(), t = p.i32(), rr = p.i32(), b = p.i32(), w = p.i32(), h = p.i32();
-            canvas.roundRect(l, t, rr + 1, b + 1, w, h);
+            canvas.roundRect(l, t, rr + 1.0, b + 1.0, w, h);
             break;
         }
         case 3:

@@ -2,9 +2,9 @@
 
 #include "common/desktop/picturefile.h"
 
-#include <QImageReader>
-
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace tavrin {
 
@@ -35,13 +35,14 @@ void PictureCache::decodeAhead(const QString &path, QSize size)
 {
     size = normalSize(size);
     const FileStamp stamp = fileStamp(path);
-    if (!stamp.exists)
-        return; // load() reports the missing file
+    if (!stamp.exists || !S_ISREG(stamp.mode))
+        return; // load() reports the missing file, or the path that is no regular file
     // The format's decoder (a plugin and its library) is loaded here, on the calling thread, and
     // the worker only decodes. When the worker loaded the plugin itself, while the window thread
     // was loading Qt's other plugins, the start-up was seen to hang now and then, and the leak
-    // checker of the sanitizer builds to fail at exit.
-    QImageReader(path).canRead();
+    // checker of the sanitizer builds to fail at exit. The file itself is not opened here: only the
+    // worker reads it.
+    loadPictureDecoder(path);
     m_ahead.emplace(Ahead{path, size, stamp, std::async(std::launch::async, decodeForSize, path, size)});
 }
 

@@ -1,7 +1,8 @@
 #include "common/desktop/picturefile.h"
 
+#include "common/platform/regularfile.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
@@ -69,6 +70,50 @@ QStringList pictureFileExtensions()
             QStringLiteral("tiff")};
 }
 
+namespace {
+
+// The Qt image format that decodes a file of this extension; empty for the metafiles, which our own
+// renderer draws.
+QByteArray qtFormatOf(const QString &extension)
+{
+    if (extension == QLatin1String("wmf") || extension == QLatin1String("emf"))
+        return {};
+    if (extension == QLatin1String("ani"))
+        return QByteArrayLiteral("ico");
+    if (extension == QLatin1String("jpeg"))
+        return QByteArrayLiteral("jpg");
+    if (extension == QLatin1String("tif"))
+        return QByteArrayLiteral("tiff");
+    return extension.toLatin1();
+}
+
+} // namespace
+
+void loadPictureDecoder(const QString &path)
+{
+    const QByteArray format = qtFormatOf(QFileInfo(path).suffix().toLower());
+    if (format.isEmpty())
+        return;
+    // Asking a reader of empty data loads the format's plugin; the file is not touched.
+    QBuffer nothing;
+    QImageReader reader(&nothing, format);
+    reader.setDecideFormatFromContent(false);
+    (void)reader.canRead();
+}
+
+QImage decodePictureData(const QByteArray &data, const QString &extension, int maxMetafileSide)
+{
+    if (!pictureFileExtensions().contains(extension))
+        return {};
+    if (extension == QLatin1String("ani"))
+        return firstAniFrame(data);
+    if (extension == QLatin1String("wmf"))
+        return renderWindowsMetafile(data, maxMetafileSide);
+    if (extension == QLatin1String("emf"))
+        return renderEnhancedMetafile(data, maxMetafileSide);
+    return decode(data, qtFormatOf(extension).constData());
+}
+
 QImage loadPictureFile(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
@@ -76,26 +121,23 @@ QImage loadPictureFile(const QString &path)
     if (!known.contains(extension))
         throw PictureError(QStringLiteral("Unbekannte Bilddateierweiterung (.%1)").arg(extension));
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read, and never waited for (a FIFO would block the reader for ever).
+    const RegularFileRead file = readRegularFile(path, kLargestPictureFile);
+    switch (file.status) {
+    case RegularFileRead::Status::Read:
+        break;
+    case RegularFileRead::Status::NotRegular:
         throw PictureError(
-            QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, file.errorString()));
-    const QByteArray data = file.readAll();
-
-    QImage image;
-    if (extension == QLatin1String("ani"))
-        image = firstAniFrame(data);
-    else if (extension == QLatin1String("wmf"))
-        image = renderWindowsMetafile(data);
-    else if (extension == QLatin1String("emf"))
-        image = renderEnhancedMetafile(data);
-    else if (extension == QLatin1String("jpeg"))
-        image = decode(data, "jpg");
-    else if (extension == QLatin1String("tif"))
-        image = decode(data, "tiff");
-    else
-        image = decode(data, extension.toLatin1().constData());
-
+            QStringLiteral("Datei %1 kann nicht geöffnet werden. Sie ist keine gewöhnliche Datei.").arg(path));
+    case RegularFileRead::Status::TooLarge:
+        throw PictureError(QStringLiteral("Bild %1 ist zu groß (mehr als %2 MB).")
+                               .arg(path)
+                               .arg(kLargestPictureFile >> 20));
+    case RegularFileRead::Status::Missing:
+    case RegularFileRead::Status::Unreadable:
+        throw PictureError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, file.error));
+    }
+    const QImage image = decodePictureData(file.bytes, extension);
     if (image.isNull())
         throw PictureError(QStringLiteral("Bild %1 ist ungültig oder beschädigt.").arg(path));
     return image;

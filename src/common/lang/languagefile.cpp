@@ -1,7 +1,8 @@
 #include "common/lang/languagefile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "common/platform/regularfile.h"
+
+#include <QDir>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -111,12 +112,14 @@ LanguageFile LanguageFile::fromBytes(const QByteArray &bytes)
     return file;
 }
 
-std::shared_ptr<const LanguageFile> LanguageFile::load(const QString &path)
+std::shared_ptr<const LanguageFile> LanguageFile::load(const QString &path, bool *tooLarge)
 {
-    QFile input(path);
-    if (!QFileInfo(path).isFile() || !input.open(QIODevice::ReadOnly))
+    const RegularFileRead input = readRegularFile(path, kLargestLanguageFile);
+    if (tooLarge)
+        *tooLarge = input.status == RegularFileRead::Status::TooLarge;
+    if (!input.ok())
         return nullptr;
-    return std::make_shared<const LanguageFile>(fromBytes(input.readAll()));
+    return std::make_shared<const LanguageFile>(fromBytes(input.bytes));
 }
 
 std::optional<QString> LanguageFile::find(const QString &section, const QString &key) const
@@ -132,12 +135,13 @@ QString LanguageFile::readString(const QString &section, const QString &key, con
     return find(section, key).value_or(def);
 }
 
-std::shared_ptr<const LanguageFile> LoadLanguageFile(const QString &programDir, const QString &fileName)
+std::shared_ptr<const LanguageFile> LoadLanguageFile(const QString &programDir, const QString &fileName,
+                                                     bool *tooLarge)
 {
     QString folder = programDir;
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
-    return LanguageFile::load(folder + u'/' + fileName);
+    return LanguageFile::load(folder + u'/' + fileName, tooLarge);
 }
 
 std::optional<QString> languageFileName(const QString &code)
@@ -174,7 +178,9 @@ bool CurrentLanguage::select(const QString &code, const QString &programDir)
     const std::optional<QString> fileName = languageFileName(code);
     if (!fileName)
         return false;
-    replace(LoadLanguageFile(programDir, *fileName));
+    bool tooLarge = false;
+    replace(LoadLanguageFile(programDir, *fileName, &tooLarge));
+    m_refusedFile = tooLarge ? QDir(programDir).filePath(*fileName) : QString();
     return true;
 }
 

@@ -14,6 +14,10 @@
 
 namespace tavrin {
 
+// The largest language file that is read: the ones we ship hold a few kilobytes, so a file of this
+// size is no language file; it is refused before it is read.
+inline constexpr qint64 kLargestLanguageFile = qint64(4) << 20;
+
 // A language file read whole into memory: per window a section of replacement captions and
 // hints, and the section "Misc" with the message texts.
 //
@@ -39,8 +43,10 @@ public:
         std::vector<Entry> entries;
     };
 
-    // Reads the file at path; no file (or a file that cannot be read) gives nullptr.
-    static std::shared_ptr<const LanguageFile> load(const QString &path);
+    // Reads the file at path; no file (or a file that cannot be read, a path that is no regular
+    // file, or a file larger than kLargestLanguageFile) gives nullptr. `tooLarge`, when given, tells
+    // whether the file was refused for its size.
+    static std::shared_ptr<const LanguageFile> load(const QString &path, bool *tooLarge = nullptr);
     // Parses bytes as they would be read from a language file.
     static LanguageFile fromBytes(const QByteArray &bytes);
 
@@ -62,9 +68,9 @@ private:
 // Decodes the text of a language file: UTF-8 when valid, otherwise Windows-1252.
 QString decodeLanguageText(const QByteArray &bytes);
 
-// Opens fileName in programDir (the folder of the running executable); nullptr when there is
-// no such file.
-std::shared_ptr<const LanguageFile> LoadLanguageFile(const QString &programDir, const QString &fileName);
+// Opens fileName in programDir (the folder of the running executable); nullptr as load() gives it.
+std::shared_ptr<const LanguageFile> LoadLanguageFile(const QString &programDir, const QString &fileName,
+                                                     bool *tooLarge = nullptr);
 
 // The language codes and their files: "GE" German.ini, "EN" English.ini, "SP" Spanish.ini.
 // Codes are compared exactly; any other code selects no file.
@@ -86,9 +92,11 @@ public:
     void release() { m_file.reset(); }
 
     // For "GE", "EN" or "SP": loads that code's file from programDir and makes it current
-    // (none when the file is missing) and returns true. Any other code changes nothing and
-    // returns false.
+    // (none when the file is missing or refused) and returns true. Any other code changes nothing
+    // and returns false.
     bool select(const QString &code, const QString &programDir);
+    // The path of the file that the last select() refused for its size; empty when it did not.
+    const QString &refusedFile() const { return m_refusedFile; }
 
     // The message text of key in section "Misc": def when no file is current; the empty text
     // when the current file lacks the key; otherwise the value with its line markers expanded.
@@ -99,6 +107,7 @@ public:
 
 private:
     std::shared_ptr<const LanguageFile> m_file;
+    QString m_refusedFile;
 };
 
 } // namespace tavrin

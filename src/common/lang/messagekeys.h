@@ -68,6 +68,9 @@ inline constexpr MessageKey mssupdstart{"mssupdstart", u"Das Update-Programm kon
 inline constexpr MessageKey mssrunning{"mssrunning", u"Tavrin Desktop läuft bereits!!!!!"};
 inline constexpr MessageKey msslock{
     "msslock", u"Die Sperrdatei gegen einen zweiten Start kann nicht benutzt werden; Tavrin Desktop startet ohne sie:"};
+// A language file refused for its size; its path follows on the next line. The built-in texts stay.
+inline constexpr MessageKey msslangsize{"msslangsize",
+                                        u"Die Sprachdatei wird nicht gelesen, da sie viel zu groß ist:"};
 } // namespace msg
 
 // Every message key, for checks over the language files.
@@ -77,6 +80,6 @@ inline constexpr std::array kAllMessageKeys = {
     msg::mssname2,   msg::mssverk1,   msg::msscopy,    msg::mssverschi, msg::mssnodesk, msg::mssverk3,
     msg::mssverkx,   msg::mssupdate1, msg::mssupdate2, msg::mssupdate3, msg::mssupdate4,
     msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9,
-    msg::mssupdstart, msg::msspathlong, msg::msslaunch, msg::mssrunning, msg::msslock};
+    msg::mssupdstart, msg::msspathlong, msg::msslaunch, msg::mssrunning, msg::msslock, msg::msslangsize};
 
 } // namespace tavrin

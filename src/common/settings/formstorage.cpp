@@ -1,8 +1,9 @@
 #include "common/settings/formstorage.h"
 
+#include "common/platform/regularfile.h"
 #include "common/settings/atomicfile.h"
+#include "common/settings/settingsstream.h"
 
-#include <QFile>
 #include <QList>
 
 namespace tavrin {
@@ -79,14 +80,14 @@ std::optional<bool> parseCheckstart(QByteArrayView iniText)
     return std::nullopt;
 }
 
-bool readCheckstart(const QString &iniPath, bool current)
+bool readCheckstart(const QString &iniPath, bool current, bool *tooLarge)
 {
-    constexpr qint64 kLargest = 1 << 20;
-    QFile file(iniPath);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFileRead file = readRegularFile(iniPath, kLargestSettingsFile);
+    if (tooLarge)
+        *tooLarge = file.status == RegularFileRead::Status::TooLarge;
+    if (!file.ok())
         return current;
-    const QByteArray text = file.read(kLargest);
-    return parseCheckstart(text).value_or(current);
+    return parseCheckstart(file.bytes).value_or(current);
 }
 
 QByteArray checkstartIniText(QByteArrayView existing, bool checked)
@@ -149,12 +150,9 @@ QByteArray checkstartIniText(QByteArrayView existing, bool checked)
 
 bool writeCheckstart(const QString &iniPath, bool checked)
 {
-    QByteArray existing;
-    QFile file(iniPath);
-    if (file.open(QIODevice::ReadOnly))
-        existing = file.readAll();
-    file.close();
-    return writeFileAtomically(iniPath, checkstartIniText(existing, checked));
+    // Keeps what a readable file of ours holds; anything else is replaced by a new file.
+    const RegularFileRead file = readRegularFile(iniPath, kLargestSettingsFile);
+    return writeFileAtomically(iniPath, checkstartIniText(file.ok() ? file.bytes : QByteArray(), checked));
 }
 
 } // namespace tavrin

@@ -17,8 +17,10 @@ inline constexpr char kFormStartFileName[] = "deskstart.ini";
 // names without regard to letter case. nullopt when the key is missing or holds another value.
 std::optional<bool> parseCheckstart(QByteArrayView iniText);
 
-// The check box state read from the file; `current` when the file or the key is missing.
-bool readCheckstart(const QString &iniPath, bool current);
+// The check box state read from the file; `current` when the file or the key is missing, when the
+// path is no regular file (a FIFO is never waited for) or the file is larger than
+// kLargestSettingsFile. `tooLarge`, when given, tells whether the file was refused for its size.
+bool readCheckstart(const QString &iniPath, bool current, bool *tooLarge = nullptr);
 
 // Writes FormVersion and checkstart_Checked into the file, keeping its other sections and keys;
 // atomic (temporary file, then rename). Returns false when the file could not be written.

@@ -1,9 +1,8 @@
 #include "common/settings/settingsstream.h"
 
+#include "common/platform/regularfile.h"
 #include "common/settings/atomicfile.h"
 #include "common/settings/windows1252.h"
-
-#include <QFile>
 
 #include <cstring>
 
@@ -362,17 +361,14 @@ std::optional<QString> parseSettingsStream(QByteArrayView data)
     }
 }
 
-std::optional<QString> readSettingsStream(const QString &path)
+std::optional<QString> readSettingsStream(const QString &path, bool *tooLarge)
 {
-    // A settings stream is a few hundred bytes; anything near this size is not one of ours.
-    constexpr qint64 kLargest = 1 << 20;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFileRead file = readRegularFile(path, kLargestSettingsFile);
+    if (tooLarge)
+        *tooLarge = file.status == RegularFileRead::Status::TooLarge;
+    if (!file.ok())
         return std::nullopt;
-    const QByteArray data = file.read(kLargest + 1);
-    if (data.size() > kLargest)
-        return std::nullopt;
-    return parseSettingsStream(data);
+    return parseSettingsStream(file.bytes);
 }
 
 } // namespace tavrin

@@ -36,7 +36,13 @@ bool writeSettingsStream(const QString &path, SettingsEdit edit, const QString &
 // integer width; never reads past the data.
 std::optional<QString> parseSettingsStream(QByteArrayView data);
 
-// parseSettingsStream() of a file; nullopt also when the file is missing or cannot be read.
-std::optional<QString> readSettingsStream(const QString &path);
+// The largest settings file that is read (the stream and deskstart.ini): ours hold a few hundred
+// bytes, so a larger file is none of ours and is refused before it is read.
+inline constexpr qint64 kLargestSettingsFile = 64 * 1024;
+
+// parseSettingsStream() of a file; nullopt also when the file is missing or cannot be read, when the
+// path is no regular file (a FIFO is never waited for) or the file is larger than
+// kLargestSettingsFile. `tooLarge`, when given, tells whether the file was refused for its size.
+std::optional<QString> readSettingsStream(const QString &path, bool *tooLarge = nullptr);
 
 } // namespace tavrin

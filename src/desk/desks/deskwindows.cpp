@@ -15,9 +15,25 @@
 
 namespace tavrin {
 
+namespace {
+
+// "Beim Start anzeigen" as deskstart.ini holds it when the program starts; shown when the file gives
+// nothing.
+bool checkstartAtStart(const DeskApplication &app)
+{
+    const QString path = app.programFile(QString::fromLatin1(kFormStartFileName));
+    bool tooLarge = false;
+    const bool checked = readCheckstart(path, true, &tooLarge);
+    if (tooLarge)
+        app.reportOversizedSettingsFile(path);
+    return checked;
+}
+
+} // namespace
+
 DeskWindows::DeskWindows(DeskApplication &app, Formmain &formmain, DeskDialogs &dialogs)
     : m_app(app), m_formmain(formmain), m_dialogs(dialogs),
-      m_checkstartAtStart(readCheckstart(app.programFile(QString::fromLatin1(kFormStartFileName)), true))
+      m_checkstartAtStart(checkstartAtStart(app))
 {
     connect(m_formmain.Neu2, &QAction::triggered, this, &DeskWindows::Einstellungen1Click);
     connect(m_formmain.Umbenennen1, &QAction::triggered, this, &DeskWindows::Desktopumbenennen1Click);

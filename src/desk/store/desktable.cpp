@@ -66,6 +66,7 @@ struct DeskTable::Impl {
     sqlite::Statement selectRecord, selectNames, updateRecord, insertRecord, deleteRecord;
     sqlite::Statement begin, commit, rollback;
     QString path;
+    int busyTimeout = 5000; // milliseconds
 
     std::vector<Row> rows; // table order
     int pos = -1;          // index into rows; -1 for an empty table
@@ -255,7 +256,7 @@ void DeskTable::open(const QString &dataFolder)
     const QString where = QDir::toNativeSeparators(d->path);
     try {
         d->db.open(d->path);
-        d->db.setBusyTimeout(5000);
+        d->db.setBusyTimeout(d->busyTimeout);
 
         // Check what is there before anything is written to the file.
         createOrCheckDeskSchema(d->db, where);
@@ -313,6 +314,13 @@ void DeskTable::close()
 bool DeskTable::isOpen() const
 {
     return d->db.isOpen();
+}
+
+void DeskTable::setBusyTimeout(int milliseconds)
+{
+    d->busyTimeout = milliseconds;
+    if (d->db.isOpen())
+        d->db.setBusyTimeout(milliseconds);
 }
 
 QString DeskTable::databasePath() const

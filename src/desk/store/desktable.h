@@ -57,6 +57,9 @@ public:
     // Drops a pending edit or insert and closes the database.
     void close();
     bool isOpen() const;
+    // How long a store waits for a lock that another connection holds before it fails: 5 s unless
+    // set otherwise.
+    void setBusyTimeout(int milliseconds);
     QString databasePath() const;
 
     void first();

@@ -1,5 +1,7 @@
 #include "desk/window/deskapplication.h"
 
+#include "common/lang/messagekeys.h"
+#include "common/platform/regularfile.h"
 #include "common/ui/formmessage.h"
 #include "common/ui/translate.h"
 #include "common/settings/settingsstream.h"
@@ -24,7 +26,17 @@ DeskApplication::~DeskApplication() = default;
 
 bool DeskApplication::applyLanguage(QWidget *window)
 {
-    return ApplyLanguage(window, Editlan, m_programDir, m_language);
+    const bool applied = ApplyLanguage(window, Editlan, m_programDir, m_language);
+    // A refused file leaves the built-in (German) texts, in which the refusal is told, once.
+    const QString refused = m_language.refusedFile();
+    if (!refused.isEmpty() && !m_reportedRefusals.contains(refused)) {
+        m_reportedRefusals << refused;
+        const QString text = m_language.GetMessageText(msg::msslangsize) + QLatin1Char('\n') + refused;
+        std::fprintf(stderr, "tavrindesktop: %s\n", qPrintable(text));
+        if (!m_ending)
+            showError(text);
+    }
+    return applied;
 }
 
 void DeskApplication::ShowMessageWindow(const QString &text)
@@ -46,10 +58,26 @@ QString DeskApplication::dataFolder() const
 
 void DeskApplication::readSettings()
 {
-    if (const auto desk = readSettingsStream(programFile(QString::fromLatin1(kDefaultDeskFileName))))
+    bool tooLarge = false;
+    const QString deskPath = programFile(QString::fromLatin1(kDefaultDeskFileName));
+    if (const auto desk = readSettingsStream(deskPath, &tooLarge))
         Editdefaultdesk = *desk;
-    if (const auto language = readSettingsStream(programFile(QString::fromLatin1(kLanguageFileName))))
+    if (tooLarge)
+        reportOversizedSettingsFile(deskPath);
+    const QString languagePath = programFile(QString::fromLatin1(kLanguageFileName));
+    if (const auto language = readSettingsStream(languagePath, &tooLarge))
         Editlan = *language;
+    if (tooLarge)
+        reportOversizedSettingsFile(languagePath);
+}
+
+void DeskApplication::reportOversizedSettingsFile(const QString &path) const
+{
+    // Read before any window or language file: told on standard error only.
+    std::fprintf(stderr,
+                 "tavrindesktop: The settings file %s is larger than %lld KB and is not read; the built-in "
+                 "value stays.\n",
+                 qPrintable(path), static_cast<long long>(kLargestSettingsFile / 1024));
 }
 
 QString DeskApplication::startupMessageText(const MessageKey &key)
@@ -73,10 +101,9 @@ bool DeskApplication::updateDefaultDeskSetting() const
 {
     const QString path = programFile(QString::fromLatin1(kDefaultDeskFileName));
     const QByteArray bytes = settingsStreamBytes(SettingsEdit::DefaultDesk, Editdefaultdesk);
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.read(bytes.size() + 1) == bytes)
+    const RegularFileRead file = readRegularFile(path, bytes.size());
+    if (file.ok() && file.bytes == bytes)
         return true;
-    file.close();
     return writeDefaultDeskSetting();
 }
 

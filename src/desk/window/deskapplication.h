@@ -34,7 +34,9 @@ public:
     const DeskTable &table() const { return m_table; }
     CurrentLanguage &language() { return m_language; }
 
-    // The apply-language step of a window with the code in force (`Editlan`).
+    // The apply-language step of a window with the code in force (`Editlan`). A language file
+    // refused for its size is reported once (standard error, and the error box until the program
+    // ends); the window keeps its built-in texts.
     bool applyLanguage(QWidget *window);
 
     // The message window, made with the first message and reused; null until then.
@@ -54,12 +56,16 @@ public:
     // EN, "es" for SP, "de" for any other code.
     QString interfaceLocale() const;
 
-    // Loads `Editdefaultdesk` and `Editlan` from their files when these exist and can be read.
+    // Loads `Editdefaultdesk` and `Editlan` from their files when these exist and can be read; a
+    // path that is no regular file is never waited for, and a file refused for its size is reported.
     void readSettings();
     // A message text for a start that ends before any window is made (another copy runs): reads
     // the settings and loads the language file that `Editlan` names; the German text where that
     // file is missing or does not give the key.
     QString startupMessageText(const MessageKey &key);
+    // Tells on standard error that a settings file was refused for its size (no window exists when
+    // the settings are read).
+    void reportOversizedSettingsFile(const QString &path) const;
     // Write the settings files; a file that cannot be written is reported (once per file and
     // reason). Return whether the file was written.
     bool writeDefaultDeskSetting() const;
@@ -89,6 +95,7 @@ private:
     ErrorBox m_errorBox;
     bool m_ending = false;
     mutable QStringList m_reportedWriteFailures;
+    QStringList m_reportedRefusals;
 };
 
 } // namespace tavrin

@@ -510,7 +510,19 @@ bool Formmain::StoreIconPositions()
             table.setSlotIntField(SlotFamily::Top, slot, position.y());
         }
         table.post();
+        m_positionsUnstored = false;
     } catch (const StoreError &error) {
+        // The store has waited the table's busy time for a lock held elsewhere (or failed
+        // otherwise). The edit stays pending, and the next store (a drop, a desk switch, the
+        // program's end) tries it once more; when that fails too, the icons go back where the
+        // table has them, so that the screen shows what is stored.
+        if (m_positionsUnstored) {
+            table.cancel();
+            placeIconsAsStored();
+            m_positionsUnstored = false;
+        } else {
+            m_positionsUnstored = true;
+        }
         m_app.showError(error.text());
         return false;
     }
@@ -525,6 +537,37 @@ LaunchPlan Formmain::planSlotLaunch(int slot, const QStringList &droppedPaths) c
     options.locale = m_app.interfaceLocale();
     options.terminalVariable = qEnvironmentVariable("TERMINAL");
     return planLaunch(table.slotField(SlotFamily::Path, slot), table.slotField(SlotFamily::Param, slot), options);
+}
+
+void Formmain::placeIconsAsStored()
+{
+    const DeskTable &table = m_app.table();
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        DeskIcon *icon = Image(slot);
+        if (icon->isHidden())
+            continue;
+        try {
+            icon->move(table.slotIntField(SlotFamily::Left, slot), table.slotIntField(SlotFamily::Top, slot));
+        } catch (const StoreError &) {
+            continue; // no stored place: the icon stays where it is drawn
+        }
+        Label(slot)->move(icon->pos() + QPoint(kCaptionOffsetX, kCaptionOffsetY));
+    }
+    // A stored place outside the window is shown inside it again.
+    placeShortcutsInWindow();
+}
+
+void Formmain::storeUnstoredPositionsAtEnd()
+{
+    if (!m_positionsUnstored)
+        return;
+    m_positionsUnstored = false;
+    // Nothing may wait for a click while the program ends: a failure is told on standard error.
+    try {
+        m_app.table().post();
+    } catch (const StoreError &error) {
+        std::fprintf(stderr, "tavrindesktop: %s\n", qPrintable(error.text()));
+    }
 }
 
 void Formmain::launchSlot(int slot)
@@ -986,6 +1029,7 @@ void Formmain::endOnRequest()
 void Formmain::closeEvent(QCloseEvent *event)
 {
     m_app.beginShutdown(); // a settings file that cannot be written is reported without a box
+    storeUnstoredPositionsAtEnd();
     m_app.writeDefaultDeskSetting();
     m_app.writeLanguageSetting();
     m_app.language().release();

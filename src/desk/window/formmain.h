@@ -65,6 +65,9 @@ public:
     QString Editverk = QStringLiteral("Editverk");
     // Writes the positions of all 48 icons into the current desk record and posts it. Stores
     // nothing with no desk, or while a blank new record is pending. False when an error was shown.
+    // A failed store (the table locked by another program beyond its busy time) stays pending and
+    // is tried once more by the next store, at the latest when the window closes; when that fails
+    // too, the icons go back to the positions the table holds.
     bool StoreIconPositions();
     // Snaps every shown icon to the grid (its caption follows), then stores the positions. A
     // shortcut shown inside the window away from its stored place outside stays where it is shown.
@@ -230,6 +233,10 @@ private:
     void setCaptionColour(const QColor &colour);
     QColor colourField(const QString &column) const;
     void drawSlots();
+    // Moves the shown icons and their captions to the positions the table holds.
+    void placeIconsAsStored();
+    // The program ends: a pending store of positions is tried once more, without a box.
+    void storeUnstoredPositionsAtEnd();
     void drawPendingDesk();
     void decodeStartPictureAhead();
     void drawBackgroundPicture(const QColor &windowColour);
@@ -263,6 +270,8 @@ private:
     };
     std::array<ShownElsewhere, kSlotCount> m_shownElsewhere{};
     bool m_hasClosed = false;
+    // The last StoreIconPositions() failed: its edit is pending, to be tried once more.
+    bool m_positionsUnstored = false;
     bool m_trayHostPresent = false;
     QObject *m_trayIconWindow = nullptr; // the widget that shows the tray icon, once found
     IconCache m_iconCache;

@@ -12,6 +12,9 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tavrin {
 namespace {
 
@@ -167,6 +170,21 @@ TEST_F(PictureCacheTest, KeepsTheMostRecentlyUsedPicturesUpToItsBound)
     cache.load(path("b.bmp"));
     EXPECT_EQ(cache.decodeCount(), 4);
     cache.clear();
+    EXPECT_EQ(cache.size(), 0);
+}
+
+// A background picture that is a FIFO no one writes: decoding ahead returns at once and the load
+// reports the picture as unreadable, instead of the window thread waiting for a writer for ever.
+// The alarm ends a test that would wait.
+TEST_F(PictureCacheTest, AFifoIsNeverWaitedFor)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("back.bmp")).constData(), 0600), 0);
+    PictureCache cache;
+    ::alarm(20);
+    cache.decodeAhead(path("back.bmp"), QSize(100, 100));
+    EXPECT_THROW(cache.load(path("back.bmp"), QSize(100, 100)), PictureError);
+    EXPECT_THROW(cache.load(path("back.bmp")), PictureError);
+    ::alarm(0);
     EXPECT_EQ(cache.size(), 0);
 }
 

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrin {
 namespace {
@@ -194,6 +198,51 @@ TEST_F(PictureFile, MetafilesAreDrawnAtTheirOwnSize)
     EXPECT_EQ(emf.pixelColor(60, 20), QColor(Qt::green));
     EXPECT_EQ(emf.pixelColor(79, 39), QColor(Qt::green));
     EXPECT_EQ(emf.pixelColor(10, 20).alpha(), 0);
+}
+
+// A background picture that is no regular file, or far beyond any real size, is refused at once,
+// without waiting for a FIFO's writer or reading the file; the alarm ends a test that would wait.
+TEST_F(PictureFile, APathThatIsNoRegularFileOrFarTooLargeIsRefusedAtOnce)
+{
+    const QString fifo = dir.filePath(QStringLiteral("back.bmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.bmp")));
+    const QString huge = write(QStringLiteral("huge.bmp"), encoded(filled({4, 4}, Qt::red), "bmp"));
+    ASSERT_TRUE(QFile::resize(huge, kLargestPictureFile + 1)); // sparse: costs no disk
+    ::alarm(20);
+    for (const QString &path : {fifo, dir.filePath(QStringLiteral("folder.bmp")), huge})
+        EXPECT_THROW(loadPictureFile(path), PictureError) << path.toStdString();
+    ::alarm(0);
+}
+
+TEST(PictureData, DispatchesByTheExtensionAsTheFileLoaderDoes)
+{
+    EXPECT_EQ(decodePictureData(redHalfWmf(), QStringLiteral("wmf")).size(), QSize(100, 50));
+    EXPECT_TRUE(decodePictureData(redHalfWmf(), QStringLiteral("wmf"), 99).isNull()) << "wider than allowed";
+    EXPECT_EQ(decodePictureData(greenHalfEmf(), QStringLiteral("emf")).size(), QSize(80, 40));
+    EXPECT_TRUE(decodePictureData(greenHalfEmf(), QStringLiteral("emf"), 39).isNull()) << "taller than allowed";
+    EXPECT_EQ(decodePictureData(encoded(filled({3, 2}, Qt::red), "jpg"), QStringLiteral("jpeg")).size(), QSize(3, 2));
+    EXPECT_TRUE(decodePictureData(redHalfWmf(), QStringLiteral("png")).isNull()) << "no such extension";
+}
+
+// An EMF object whose index lies beyond the header's handle count is no object of the picture: it
+// is ignored (the table never grows to what a damaged index names).
+TEST(PictureData, AnEnhancedMetafileObjectBeyondTheHandleCountIsIgnored)
+{
+    LittleEndianWriter w;
+    w.u32(1).u32(88).u32(0).u32(0).u32(79).u32(39);
+    w.u32(0).u32(0).u32(2116).u32(1058);
+    w.bytes(" EMF").u32(0x10000).u32(0).u32(0).u16(2).u16(0); // two handles: indexes 0 and 1
+    w.u32(0).u32(0).u32(0).u32(1280).u32(1024).u32(338).u32(270);
+    w.u32(39).u32(24).u32(5).u32(0).u32(0x0000FF00).u32(0); // brush 5: solid green, beyond the table
+    w.u32(37).u32(12).u32(5);
+    w.u32(37).u32(12).u32(0x80000008);
+    w.u32(43).u32(24).u32(40).u32(0).u32(79).u32(39);
+    w.u32(14).u32(20).u32(0).u32(16).u32(20);
+    const QImage image = decodePictureData(w.data, QStringLiteral("emf"));
+    ASSERT_EQ(image.size(), QSize(80, 40));
+    EXPECT_NE(image.pixelColor(60, 20), QColor(Qt::green)) << "the brush beyond the table was selected";
+    EXPECT_EQ(decodePictureData(greenHalfEmf(), QStringLiteral("emf")).pixelColor(60, 20), QColor(Qt::green));
 }
 
 } // namespace

@@ -222,5 +222,40 @@ TEST(LoadLanguageFileTest, AcceptsAFolderWithTrailingSeparatorAndRefusesAFolder)
     EXPECT_EQ(LoadLanguageFile(dir.path(), u"Spanish.ini"_qs), nullptr);
 }
 
+// A language file far beyond any real size is refused by its size, without being read, and the
+// built-in texts stay; one of exactly the bound is still read.
+TEST_F(CurrentLanguageTest, AnOversizedFileIsRefusedAndTheDefaultsStay)
+{
+    QFile huge(m_dir.filePath(u"German.ini"_qs));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("[Misc]\nmssname=aus der Datei\n");
+    ASSERT_TRUE(huge.resize(kLargestLanguageFile + 1)); // the rest reads as zero bytes
+    huge.close();
+    ASSERT_TRUE(m_language.select(u"GE"_qs, programDir()));
+    EXPECT_EQ(m_language.file(), nullptr);
+    EXPECT_EQ(m_language.refusedFile(), m_dir.filePath(u"German.ini"_qs));
+    EXPECT_EQ(m_language.GetMessageText(msg::mssname), msg::mssname.german());
+
+    ASSERT_TRUE(QFile::resize(m_dir.filePath(u"German.ini"_qs), kLargestLanguageFile));
+    ASSERT_TRUE(m_language.select(u"GE"_qs, programDir()));
+    ASSERT_NE(m_language.file(), nullptr);
+    EXPECT_TRUE(m_language.refusedFile().isEmpty());
+    EXPECT_EQ(m_language.GetMessageText(msg::mssname), u"aus der Datei"_qs);
+}
+
+TEST(LoadLanguageFileTest, TellsWhetherAFileWasRefusedForItsSize)
+{
+    QTemporaryDir dir;
+    QFile huge(dir.filePath(u"English.ini"_qs));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kLargestLanguageFile + 1));
+    huge.close();
+    bool tooLarge = false;
+    EXPECT_EQ(LoadLanguageFile(dir.path(), u"English.ini"_qs, &tooLarge), nullptr);
+    EXPECT_TRUE(tooLarge);
+    EXPECT_EQ(LoadLanguageFile(dir.path(), u"Spanish.ini"_qs, &tooLarge), nullptr);
+    EXPECT_FALSE(tooLarge) << "a missing file is not refused for its size";
+}
+
 } // namespace
 } // namespace tavrin

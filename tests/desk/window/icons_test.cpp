@@ -11,6 +11,8 @@
 
 #include <ostream>
 
+#include <sqlite3.h>
+
 namespace tavrin::test {
 namespace {
 
@@ -238,6 +240,114 @@ TEST_F(IconInteraction, NothingIsStoredWhileABlankNewDeskIsPending)
     ASSERT_TRUE(table().locate(QStringLiteral("online")));
     EXPECT_EQ(stored(2), QPoint(180, 88));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Another program holds the table's write lock while icons are dropped: the store fails after the
+// table's busy time. The move is kept for the next store; when that fails too, the icons go back
+// where the table has them. Either way the screen and the file agree in the end.
+class LockedTable : public IconInteraction {
+protected:
+    // A second connection holding the write lock, as another program's open transaction would.
+    class WriteLock {
+    public:
+        explicit WriteLock(const QString &path)
+        {
+            EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &m_db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        ~WriteLock() { release(); }
+        void release()
+        {
+            if (!m_db)
+                return;
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+
+    private:
+        sqlite3 *m_db = nullptr;
+    };
+
+    void SetUp() override
+    {
+        IconInteraction::SetUp();
+        table().setBusyTimeout(50);
+    }
+    // The position of a slot of the desk "online" as the file holds it, read by a connection of its own.
+    QPoint inFile(int slot)
+    {
+        sqlite3 *db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(table().databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        const QByteArray sql = QStringLiteral("SELECT %1, %2 FROM dbdetails WHERE desktop = 'online'")
+                                   .arg(slotColumn(SlotFamily::Left, slot), slotColumn(SlotFamily::Top, slot))
+                                   .toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        QPoint position(-1, -1);
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            position = QPoint(sqlite3_column_int(statement, 0), sqlite3_column_int(statement, 1));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return position;
+    }
+    void drop(int slot, QPoint at)
+    {
+        window->Image(slot)->move(at);
+        release(slot);
+    }
+};
+
+TEST_F(LockedTable, AMoveThatFailedIsStoredByTheNextStoreOnceTheLockIsGone)
+{
+    const QPoint before = inFile(2);
+    WriteLock lock(table().databasePath());
+    drop(2, {630, 130});
+    ASSERT_EQ(errors.size(), 1) << "the user is told that the desk cannot be stored";
+    EXPECT_EQ(window->Image(2)->pos(), QPoint(580, 168));
+    EXPECT_EQ(inFile(2), before);
+    lock.release();
+    window->close(); // the program ends: the next store
+    EXPECT_EQ(inFile(2), QPoint(580, 168));
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(LockedTable, AMoveThatFailsTwiceGoesBackWhereTheTableHasIt)
+{
+    const QPoint before2 = inFile(2);
+    const QPoint before3 = inFile(3);
+    WriteLock lock(table().databasePath());
+    drop(2, {630, 130});
+    drop(3, {790, 250});
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(window->Image(2)->pos(), before2);
+    EXPECT_EQ(window->Label(2)->pos(), before2 + QPoint(-20, 33));
+    EXPECT_EQ(window->Image(3)->pos(), before3);
+    EXPECT_EQ(table().state(), DeskTable::State::Browse) << "no store is left pending";
+    EXPECT_EQ(stored(2), before2);
+    lock.release();
+    window->close();
+    EXPECT_EQ(inFile(2), before2);
+    EXPECT_EQ(inFile(3), before3);
+    EXPECT_EQ(window->Image(2)->pos(), inFile(2));
+}
+
+TEST_F(LockedTable, AStoreAfterTheLockIsGoneClearsTheFailure)
+{
+    {
+        WriteLock lock(table().databasePath());
+        drop(2, {630, 130});
+    }
+    drop(3, {790, 250}); // stores both moves
+    EXPECT_EQ(inFile(2), QPoint(580, 168));
+    const QPoint stored3 = inFile(3);
+    EXPECT_EQ(window->Image(3)->pos(), stored3);
+    WriteLock lock(table().databasePath());
+    drop(4, {950, 250}); // a first failure again: kept, not sent back
+    EXPECT_NE(window->Image(4)->pos(), inFile(4));
+    EXPECT_EQ(window->Image(3)->pos(), stored3);
+    EXPECT_EQ(errors.size(), 2);
 }
 
 TEST(StoreIconPositionsWithoutDesks, DoesNothing)

@@ -1,6 +1,7 @@
 // Start-up, desk-name label placement, display change and shutdown of the desk window.
 #include "deskfixture.h"
 
+#include "common/lang/languagefile.h"
 #include "common/lang/messagekeys.h"
 #include "common/settings/settingsstream.h"
 #include "desk/store/desktable.h"
@@ -161,6 +162,24 @@ TEST_F(StartUp, TheMessageOfAStartThatEndsAtOnceFollowsTheSettingsLanguage)
         EXPECT_EQ(starting.startupMessageText(msg::mssrunning), QString::fromUtf8(c.expected))
             << (c.code ? c.code : "none");
     }
+}
+
+TEST_F(StartUp, ALanguageFileFarBeyondAnyRealSizeIsRefusedOnceWithAMessageAndTheBuiltInTextsStay)
+{
+    QFile german(programFile(QStringLiteral("German.ini")));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.write("[Formmain]\nFormmain.wechseln1.Caption=Aus der Datei\n");
+    ASSERT_TRUE(german.resize(kLargestLanguageFile + 1));
+    german.close();
+    addDesk(QStringLiteral("online"));
+    start();
+    EXPECT_EQ(app->Editlan, QStringLiteral("GE"));
+    EXPECT_EQ(window->wechseln1->title(), QStringLiteral("Meine Desktops"));
+    EXPECT_EQ(errors, QStringList{msg::msslangsize.german() + QStringLiteral("\n") +
+                                  programFile(QStringLiteral("German.ini"))});
+    QWidget other;
+    app->applyLanguage(&other);
+    EXPECT_EQ(errors.size(), 1) << "told once";
 }
 
 TEST_F(StartUp, TheDeskNameKeepsItsRightEdge30PixelsFromTheScreenEdge)
