@@ -86,6 +86,12 @@ for file in "$entry" "$autostart"; do
 done
 check_eq "the autostart entry is the menu entry" "$(cat "$entry")" "$(cat "$autostart" 2>/dev/null)"
 check "the metainfo is valid" appstreamcli validate --no-net "$metainfo"
+for key in 'Name' 'GenericName' 'Comment'; do
+  check "the entry's $key is there in Spanish" grep -q "^$key\[es\]=." "$entry"
+  check "the entry's $key is there in German" grep -q "^$key\[de\]=." "$entry"
+done
+check "the metainfo's summary is there in Spanish" grep -q '<summary xml:lang="es">.' "$metainfo"
+check "the metainfo's name is there in Spanish" grep -q '<name xml:lang="es">.' "$metainfo"
 check_eq "the entry names the theme icon" "Icon=tavrindesktop" "$(grep '^Icon=' "$entry")"
 for size in 16 22 24 32 48 64 128 256; do
   check_eq "icon ${size}x${size}" "${size}x${size}" \
