@@ -54,6 +54,8 @@ private_env() {
   export XDG_RUNTIME_DIR=$work/run HOME=$work/home
   mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  # The language of a first start follows the locale: the C locale gives German on every machine.
+  export LC_ALL=C.UTF-8
   [[ -n $lsan_supp ]] && export LSAN_OPTIONS=suppressions=$lsan_supp
   unset QT_QPA_PLATFORM
 }

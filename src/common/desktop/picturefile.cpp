@@ -72,12 +72,11 @@ QImage loadPictureFile(const QString &path)
     const QString extension = QFileInfo(path).suffix().toLower();
     static const QStringList known = pictureFileExtensions();
     if (!known.contains(extension))
-        throw PictureError(QStringLiteral("Unbekannte Bilddateierweiterung (.%1)").arg(extension));
+        throw PictureError(Message(msg::msspicext, {extension}));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PictureError(
-            QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, file.errorString()));
+        throw PictureError(Message(msg::msspicopen, {path, file.errorString()}));
     const QByteArray data = file.readAll();
 
     QImage image;
@@ -93,7 +92,7 @@ QImage loadPictureFile(const QString &path)
         image = decode(data, extension.toLatin1().constData());
 
     if (image.isNull())
-        throw PictureError(QStringLiteral("Bild %1 ist ungültig oder beschädigt.").arg(path));
+        throw PictureError(Message(msg::msspicbad, {path}));
     return image;
 }
 

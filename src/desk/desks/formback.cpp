@@ -183,7 +183,7 @@ void Formback::FormShow()
             setPreview(loadPictureFile(image));
         } catch (const PictureError &error) {
             clearPreview();
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
     } else {
         checkboxkeinbild->setChecked(true);
@@ -198,13 +198,13 @@ void Formback::FormShow()
             m_captionColour = parseColourText(table.field(kCaptionColour));
             m_captionColourKnown = true;
         } catch (const StoreError &error) {
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
         try {
             m_backgroundColour = parseColourText(table.field(kColour));
             m_backgroundColourKnown = true;
         } catch (const StoreError &error) {
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
     }
     showColours();
@@ -243,7 +243,7 @@ void Formback::Button1Click()
         setPreview(loadPictureFile(*file));
     } catch (const PictureError &error) {
         clearPreview();
-        m_app.showError(error.text());
+        m_app.showError(error);
     }
 }
 
@@ -257,7 +257,7 @@ void Formback::CheckBoxstretchClick()
         table.setField(kStretch, CheckBoxstretch->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
         table.post();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     m_formmain.DrawCurrentDesk();
@@ -278,7 +278,7 @@ void Formback::Button2Click()
         }
         table.post();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     m_formmain.DrawCurrentDesk();
@@ -321,7 +321,7 @@ void Formback::ButtonokcolorClick()
             table.setField(kCaptionColour, formatColourText(m_captionColour));
         table.post();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     m_formmain.DrawCurrentDesk();

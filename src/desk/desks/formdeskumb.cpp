@@ -77,7 +77,7 @@ void Formdeskumb::Edit1Change()
         try {
             table.edit();
         } catch (const StoreError &error) {
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
     }
     Button1->setEnabled(true);
@@ -111,7 +111,7 @@ void Formdeskumb::Button1Click()
         table.post();
         Button2Click();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     m_formmain.DrawCurrentDesk();

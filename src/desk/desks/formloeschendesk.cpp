@@ -66,7 +66,7 @@ void Formloeschendesk::LMDShapeButton1Click()
                 if (QAction *item = findMenuItemByCaption(menu, m_formmain.DBEdit2))
                     item->setChecked(true);
         } catch (const StoreError &error) {
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
     }
     close();

@@ -85,7 +85,7 @@ void Formneudesk::FormShow()
                 DBEditnameChange();
         }
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
     }
     JvTransparentButton1->setEnabled(false);
     Editdesk->clear();
@@ -141,7 +141,7 @@ void Formneudesk::Button3Click()
         if (table.locate(name) && m_formmain.DBEdit2 != name)
             m_formmain.DBEdit2Change(name);
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
     }
     m_formmain.DrawCurrentDesk();
 }

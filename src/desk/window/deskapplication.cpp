@@ -24,7 +24,14 @@ DeskApplication::~DeskApplication() = default;
 
 bool DeskApplication::applyLanguage(QWidget *window)
 {
+    selectInterfaceLanguage();
     return ApplyLanguage(window, Editlan, m_programDir, m_language);
+}
+
+void DeskApplication::selectInterfaceLanguage()
+{
+    if (m_interfaceLanguage.use(Editlan))
+        Q_EMIT interfaceLanguageChanged();
 }
 
 void DeskApplication::ShowMessageWindow(const QString &text)
@@ -48,7 +55,11 @@ void DeskApplication::readSettings()
 {
     if (const auto desk = readSettingsStream(programFile(QString::fromLatin1(kDefaultDeskFileName))))
         Editdefaultdesk = *desk;
-    if (const auto language = readSettingsStream(programFile(QString::fromLatin1(kLanguageFileName))))
+    const QString languagePath = programFile(QString::fromLatin1(kLanguageFileName));
+    const QFileInfo languageFile(languagePath);
+    if (!languageFile.exists() && !languageFile.isSymLink())
+        Editlan = languageCodeForEnvironment();
+    else if (const auto language = readSettingsStream(languagePath))
         Editlan = *language;
 }
 
@@ -84,22 +95,25 @@ bool DeskApplication::writeLanguageSetting() const
 void DeskApplication::reportSettingsWriteFailure(const QString &path) const
 {
     const QFileInfo info(path);
-    QString reason;
+    const MessageKey *reason = &msg::msssetfail;
     if (info.isDir())
-        reason = QStringLiteral("a folder has this name");
+        reason = &msg::msssetisdir;
     else if (!QFileInfo(info.absolutePath()).isWritable())
-        reason = QStringLiteral("the folder cannot be written");
+        reason = &msg::msssetdir;
     else if (info.exists() && !info.isWritable())
-        reason = QStringLiteral("the file cannot be written");
-    else
-        reason = QStringLiteral("the file could not be written");
-    const QString text = QStringLiteral("The settings file %1 was not saved: %2.").arg(path, reason);
+        reason = &msg::msssetro;
+    const QString text = Message(msg::msssetfile, {path, Message(*reason)}).text(m_language);
     std::fprintf(stderr, "tavrindesktop: %s\n", qPrintable(text));
-    const QString cause = path + QLatin1Char('\n') + reason;
+    const QString cause = path + QLatin1Char('\n') + reason->name();
     if (m_ending || m_reportedWriteFailures.contains(cause))
         return;
     m_reportedWriteFailures << cause;
     showError(text);
+}
+
+void DeskApplication::showError(const Error &error) const
+{
+    showError(error.text(m_language));
 }
 
 void DeskApplication::showError(const QString &text) const

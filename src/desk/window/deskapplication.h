@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/lang/interfacelanguage.h"
 #include "common/lang/languagefile.h"
 #include "desk/store/desktable.h"
 
@@ -34,8 +35,13 @@ public:
     const DeskTable &table() const { return m_table; }
     CurrentLanguage &language() { return m_language; }
 
-    // The apply-language step of a window with the code in force (`Editlan`).
+    // The apply-language step of a window with the code in force (`Editlan`); Qt's own texts and
+    // the locale follow the same code (selectInterfaceLanguage).
     bool applyLanguage(QWidget *window);
+    // Makes the language of `Editlan` the one of Qt's own texts and of the default locale;
+    // emits interfaceLanguageChanged when that changes it. Any code but "GE", "EN", "SP" changes
+    // nothing.
+    void selectInterfaceLanguage();
 
     // The message window, made with the first message and reused; null until then.
     Formmessage *formmessage() const { return m_formmessage.get(); }
@@ -52,6 +58,8 @@ public:
     QString Editlan;
 
     // Loads `Editdefaultdesk` and `Editlan` from their files when these exist and can be read.
+    // Where tavrinlan.dat does not exist yet, `Editlan` follows the user's locale
+    // (languageCodeForEnvironment) and is written at the first close as usual.
     void readSettings();
     // Write the settings files; a file that cannot be written is reported (once per file and
     // reason). Return whether the file was written.
@@ -72,9 +80,16 @@ public:
     using ErrorBox = std::function<void(const QString &text)>;
     void setErrorBox(ErrorBox box) { m_errorBox = std::move(box); }
     void showError(const QString &text) const;
+    // The same with an error's text in the language in force.
+    void showError(const Error &error) const;
+
+Q_SIGNALS:
+    // Qt's own texts and the default locale have switched to another language.
+    void interfaceLanguageChanged();
 
 private:
     QString m_programDir;
+    InterfaceLanguage m_interfaceLanguage;
     DeskTable m_table;
     CurrentLanguage m_language;
     std::unique_ptr<Formmessage> m_formmessage;

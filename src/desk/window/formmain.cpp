@@ -208,7 +208,7 @@ void Formmain::FormCreate()
         m_app.applyLanguage(this);
     } catch (const StoreError &error) {
         drawPendingDesk();
-        m_app.showError(error.text());
+        m_app.showError(error);
     }
 }
 
@@ -268,7 +268,7 @@ QColor Formmain::colourField(const QString &column) const
     try {
         return colourFromValue(parseColourText(text));
     } catch (const StoreError &error) {
-        throw StoreError(QStringLiteral("%1 (field %2)").arg(error.text(), column));
+        throw StoreError(Message(msg::mssfield, {error.message(), column}));
     }
 }
 
@@ -283,7 +283,7 @@ void Formmain::DrawCurrentDesk()
         setWindowColour(windowColour);
         drawSlots();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     drawBackgroundPicture(windowColour);
@@ -328,7 +328,7 @@ void Formmain::drawBackgroundPicture(const QColor &windowColour)
             Imageback->setPicture(
                 m_pictureCache.load(image, stretch ? size() * devicePixelRatioF() : QSize()));
         } catch (const PictureError &error) {
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
     }
     setWindowColour(windowColour);
@@ -424,7 +424,7 @@ bool Formmain::StoreIconPositions()
         }
         table.post();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return false;
     }
     return true;
@@ -491,7 +491,7 @@ void Formmain::Button1Click(QAction *item)
     try {
         m_app.table().locate(name);
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     show();
