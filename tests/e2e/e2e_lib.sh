@@ -81,7 +81,18 @@ start_desk() {
   (cd "$work" && exec "$app/tavrindesktop" >"$work/desk.log" 2>&1) &
   desk_pid=$!
 }
-desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
+# The desk window: a window titled "Tavrin Desktop" that is wider than any of the dialogs that
+# share this title (message, about, properties windows). Arguments go to xdotool search
+# (--onlyvisible, --pid ...).
+desk_windows() {
+  local w width
+  for w in $(xdotool search "$@" --name '^Tavrin Desktop$' 2>/dev/null); do
+    width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    ((${width:-0} >= 640)) && echo "$w"
+  done
+  return 0
+}
+desk_window() { desk_windows | head -n1; }
 # The start-up splash is a second visible window of the program for about a second.
 splash_shown() { (($(xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null | wc -l) > 1)); }
 stop_desk() {

@@ -35,7 +35,7 @@ Formdeskumb::Formdeskumb(DeskApplication &app, Formmain &formmain, Formstart &fo
     : DeskDialogBase(app, parent, QSize(359, 160), 4), m_formmain(formmain), m_formstart(formstart)
 {
     setObjectName(QStringLiteral("Formdeskumb"));
-    setWindowTitle(QStringLiteral("Formdeskumb"));
+    setWindowTitle(QStringLiteral("Desktop umbenennen")); // the layout leaves the window name
     QWidget *area = clientArea();
     Label1 = addLabel(area, "Label1", QStringLiteral("Geben Sie den neuen  Namen für den  Desktop ein !"), {34, 40},
                       {300, 13});

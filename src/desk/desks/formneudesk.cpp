@@ -29,7 +29,7 @@ Formneudesk::Formneudesk(DeskApplication &app, Formmain &formmain, Formstart &fo
       m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Formneudesk"));
-    setWindowTitle(QStringLiteral("Formneudesk"));
+    setWindowTitle(QStringLiteral("Neuer Desktop")); // the layout leaves the window name
     QWidget *area = clientArea();
     Lbgeben = addLabel(area, "Lbgeben", QStringLiteral("Geben Sie den Namen für den neuen Desktop ein !"), {85, 32},
                        {292, 13});

@@ -73,7 +73,8 @@ QSize Formmain::captionSize(int slot)
 Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_app(app)
 {
     setObjectName(QStringLiteral("Formmain"));
-    setWindowTitle(QStringLiteral("Formmain"));
+    // The layout leaves the caption as the window name; the window manager shows a readable title.
+    setWindowTitle(QStringLiteral("Tavrin Desktop"));
     setWindowFlag(Qt::FramelessWindowHint);
     setAutoFillBackground(true);
     QFont font(kCaptionFamily);

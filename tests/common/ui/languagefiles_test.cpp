@@ -250,6 +250,22 @@ TEST(LanguageFilesTest, AllFilesHaveTheSameKeys)
     }
 }
 
+// The window manager shows the titles (task lists, Alt+Tab): no window is titled with its internal
+// name, neither as built nor in any language.
+TEST(LanguageFilesTest, EveryWindowHasAReadableTitleInEveryLanguage)
+{
+    for (const WindowFactory &factory : kWindows) {
+        const std::unique_ptr<QWidget> window = factory.create();
+        EXPECT_FALSE(window->windowTitle().isEmpty()) << factory.name;
+        EXPECT_NE(window->windowTitle(), window->objectName()) << factory.name << " as built";
+        for (const QString &fileName : kFiles) {
+            TranslateForm(window.get(), shipped(fileName));
+            EXPECT_NE(window->windowTitle(), window->objectName())
+                << factory.name << " in " << fileName.toStdString();
+        }
+    }
+}
+
 // The name of the desk to delete is shown in this label; no language may replace it.
 TEST(LanguageFilesTest, NoFileHasAnEntryForTheDeskNameOfTheDeleteWindow)
 {

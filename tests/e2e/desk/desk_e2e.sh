@@ -148,7 +148,7 @@ second_status=0
 wait_for 20 '! kill -0 "$second_pid" 2>/dev/null' || { fail "the second copy did not end"; kill "$second_pid"; }
 wait "$second_pid" || second_status=$?
 check_eq "the second copy ended normally" 0 "$second_status"
-check_eq "the second copy created no desk window" 1 "$(xdotool search --name '^Formmain$' | wc -l)"
+check_eq "the second copy created no desk window" 1 "$(desk_windows | wc -l)"
 kill -0 "$desk_pid" && echo "ok: the first copy still runs" || fail "the first copy ended"
 
 # ---- ending the program (session end) writes both settings files.
@@ -192,7 +192,7 @@ rm -f "$app/tavrindeskdef.DAT" "$app/tavrinlan.dat"
 # Alt+F4 must reach the desk window, not the splash.
 wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
 # The window exists before it is mapped; focus needs it mapped.
-wait_for 30 'xdotool search --onlyvisible --name "^Formmain$" 2>/dev/null | grep -qx "$window"' ||
+wait_for 30 'desk_windows --onlyvisible | grep -qx "$window"' ||
   fail "the desk window was not mapped"
 xdotool windowfocus --sync "$window" key alt+F4
 status=0

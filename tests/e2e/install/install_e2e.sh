@@ -108,7 +108,18 @@ wait_for 20 'test -s "$work/display"' || { echo "Xvfb did not start" >&2; exit 1
 export DISPLAY=:$(head -n1 "$work/display")
 unset QT_QPA_PLATFORM
 
-desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
+# The desk window: a window titled "Tavrin Desktop" that is wider than any of the dialogs that
+# share this title (message, about, properties windows). Arguments go to xdotool search
+# (--onlyvisible, --pid ...).
+desk_windows() {
+  local w width
+  for w in $(xdotool search "$@" --name '^Tavrin Desktop$' 2>/dev/null); do
+    width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    ((${width:-0} >= 640)) && echo "$w"
+  done
+  return 0
+}
+desk_window() { desk_windows | head -n1; }
 # stop <pid>: asks the program to end, as a session end does, and gives its exit status.
 stop() {
   kill -TERM "$1"
