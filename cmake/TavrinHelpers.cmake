@@ -19,7 +19,9 @@ function(tavrin_add_gtest name)
   include(GoogleTest)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    # The C locale, so that the language of a first start (which follows the locale) is the same
+    # on every machine.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 # tavrin_add_fuzzer(<name> SOURCES... LIBS... CORPUS dir): a libFuzzer target and a short CTest run of it.

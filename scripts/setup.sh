@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libbenchmark-dev
   # run
   xdg-utils fonts-dejavu-core fonts-liberation2 fonts-comic-neue adwaita-icon-theme
+  # Qt's own dialogs and menus in German and Spanish
+  qt6-translations-l10n
   # tests: a display, a window manager with a tray host, input, pictures, the table, LHA peers, bspatch
   xvfb xauth xdotool x11-utils openbox trayer imagemagick sqlite3 python3
   # tests of screens and sessions: a nested X server whose resolution changes (RANDR), a headless

@@ -54,6 +54,8 @@ private_env() {
   export XDG_RUNTIME_DIR=$work/run HOME=$work/home
   mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+  # The language of a first start follows the locale: the C locale gives German on every machine.
+  export LC_ALL=C.UTF-8
   [[ -n $lsan_supp ]] && export LSAN_OPTIONS=suppressions=$lsan_supp
   unset QT_QPA_PLATFORM
 }
@@ -79,9 +81,28 @@ start_desk() {
   (cd "$work" && exec "$app/tavrindesktop" >"$work/desk.log" 2>&1) &
   desk_pid=$!
 }
-desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
-# The start-up splash is a second visible window of the program for about a second.
-splash_shown() { (($(xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null | wc -l) > 1)); }
+# The desk window: a window titled "Tavrin Desktop" that is wider than any of the dialogs that
+# share this title (message, about, properties windows). Arguments go to xdotool search
+# (--onlyvisible, --pid ...).
+desk_windows() {
+  local w width
+  for w in $(xdotool search "$@" --name '^Tavrin Desktop$' 2>/dev/null); do
+    width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    ((${width:-0} >= 640)) && echo "$w"
+  done
+  return 0
+}
+desk_window() { desk_windows | head -n1; }
+# The start-up splash shows for about a second: a small window of the program titled "Tavrin
+# Desktop", as the desk window is (a tray icon, where a tray host runs, is a window of it too).
+splash_shown() {
+  local w width
+  for w in $(xdotool search --all --onlyvisible --pid "$desk_pid" --name '^Tavrin Desktop$' 2>/dev/null); do
+    width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    ((${width:-0} < 640)) && return 0
+  done
+  return 1
+}
 stop_desk() {
   kill -TERM "$desk_pid"
   local status=0

@@ -119,7 +119,7 @@ QImage loadPictureFile(const QString &path)
     const QString extension = QFileInfo(path).suffix().toLower();
     static const QStringList known = pictureFileExtensions();
     if (!known.contains(extension))
-        throw PictureError(QStringLiteral("Unbekannte Bilddateierweiterung (.%1)").arg(extension));
+        throw PictureError(Message(msg::msspicext, {extension}));
 
     // Only a regular file is read, and never waited for (a FIFO would block the reader for ever).
     const RegularFileRead file = readRegularFile(path, kLargestPictureFile);
@@ -127,19 +127,16 @@ QImage loadPictureFile(const QString &path)
     case RegularFileRead::Status::Read:
         break;
     case RegularFileRead::Status::NotRegular:
-        throw PictureError(
-            QStringLiteral("Datei %1 kann nicht geöffnet werden. Sie ist keine gewöhnliche Datei.").arg(path));
+        throw PictureError(Message(msg::msspicnotfile, {path}));
     case RegularFileRead::Status::TooLarge:
-        throw PictureError(QStringLiteral("Bild %1 ist zu groß (mehr als %2 MB).")
-                               .arg(path)
-                               .arg(kLargestPictureFile >> 20));
+        throw PictureError(Message(msg::msspicsize, {path, QString::number(kLargestPictureFile >> 20)}));
     case RegularFileRead::Status::Missing:
     case RegularFileRead::Status::Unreadable:
-        throw PictureError(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2").arg(path, file.error));
+        throw PictureError(Message(msg::msspicopen, {path, file.error}));
     }
     const QImage image = decodePictureData(file.bytes, extension);
     if (image.isNull())
-        throw PictureError(QStringLiteral("Bild %1 ist ungültig oder beschädigt.").arg(path));
+        throw PictureError(Message(msg::msspicbad, {path}));
     return image;
 }
 

@@ -2,11 +2,18 @@
 
 namespace tavrin {
 
-Error::Error(const QString &text) : std::runtime_error(text.toStdString()) {}
+Error::Error(const QString &text) : std::runtime_error(text.toStdString()), m_message(text) {}
+
+Error::Error(Message message) : std::runtime_error(message.german().toStdString()), m_message(std::move(message)) {}
 
 QString Error::text() const
 {
     return QString::fromUtf8(what());
+}
+
+QString Error::text(const CurrentLanguage &language) const
+{
+    return m_message.text(language);
 }
 
 } // namespace tavrin

@@ -71,6 +71,62 @@ inline constexpr MessageKey msslock{
 // A language file refused for its size; its path follows on the next line. The built-in texts stay.
 inline constexpr MessageKey msslangsize{"msslangsize",
                                         u"Die Sprachdatei wird nicht gelesen, da sie viel zu groß ist:"};
+
+// Texts of this program beyond the message keys above: error boxes of the desk table, the
+// settings files and the picture files, the tools' errors and the help window.
+// The desk table (%1 is the table file where it appears).
+inline constexpr MessageKey mssdbnotopen{"mssdbnotopen", u"Die Tabelle dbdetails ist nicht geöffnet."};
+inline constexpr MessageKey mssdbnofield{"mssdbnofield", u"Die Tabelle dbdetails hat kein Feld \"%1\"."};
+inline constexpr MessageKey mssdbopen{"mssdbopen", u"Die Tabelle dbdetails in %1 kann nicht geöffnet werden: %2"};
+inline constexpr MessageKey mssdbread{"mssdbread", u"Die Desktops der Tabelle dbdetails in %1 können nicht gelesen werden: %2"};
+inline constexpr MessageKey mssdbreadone{"mssdbreadone", u"Ein Desktop der Tabelle dbdetails in %1 kann nicht gelesen werden: %2"};
+inline constexpr MessageKey mssdbinsert{"mssdbinsert", u"Der neue Desktop kann nicht in der Tabelle dbdetails in %1 gespeichert werden: %2"};
+inline constexpr MessageKey mssdbpost{"mssdbpost", u"Der Desktop kann nicht in der Tabelle dbdetails in %1 gespeichert werden: %2"};
+inline constexpr MessageKey mssdbdelete{"mssdbdelete", u"Der Desktop kann nicht aus der Tabelle dbdetails in %1 gelöscht werden: %2"};
+inline constexpr MessageKey mssdbgone{"mssdbgone", u"Ein Desktop der Tabelle dbdetails ist aus %1 verschwunden."};
+inline constexpr MessageKey mssdbgonepost{
+    "mssdbgonepost", u"Ein Desktop der Tabelle dbdetails ist aus %1 verschwunden; die Änderungen wurden nicht gespeichert."};
+inline constexpr MessageKey mssdbfolder{"mssdbfolder", u"Der Ordner %1 für die Tabelle dbdetails kann nicht angelegt werden."};
+inline constexpr MessageKey mssdbnodesk{"mssdbnodesk", u"Die Tabelle dbdetails enthält keinen Desktop, der gelöscht werden könnte."};
+inline constexpr MessageKey mssdbmode{"mssdbmode", u"Die Tabelle dbdetails wird gerade nicht bearbeitet."};
+inline constexpr MessageKey mssdbnottable{
+    "mssdbnottable", u"Die Tabelle dbdetails in %1 kann nicht geöffnet werden: dbdetails ist keine Tabelle, sondern vom Typ %2."};
+inline constexpr MessageKey mssdbnorowid{
+    "mssdbnorowid", u"Die Tabelle dbdetails in %1 kann nicht geöffnet werden: sie hat keine Zeilennummern."};
+inline constexpr MessageKey mssdbcolumns{
+    "mssdbcolumns", u"Die Tabelle dbdetails in %1 hat die falschen Spalten: %2. Es wurde nichts geändert."};
+inline constexpr MessageKey msscolname{"msscolname", u"Spalte %1 heißt \"%2\", erwartet wird \"%3\""};
+inline constexpr MessageKey msscoltype{"msscoltype", u"Spalte \"%1\" hat den Typ \"%2\", erwartet wird %3"};
+inline constexpr MessageKey msscolcount{"msscolcount", u"Anzahl der Spalten %1, erwartet werden %2"};
+inline constexpr MessageKey msscolboth{"msscolboth", u"%1, und %2"};
+inline constexpr MessageKey mssintempty{"mssintempty", u"Das Feld %1 ist leer und keine gültige ganze Zahl."};
+inline constexpr MessageKey mssint{"mssint", u"\"%1\" ist keine gültige ganze Zahl (Feld %2)."};
+inline constexpr MessageKey msscolour{"msscolour", u"\"%1\" ist keine gültige Farbe"};
+inline constexpr MessageKey mssfield{"mssfield", u"%1 (Feld %2)"};
+// A settings file that could not be written: the path, then one of the reasons.
+inline constexpr MessageKey msssetfile{"msssetfile", u"Die Einstellungsdatei %1 wurde nicht gespeichert: %2."};
+inline constexpr MessageKey msssetisdir{"msssetisdir", u"ein Ordner trägt diesen Namen"};
+inline constexpr MessageKey msssetdir{"msssetdir", u"in den Ordner kann nicht geschrieben werden"};
+inline constexpr MessageKey msssetro{"msssetro", u"die Datei ist schreibgeschützt"};
+inline constexpr MessageKey msssetfail{"msssetfail", u"die Datei konnte nicht geschrieben werden"};
+// Picture files of the desk and the dialogs.
+inline constexpr MessageKey msspicext{"msspicext", u"Unbekannte Bilddateierweiterung (.%1)"};
+inline constexpr MessageKey msspicopen{"msspicopen", u"Datei %1 kann nicht geöffnet werden. %2"};
+inline constexpr MessageKey msspicbad{"msspicbad", u"Bild %1 ist ungültig oder beschädigt."};
+inline constexpr MessageKey msspicnotfile{
+    "msspicnotfile", u"Datei %1 kann nicht geöffnet werden. Sie ist keine gewöhnliche Datei."};
+inline constexpr MessageKey msspicsize{"msspicsize", u"Bild %1 ist zu groß (mehr als %2 MB)."};
+// The calculator's display after an error, and the alarm's time that is not a time of day.
+inline constexpr MessageKey msscalczero{"msscalczero", u"Fehler: Division durch Null"};
+inline constexpr MessageKey msscalcover{"msscalcover", u"Fehler: Überlauf"};
+inline constexpr MessageKey mssalarmtime{"mssalarmtime", u"'%1' ist keine gültige Uhrzeit."};
+// The help window of our own: its title, and its text where a context has no page.
+inline constexpr MessageKey msshelptitle{"msshelptitle", u"Tavrin Desktop - Hilfe"};
+inline constexpr MessageKey msshelpnopage{"msshelpnopage", u"Zu dieser Stelle (Nummer %1) gibt es keine Hilfeseite."};
+// An update that was interrupted, offered for repair at start.
+inline constexpr MessageKey mssupdbroken{
+    "mssupdbroken", u"Ein Update von Tavrin Desktop wurde unterbrochen.\r\nDas Programm \"update\" bringt den "
+                    u"Programmordner wieder in Ordnung.\r\nJetzt starten?"};
 } // namespace msg
 
 // Every message key, for checks over the language files.
@@ -80,6 +136,14 @@ inline constexpr std::array kAllMessageKeys = {
     msg::mssname2,   msg::mssverk1,   msg::msscopy,    msg::mssverschi, msg::mssnodesk, msg::mssverk3,
     msg::mssverkx,   msg::mssupdate1, msg::mssupdate2, msg::mssupdate3, msg::mssupdate4,
     msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9,
-    msg::mssupdstart, msg::msspathlong, msg::msslaunch, msg::mssrunning, msg::msslock, msg::msslangsize};
+    msg::mssupdstart, msg::msspathlong, msg::msslaunch, msg::mssrunning, msg::msslock, msg::msslangsize,
+    // Texts of this program beyond the message keys.
+    msg::mssdbnotopen, msg::mssdbnofield, msg::mssdbopen, msg::mssdbread, msg::mssdbreadone, msg::mssdbinsert,
+    msg::mssdbpost, msg::mssdbdelete, msg::mssdbgone, msg::mssdbgonepost, msg::mssdbfolder, msg::mssdbnodesk,
+    msg::mssdbmode, msg::mssdbnottable, msg::mssdbnorowid, msg::mssdbcolumns, msg::msscolname, msg::msscoltype,
+    msg::msscolcount, msg::msscolboth, msg::mssintempty, msg::mssint, msg::msscolour, msg::mssfield,
+    msg::msssetfile, msg::msssetisdir, msg::msssetdir, msg::msssetro, msg::msssetfail, msg::msspicext,
+    msg::msspicopen, msg::msspicbad, msg::msspicnotfile, msg::msspicsize, msg::msscalczero, msg::msscalcover, msg::mssalarmtime, msg::msshelptitle,
+    msg::msshelpnopage, msg::mssupdbroken};
 
 } // namespace tavrin

@@ -11,18 +11,17 @@ bool hasInterruptedUpdate(const QString &folder)
     return journal.exists() || journal.isSymLink();
 }
 
-QString interruptedUpdateText()
+QString interruptedUpdateText(const CurrentLanguage &language)
 {
-    return QStringLiteral("Ein Update von Tavrin Desktop wurde unterbrochen.\n"
-                          "Das Programm \"update\" bringt den Programmordner wieder in Ordnung.\n"
-                          "Jetzt starten?");
+    return language.GetMessageText(msg::mssupdbroken);
 }
 
-bool offerToRepairInterruptedUpdate(const QString &programFolder, const InterruptedUpdateServices &services)
+bool offerToRepairInterruptedUpdate(const QString &programFolder, const InterruptedUpdateServices &services,
+                                     const CurrentLanguage &language)
 {
     if (!hasInterruptedUpdate(programFolder))
         return false;
-    if (!services.offerRepair(interruptedUpdateText()))
+    if (!services.offerRepair(interruptedUpdateText(language)))
         return false;
     return services.start(QDir(programFolder).filePath(QStringLiteral("update")), programFolder);
 }

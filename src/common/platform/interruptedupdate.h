@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/lang/languagefile.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,8 +17,9 @@ inline const QString kUpdateJournalName = QStringLiteral(".tavrin-update.journal
 // counts too: the updater will refuse and report it).
 bool hasInterruptedUpdate(const QString &folder);
 
-// What the desk program shows when it finds the journal of an interrupted update in its folder.
-QString interruptedUpdateText();
+// What the desk program shows when it finds the journal of an interrupted update in its folder,
+// in the given language (German without a language file).
+QString interruptedUpdateText(const CurrentLanguage &language);
 
 // The two services the check needs; the program answers with a message box and a detached
 // start, tests with recordings.
@@ -32,6 +35,7 @@ struct InterruptedUpdateServices {
 // folder (without parameters: the assistant, which repairs the folder first). Returns true when
 // `update` was started, and the desk program should then end so as not to run from a half-updated
 // folder.
-bool offerToRepairInterruptedUpdate(const QString &programFolder, const InterruptedUpdateServices &services);
+bool offerToRepairInterruptedUpdate(const QString &programFolder, const InterruptedUpdateServices &services,
+                                     const CurrentLanguage &language = CurrentLanguage());
 
 } // namespace tavrin

@@ -65,16 +65,24 @@ int main(int argc, char *argv[])
     const tavrin::FontDatabasePreload fontDatabase(tavrin::Formmain::startupFontFamilies());
     tavrin::ensureIconTheme();
 
-    // A folder an update left half-done is repaired by the updater before the desk runs from it.
+    tavrin::DeskApplication desk(QCoreApplication::applicationDirPath());
+
+    // A folder an update left half-done is repaired by the updater before the desk runs from it;
+    // the question is asked in the user's language.
     const tavrin::InterruptedUpdateServices repairServices{
         [](const QString &text) {
-            return QMessageBox::question(nullptr, QStringLiteral("Tavrin Desktop"), text) == QMessageBox::Yes;
+            return QMessageBox::question(nullptr, QStringLiteral("Tavrin Desktop"),
+                                         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) ==
+                   QMessageBox::Yes;
         },
         &tavrin::startDetachedProgram};
-    if (tavrin::offerToRepairInterruptedUpdate(QCoreApplication::applicationDirPath(), repairServices))
-        return 0;
-
-    tavrin::DeskApplication desk(QCoreApplication::applicationDirPath());
+    if (tavrin::hasInterruptedUpdate(desk.programDir())) {
+        desk.readSettings();
+        desk.language().select(desk.Editlan, desk.programDir());
+        desk.selectInterfaceLanguage();
+        if (tavrin::offerToRepairInterruptedUpdate(desk.programDir(), repairServices, desk.language()))
+            return 0;
+    }
     tavrin::HelpViewer help(desk);
     desk.setHelpService(&help);
     tavrin::Formmain formmain(desk);

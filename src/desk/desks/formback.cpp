@@ -184,7 +184,7 @@ void Formback::FormShow()
             setPreview(loadPictureFile(image));
         } catch (const PictureError &error) {
             clearPreview();
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
     } else {
         checkboxkeinbild->setChecked(true);
@@ -199,13 +199,13 @@ void Formback::FormShow()
             m_captionColour = parseColourText(table.field(kCaptionColour));
             m_captionColourKnown = true;
         } catch (const StoreError &error) {
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
         try {
             m_backgroundColour = parseColourText(table.field(kColour));
             m_backgroundColourKnown = true;
         } catch (const StoreError &error) {
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
     }
     showColours();
@@ -245,7 +245,7 @@ void Formback::Button1Click()
         setPreview(loadPictureFile(*file));
     } catch (const PictureError &error) {
         clearPreview();
-        m_app.showError(error.text());
+        m_app.showError(error);
     }
 }
 
@@ -259,7 +259,7 @@ void Formback::CheckBoxstretchClick()
         table.setField(kStretch, CheckBoxstretch->isChecked() ? QStringLiteral("true") : QStringLiteral("false"));
         table.post();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     m_formmain.DrawCurrentDesk();
@@ -280,7 +280,7 @@ void Formback::Button2Click()
         }
         table.post();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     m_formmain.DrawCurrentDesk();
@@ -323,7 +323,7 @@ void Formback::ButtonokcolorClick()
             table.setField(kCaptionColour, formatColourText(m_captionColour));
         table.post();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     m_formmain.DrawCurrentDesk();

@@ -34,7 +34,7 @@ Formdeskumb::Formdeskumb(DeskApplication &app, Formmain &formmain, Formstart &fo
     : DeskDialogBase(app, parent, QSize(359, 160), 4), m_formmain(formmain), m_formstart(formstart)
 {
     setObjectName(QStringLiteral("Formdeskumb"));
-    setWindowTitle(QStringLiteral("Formdeskumb"));
+    setWindowTitle(QStringLiteral("Desktop umbenennen")); // the layout leaves the window name
     QWidget *area = clientArea();
     Label1 = addLabel(area, "Label1", QStringLiteral("Geben Sie den neuen  Namen für den  Desktop ein !"), {34, 40},
                       {300, 13});
@@ -76,7 +76,7 @@ void Formdeskumb::Edit1Change()
         try {
             table.edit();
         } catch (const StoreError &error) {
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
     }
     Button1->setEnabled(true);
@@ -110,7 +110,7 @@ void Formdeskumb::Button1Click()
         table.post();
         Button2Click();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     m_formmain.DrawCurrentDesk();

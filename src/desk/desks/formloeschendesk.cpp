@@ -19,7 +19,7 @@ Formloeschendesk::Formloeschendesk(DeskApplication &app, Formmain &formmain, For
     : DeskDialogBase(app, parent, QSize(335, 141), 5), m_formmain(formmain), m_formstart(formstart)
 {
     setObjectName(QStringLiteral("Formloeschendesk"));
-    setWindowTitle(QStringLiteral("Formloeschendesk"));
+    setWindowTitle(QStringLiteral("Desktop löschen")); // the layout leaves the window name
     QWidget *area = clientArea();
     Label2 = addLabel(area, "Label2", QStringLiteral("Desktop löschen:"), {124, 16}, {99, 13});
     Label3 = addLabel(area, "Label3", QString(), {28, 40}, {297, 17});
@@ -68,7 +68,7 @@ void Formloeschendesk::LMDShapeButton1Click()
                 if (QAction *item = findMenuItemByCaption(menu, m_formmain.DBEdit2))
                     item->setChecked(true);
         } catch (const StoreError &error) {
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
     }
     close();

@@ -29,7 +29,7 @@ Formneudesk::Formneudesk(DeskApplication &app, Formmain &formmain, Formstart &fo
       m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("Formneudesk"));
-    setWindowTitle(QStringLiteral("Formneudesk"));
+    setWindowTitle(QStringLiteral("Neuer Desktop")); // the layout leaves the window name
     QWidget *area = clientArea();
     Lbgeben = addLabel(area, "Lbgeben", QStringLiteral("Geben Sie den Namen für den neuen Desktop ein !"), {85, 32},
                        {292, 13});
@@ -85,7 +85,7 @@ void Formneudesk::FormShow()
                 DBEditnameChange();
         }
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
     }
     JvTransparentButton1->setEnabled(false);
     Editdesk->clear();
@@ -148,7 +148,7 @@ void Formneudesk::Button3Click()
         if (table.locate(name) && m_formmain.DBEdit2 != name)
             m_formmain.DBEdit2Change(name);
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
     }
     m_formmain.DrawCurrentDesk();
 }

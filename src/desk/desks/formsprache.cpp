@@ -43,7 +43,7 @@ Formsprache::Formsprache(DeskApplication &app, Formmain &formmain, Formstart &fo
     : DeskDialogBase(app, parent, QSize(276, 147), 2), m_formmain(formmain), m_formstart(formstart)
 {
     setObjectName(QStringLiteral("Formsprache"));
-    setWindowTitle(QStringLiteral("Formsprache"));
+    setWindowTitle(QStringLiteral("Sprache")); // the layout leaves the window name
     QWidget *area = clientArea();
     Label1 = addLabel(area, "Label1", QStringLiteral("Sprache auswählen"), {8, 16}, {257, 13});
     Label1->setAlignment(Qt::AlignCenter);

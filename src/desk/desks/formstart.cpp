@@ -203,7 +203,7 @@ void Formstart::ComboBox1Click()
         if (table.isOpen() && table.locate(name))
             m_formmain.DBEdit2 = table.field(QStringLiteral("desktop"));
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
     }
     if (QAction *item = findMenuItemByCaption(m_formmain.wechseln1, name))
         item->setChecked(true);

@@ -67,7 +67,7 @@ void Formloeschenbest::LMDShapeButton1Click()
             table.post();
         } catch (const StoreError &error) {
             table.cancel();
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
         m_main.DrawCurrentDesk();
     }

@@ -274,7 +274,7 @@ void ShortcutWizard::ButtonweiterClick()
             table.post();
         } catch (const StoreError &error) {
             table.cancel();
-            m_app.showError(error.text());
+            m_app.showError(error);
             return;
         }
         accept();

@@ -248,7 +248,7 @@ void Formverkedit::Button1Click()
         table.post();
     } catch (const StoreError &error) {
         table.cancel();
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     m_main.DrawCurrentDesk();
@@ -290,7 +290,7 @@ void Formverkedit::transfer(bool move)
     try {
         result = transferShortcut(m_app.table(), request);
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     if (result.outcome == TransferResult::Outcome::NoSuchDesk) {

@@ -91,7 +91,7 @@ quint32 parseColourText(const QString &text)
         return *named;
     if (auto number = colourByNumber(text))
         return *number;
-    throw StoreError(QStringLiteral("\"%1\" is not a valid colour").arg(text));
+    throw StoreError(Message(msg::msscolour, {text}));
 }
 
 QString colourName(quint32 colour)

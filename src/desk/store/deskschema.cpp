@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace tavrin {
 namespace {
 
@@ -34,35 +36,29 @@ bool hasIntegerAffinity(const QString &type)
     return type.toUpper().contains(QLatin1String("INT"));
 }
 
-// What is wrong with the columns of an existing dbdetails, or an empty text.
-QString columnProblem(sqlite::Database &db)
+// What is wrong with the columns of an existing dbdetails; nothing when they are right.
+std::optional<Message> columnProblem(sqlite::Database &db)
 {
     const auto &columns = deskColumns();
     auto info = db.prepare(QStringLiteral("PRAGMA table_info(\"dbdetails\")"));
     int count = 0;
-    QString problem;
+    std::optional<Message> problem;
     while (info.step()) {
         const QString name = info.columnText(1);
         const QString type = info.columnText(2);
-        if (problem.isEmpty() && count < kColumnCount) {
+        if (!problem && count < kColumnCount) {
             const DeskColumn &want = columns[count];
             if (name.compare(want.name, Qt::CaseInsensitive) != 0)
-                problem = QStringLiteral("column %1 is \"%2\" where \"%3\" is expected")
-                              .arg(count + 1)
-                              .arg(name, want.name);
+                problem = Message(msg::msscolname, {QString::number(count + 1), name, want.name});
             else if (want.integer ? !hasIntegerAffinity(type) : !hasTextAffinity(type))
-                problem = QStringLiteral("column \"%1\" has the type \"%2\" where %3 is expected")
-                              .arg(name, type, want.integer ? QStringLiteral("INTEGER") : QStringLiteral("TEXT"));
+                problem = Message(msg::msscoltype,
+                                  {name, type, want.integer ? QStringLiteral("INTEGER") : QStringLiteral("TEXT")});
         }
         ++count;
     }
     if (count != kColumnCount) {
-        const QString counted = count == 1
-                                    ? QStringLiteral("it has 1 column where %1 are expected").arg(kColumnCount)
-                                    : QStringLiteral("it has %1 columns where %2 are expected")
-                                          .arg(count)
-                                          .arg(kColumnCount);
-        problem = problem.isEmpty() ? counted : counted + QStringLiteral(", and ") + problem;
+        Message counted(msg::msscolcount, {QString::number(count), QString::number(kColumnCount)});
+        problem = problem ? Message(msg::msscolboth, {counted, *problem}) : counted;
     }
     return problem;
 }
@@ -86,18 +82,13 @@ void createOrCheckDeskSchema(sqlite::Database &db, const QString &where)
     const QString type = find.columnText(0);
     find.reset();
     if (type != QLatin1String("table"))
-        throw StoreError(
-            QStringLiteral("The table dbdetails in %1 cannot be opened: dbdetails is a %2, not a table.")
-                .arg(where, type));
-    const QString problem = columnProblem(db);
-    if (!problem.isEmpty())
-        throw StoreError(QStringLiteral("The table dbdetails in %1 has the wrong columns: %2. Nothing was changed.")
-                             .arg(where, problem));
+        throw StoreError(Message(msg::mssdbnottable, {where, type}));
+    if (const std::optional<Message> problem = columnProblem(db))
+        throw StoreError(Message(msg::mssdbcolumns, {where, *problem}));
     try {
         db.prepare(QStringLiteral("SELECT rowid FROM dbdetails LIMIT 0"));
     } catch (const sqlite::SqliteError &) {
-        throw StoreError(
-            QStringLiteral("The table dbdetails in %1 cannot be opened: it has no row ids.").arg(where));
+        throw StoreError(Message(msg::mssdbnorowid, {where}));
     }
 }
 

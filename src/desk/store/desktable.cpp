@@ -85,21 +85,21 @@ struct DeskTable::Impl {
     void requireOpen() const
     {
         if (!db.isOpen())
-            throw StoreError(QStringLiteral("The table dbdetails is not open."));
+            throw StoreError(Message(msg::mssdbnotopen));
     }
 
     int columnIndex(const QString &column) const
     {
         const int index = deskColumnIndex(column);
         if (index < 0)
-            throw StoreError(QStringLiteral("The table dbdetails has no field \"%1\".").arg(column));
+            throw StoreError(Message(msg::mssdbnofield, {column}));
         return index;
     }
 
-    StoreError databaseError(const QString &what, const sqlite::SqliteError &e) const
+    // what: a message whose %1 is the table file and %2 the database's own reason.
+    StoreError databaseError(const MessageKey &what, const sqlite::SqliteError &e) const
     {
-        return StoreError(QStringLiteral("%1 (table dbdetails in %2): %3")
-                              .arg(what, QDir::toNativeSeparators(path), e.text()));
+        return StoreError(Message(what, {QDir::toNativeSeparators(path), e.text()}));
     }
 
     void readNames()
@@ -113,7 +113,7 @@ struct DeskTable::Impl {
             rows.clear();
             pos = -1;
             blank();
-            throw databaseError(QStringLiteral("Cannot read the desks"), e);
+            throw databaseError(msg::mssdbread, e);
         }
     }
 
@@ -150,9 +150,7 @@ struct DeskTable::Impl {
             selectRecord.bindInt(1, rows[pos].rowid);
             if (!selectRecord.step()) {
                 selectRecord.reset();
-                throw StoreError(
-                    QStringLiteral("A desk record of the table dbdetails has disappeared from %1.")
-                        .arg(QDir::toNativeSeparators(path)));
+                throw StoreError(Message(msg::mssdbgone, {QDir::toNativeSeparators(path)}));
             }
             for (int i = 0; i < kColumnCount; ++i) {
                 switch (selectRecord.columnType(i)) {
@@ -169,7 +167,7 @@ struct DeskTable::Impl {
             selectRecord.reset();
             loaded = true;
         } catch (const sqlite::SqliteError &e) {
-            throw databaseError(QStringLiteral("Cannot read a desk record"), e);
+            throw databaseError(msg::mssdbreadone, e);
         }
     }
 
@@ -217,7 +215,7 @@ struct DeskTable::Impl {
     }
 
     // Runs `work` in one transaction with a durable commit.
-    template <typename Work> void transaction(const QString &what, Work work)
+    template <typename Work> void transaction(const MessageKey &what, Work work)
     {
         try {
             begin.run();
@@ -250,8 +248,7 @@ void DeskTable::open(const QString &dataFolder)
 {
     close();
     if (!QDir().mkpath(dataFolder))
-        throw StoreError(QStringLiteral("Cannot create the folder %1 for the table dbdetails.")
-                             .arg(QDir::toNativeSeparators(dataFolder)));
+        throw StoreError(Message(msg::mssdbfolder, {QDir::toNativeSeparators(dataFolder)}));
     d->path = QDir(dataFolder).filePath(QLatin1String(kFileName));
     const QString where = QDir::toNativeSeparators(d->path);
     try {
@@ -275,7 +272,7 @@ void DeskTable::open(const QString &dataFolder)
             d->db.prepare(QStringLiteral("SELECT rowid, \"desktop\" FROM dbdetails ORDER BY rowid"));
         d->readNames();
     } catch (const sqlite::SqliteError &e) {
-        const StoreError error = d->databaseError(QStringLiteral("Cannot open the table dbdetails"), e);
+        const StoreError error = d->databaseError(msg::mssdbopen, e);
         close();
         throw error;
     } catch (...) {
@@ -479,7 +476,7 @@ void DeskTable::post()
 
     if (d->state == State::Insert) {
         qint64 rowid = 0;
-        d->transaction(QStringLiteral("Cannot store the new desk"), [&] {
+        d->transaction(msg::mssdbinsert, [&] {
             sqlite::Statement &insert = d->insertStatement();
             d->bindRecord(insert, values);
             insert.run();
@@ -489,16 +486,14 @@ void DeskTable::post()
         d->pos = int(d->rows.size()) - 1;
     } else if (values != d->saved) {
         const qint64 rowid = d->rows[d->pos].rowid;
-        d->transaction(QStringLiteral("Cannot store the desk"), [&] {
+        d->transaction(msg::mssdbpost, [&] {
             sqlite::Statement &update = d->updateStatement();
             d->bindRecord(update, values);
             update.bindInt(kColumnCount + 1, rowid);
             update.run();
             // Another program may have removed the record meanwhile: then nothing was stored.
             if (d->db.changes() == 0)
-                throw StoreError(QStringLiteral("A desk record of the table dbdetails has disappeared from "
-                                                "%1; the changes were not stored.")
-                                     .arg(QDir::toNativeSeparators(d->path)));
+                throw StoreError(Message(msg::mssdbgonepost, {QDir::toNativeSeparators(d->path)}));
         });
         d->rows[d->pos] = makeRow(rowid, values[0]);
     }
@@ -526,11 +521,11 @@ void DeskTable::deleteRecord()
         return;
     }
     if (d->rows.empty())
-        throw StoreError(QStringLiteral("The table dbdetails holds no desk to delete."));
+        throw StoreError(Message(msg::mssdbnodesk));
     if (d->state == State::Edit)
         dropPending();
     const qint64 rowid = d->rows[d->pos].rowid;
-    d->transaction(QStringLiteral("Cannot delete the desk"), [&] {
+    d->transaction(msg::mssdbdelete, [&] {
         d->deleteRecord.bindInt(1, rowid);
         d->deleteRecord.run();
     });
@@ -569,10 +564,8 @@ int DeskTable::intFieldAt(int index) const
     if (auto number = parseInteger(text))
         return *number;
     if (text.isEmpty())
-        throw StoreError(QStringLiteral("The field %1 is empty and is not a valid integer value.")
-                             .arg(deskColumns()[index].name));
-    throw StoreError(QStringLiteral("\"%1\" is not a valid integer value (field %2).")
-                         .arg(text, deskColumns()[index].name));
+        throw StoreError(Message(msg::mssintempty, {deskColumns()[index].name}));
+    throw StoreError(Message(msg::mssint, {text, deskColumns()[index].name}));
 }
 
 void DeskTable::setField(const QString &column, const QString &text)
@@ -585,12 +578,11 @@ void DeskTable::setFieldAt(int index, const QString &text)
 {
     d->requireOpen();
     if (d->state == State::Browse)
-        throw StoreError(QStringLiteral("The table dbdetails is not in edit or insert mode."));
+        throw StoreError(Message(msg::mssdbmode));
     if (deskColumns()[index].integer && !text.isEmpty()) {
         const auto number = parseInteger(text);
         if (!number)
-            throw StoreError(QStringLiteral("\"%1\" is not a valid integer value (field %2).")
-                                 .arg(text, deskColumns()[index].name));
+            throw StoreError(Message(msg::mssint, {text, deskColumns()[index].name}));
         d->current[index] = QString::number(*number);
     } else {
         d->current[index] = text;

@@ -29,7 +29,8 @@ QChar localeDecimalPoint()
 
 } // namespace
 
-CalculatorDialog::CalculatorDialog(QWidget *parent) : QDialog(parent), m_engine(localeDecimalPoint())
+CalculatorDialog::CalculatorDialog(QWidget *parent, CalculatorEngine::ErrorTexts errorTexts)
+    : QDialog(parent), m_engine(localeDecimalPoint(), std::move(errorTexts))
 {
     setObjectName(QStringLiteral("JvCalculator1"));
     setWindowTitle(QStringLiteral("Tavrin Desktop"));

@@ -16,7 +16,9 @@ namespace tavrin {
 class CalculatorDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CalculatorDialog(QWidget *parent = nullptr);
+    // errorTexts: the display's texts after an error, in the user's language. Numbers follow the
+    // default locale, which the interface language sets.
+    explicit CalculatorDialog(QWidget *parent = nullptr, CalculatorEngine::ErrorTexts errorTexts = {});
 
     QLineEdit *display() const { return m_display; }
     // The key button with this text ("7", "÷", "MR", ...); null when there is none.

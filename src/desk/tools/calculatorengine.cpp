@@ -4,10 +4,12 @@
 
 namespace tavrin {
 
-const QString CalculatorEngine::kDivisionByZeroText = QStringLiteral("Fehler: Division durch Null");
-const QString CalculatorEngine::kOverflowText = QStringLiteral("Fehler: Überlauf");
+CalculatorEngine::CalculatorEngine(QChar decimalPoint) : CalculatorEngine(decimalPoint, ErrorTexts{}) {}
 
-CalculatorEngine::CalculatorEngine(QChar decimalPoint) : m_decimalPoint(decimalPoint) {}
+CalculatorEngine::CalculatorEngine(QChar decimalPoint, ErrorTexts errorTexts)
+    : m_decimalPoint(decimalPoint), m_errorTexts(std::move(errorTexts))
+{
+}
 
 std::optional<CalculatorEngine::Key> CalculatorEngine::keyForCharacter(QChar c)
 {
@@ -187,14 +189,14 @@ bool CalculatorEngine::applyPending(double operand)
         break;
     case Operation::Divide:
         if (operand == 0.0) {
-            showError(kDivisionByZeroText);
+            showError(m_errorTexts.divisionByZero);
             return false;
         }
         result = m_accumulator / operand;
         break;
     }
     if (!std::isfinite(result)) {
-        showError(kOverflowText);
+        showError(m_errorTexts.overflow);
         return false;
     }
     m_accumulator = result;
@@ -221,7 +223,7 @@ void CalculatorEngine::clearAll()
 void CalculatorEngine::showValue(double value)
 {
     if (!std::isfinite(value)) {
-        showError(kOverflowText);
+        showError(m_errorTexts.overflow);
         return;
     }
     if (value == 0.0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/lang/messagekeys.h"
+
 #include <QChar>
 #include <QString>
 
@@ -44,8 +46,15 @@ public:
         MemoryAdd
     };
 
+    // The texts the display shows after an error, in the user's language.
+    struct ErrorTexts {
+        QString divisionByZero = kDivisionByZeroText;
+        QString overflow = kOverflowText;
+    };
+
     // decimalPoint: the separator shown and typed for fractions.
     explicit CalculatorEngine(QChar decimalPoint = u'.');
+    CalculatorEngine(QChar decimalPoint, ErrorTexts errorTexts);
 
     void press(Key key);
     QString display() const { return m_display; }
@@ -59,8 +68,9 @@ public:
 
     // The longest number a user can type, in digits.
     static constexpr int kMaxDigits = 15;
-    static const QString kDivisionByZeroText;
-    static const QString kOverflowText;
+    // The built-in (German) error texts.
+    static inline const QString kDivisionByZeroText = msg::msscalczero.german();
+    static inline const QString kOverflowText = msg::msscalcover.german();
 
 private:
     enum class Operation
@@ -85,6 +95,7 @@ private:
     void showError(const QString &text);
 
     QChar m_decimalPoint;
+    ErrorTexts m_errorTexts;
     QString m_display = QStringLiteral("0");
     double m_accumulator = 0.0;
     double m_memory = 0.0;

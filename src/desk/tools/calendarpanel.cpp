@@ -25,6 +25,9 @@ CalendarPanel::CalendarPanel(QWidget *parent) : QFrame(parent)
     MonthCalendar1 = new QCalendarWidget(this);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    // Eight columns share the panel's 175 pixels inside the border: the weekday headings are the
+    // locale's narrow names, which fit where the short ones ("Mon", "mié") were cut.
+    MonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     MonthCalendar1->setGridVisible(false);
     MonthCalendar1->setAutoFillBackground(true);
     MonthCalendar1->setPalette(QPalette());

@@ -145,7 +145,7 @@ void Formalarm::BitBtn1Click()
     JvAlarms1->clear();
     const std::optional<QTime> time = parseAlarmTime(editzeit->text());
     if (!time) {
-        m_app.showError(QStringLiteral("'%1' ist keine gültige Uhrzeit.").arg(editzeit->displayText()));
+        m_app.showError(Message(msg::mssalarmtime, {editzeit->displayText()}).text(m_app.language()));
         return;
     }
     // The alarm is for the typed time on the day of arming, so a window opened before midnight

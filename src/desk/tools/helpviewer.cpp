@@ -77,16 +77,16 @@ void HelpViewer::showInHelpWindow(const QString &page, int context)
     if (!m_window) {
         m_window = std::make_unique<QTextBrowser>();
         m_window->setObjectName(QStringLiteral("HelpWindow"));
-        m_window->setWindowTitle(QStringLiteral("Tavrin Desktop - Hilfe"));
         m_window->setOpenExternalLinks(true);
         m_window->resize(600, 480);
         // Closing the help while the desk window is hidden must not end the program.
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
     }
+    m_window->setWindowTitle(m_app.language().GetMessageText(msg::msshelptitle));
     if (page.isEmpty()) {
-        m_window->setHtml(QStringLiteral("<h1>Tavrin Desktop</h1><p>Zu dieser Stelle (Nummer %1) gibt es "
-                                         "keine Hilfeseite.</p>")
-                              .arg(context));
+        const QString text =
+            Message(msg::msshelpnopage, {QString::number(context)}).text(m_app.language()).toHtmlEscaped();
+        m_window->setHtml(QStringLiteral("<h1>Tavrin Desktop</h1><p>%1</p>").arg(text));
     } else {
         m_window->setSource(QUrl::fromLocalFile(page));
     }

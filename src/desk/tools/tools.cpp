@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 
@@ -41,6 +42,11 @@ Tools::Tools(DeskApplication &app, Formmain &formmain, const AlarmClock &clock, 
     connect(Hilfe2, &QAction::triggered, this, &Tools::Hilfe2Click);
 
     connectMenuItems();
+    // The calendar's month and day names follow the interface language.
+    connect(&app, &DeskApplication::interfaceLanguageChanged, this, [this] {
+        if (m_panelcal)
+            m_panelcal->MonthCalendar1->setLocale(QLocale());
+    });
 }
 
 Tools::~Tools() = default;
@@ -49,6 +55,7 @@ CalendarPanel *Tools::panelcal()
 {
     if (!m_panelcal) {
         m_panelcal = new CalendarPanel(&m_formmain);
+        m_panelcal->MonthCalendar1->setLocale(QLocale());
         if (const QScreen *screen = m_formmain.screen())
             m_panelcal->move(calendarStartPosition(screen->geometry().size(), m_panelcal->size()));
         connect(m_panelcal, &CalendarPanel::contextMenuRequested, this, &Tools::calendarMenuRequested);
@@ -98,7 +105,9 @@ void Tools::Kalenderschlieen1Click()
 
 void Tools::Rechner1Click()
 {
-    CalculatorDialog calculator(&m_formmain);
+    const CurrentLanguage &language = m_app.language();
+    CalculatorDialog calculator(&m_formmain, {language.GetMessageText(msg::msscalczero),
+                                              language.GetMessageText(msg::msscalcover)});
     m_runDialog(calculator);
 }
 

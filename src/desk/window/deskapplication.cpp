@@ -26,6 +26,7 @@ DeskApplication::~DeskApplication() = default;
 
 bool DeskApplication::applyLanguage(QWidget *window)
 {
+    selectInterfaceLanguage();
     const bool applied = ApplyLanguage(window, Editlan, m_programDir, m_language);
     // A refused file leaves the built-in (German) texts, in which the refusal is told, once.
     const QString refused = m_language.refusedFile();
@@ -37,6 +38,12 @@ bool DeskApplication::applyLanguage(QWidget *window)
             showError(text);
     }
     return applied;
+}
+
+void DeskApplication::selectInterfaceLanguage()
+{
+    if (m_interfaceLanguage.use(Editlan))
+        Q_EMIT interfaceLanguageChanged();
 }
 
 void DeskApplication::ShowMessageWindow(const QString &text)
@@ -64,8 +71,12 @@ void DeskApplication::readSettings()
         Editdefaultdesk = *desk;
     if (tooLarge)
         reportOversizedSettingsFile(deskPath);
+    tooLarge = false;
     const QString languagePath = programFile(QString::fromLatin1(kLanguageFileName));
-    if (const auto language = readSettingsStream(languagePath, &tooLarge))
+    const QFileInfo languageFile(languagePath);
+    if (!languageFile.exists() && !languageFile.isSymLink())
+        Editlan = languageCodeForEnvironment();
+    else if (const auto language = readSettingsStream(languagePath, &tooLarge))
         Editlan = *language;
     if (tooLarge)
         reportOversizedSettingsFile(languagePath);
@@ -119,22 +130,25 @@ bool DeskApplication::writeLanguageSetting() const
 void DeskApplication::reportSettingsWriteFailure(const QString &path) const
 {
     const QFileInfo info(path);
-    QString reason;
+    const MessageKey *reason = &msg::msssetfail;
     if (info.isDir())
-        reason = QStringLiteral("a folder has this name");
+        reason = &msg::msssetisdir;
     else if (!QFileInfo(info.absolutePath()).isWritable())
-        reason = QStringLiteral("the folder cannot be written");
+        reason = &msg::msssetdir;
     else if (info.exists() && !info.isWritable())
-        reason = QStringLiteral("the file cannot be written");
-    else
-        reason = QStringLiteral("the file could not be written");
-    const QString text = QStringLiteral("The settings file %1 was not saved: %2.").arg(path, reason);
+        reason = &msg::msssetro;
+    const QString text = Message(msg::msssetfile, {path, Message(*reason)}).text(m_language);
     std::fprintf(stderr, "tavrindesktop: %s\n", qPrintable(text));
-    const QString cause = path + QLatin1Char('\n') + reason;
+    const QString cause = path + QLatin1Char('\n') + reason->name();
     if (m_ending || m_reportedWriteFailures.contains(cause))
         return;
     m_reportedWriteFailures << cause;
     showError(text);
+}
+
+void DeskApplication::showError(const Error &error) const
+{
+    showError(error.text(m_language));
 }
 
 void DeskApplication::showError(const QString &text) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/lang/interfacelanguage.h"
 #include "common/lang/languagefile.h"
 #include "desk/store/desktable.h"
 
@@ -34,10 +35,15 @@ public:
     const DeskTable &table() const { return m_table; }
     CurrentLanguage &language() { return m_language; }
 
-    // The apply-language step of a window with the code in force (`Editlan`). A language file
-    // refused for its size is reported once (standard error, and the error box until the program
-    // ends); the window keeps its built-in texts.
+    // The apply-language step of a window with the code in force (`Editlan`); Qt's own texts and
+    // the locale follow the same code (selectInterfaceLanguage). A language file refused for its
+    // size is reported once (standard error, and the error box until the program ends); the window
+    // keeps its built-in texts.
     bool applyLanguage(QWidget *window);
+    // Makes the language of `Editlan` the one of Qt's own texts and of the default locale;
+    // emits interfaceLanguageChanged when that changes it. Any code but "GE", "EN", "SP" changes
+    // nothing.
+    void selectInterfaceLanguage();
 
     // The message window, made with the first message and reused; null until then.
     Formmessage *formmessage() const { return m_formmessage.get(); }
@@ -58,6 +64,8 @@ public:
 
     // Loads `Editdefaultdesk` and `Editlan` from their files when these exist and can be read; a
     // path that is no regular file is never waited for, and a file refused for its size is reported.
+    // Where tavrinlan.dat does not exist yet, `Editlan` follows the user's locale
+    // (languageCodeForEnvironment) and is written at the first close as usual.
     void readSettings();
     // A message text for a start that ends before any window is made (another copy runs): reads
     // the settings and loads the language file that `Editlan` names; the German text where that
@@ -85,9 +93,16 @@ public:
     using ErrorBox = std::function<void(const QString &text)>;
     void setErrorBox(ErrorBox box) { m_errorBox = std::move(box); }
     void showError(const QString &text) const;
+    // The same with an error's text in the language in force.
+    void showError(const Error &error) const;
+
+Q_SIGNALS:
+    // Qt's own texts and the default locale have switched to another language.
+    void interfaceLanguageChanged();
 
 private:
     QString m_programDir;
+    InterfaceLanguage m_interfaceLanguage;
     DeskTable m_table;
     CurrentLanguage m_language;
     std::unique_ptr<Formmessage> m_formmessage;

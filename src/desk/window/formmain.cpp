@@ -81,7 +81,8 @@ QSize Formmain::captionSize(int slot)
 Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_app(app)
 {
     setObjectName(QStringLiteral("Formmain"));
-    setWindowTitle(QStringLiteral("Formmain"));
+    // The layout leaves the caption as the window name; the window manager shows a readable title.
+    setWindowTitle(QStringLiteral("Tavrin Desktop"));
     setWindowFlag(Qt::FramelessWindowHint);
     setAutoFillBackground(true);
     QFont font(kCaptionFamily);
@@ -221,7 +222,7 @@ void Formmain::FormCreate()
         m_app.applyLanguage(this);
     } catch (const StoreError &error) {
         drawPendingDesk();
-        m_app.showError(error.text());
+        m_app.showError(error);
     }
 }
 
@@ -281,7 +282,7 @@ QColor Formmain::colourField(const QString &column) const
     try {
         return colourFromValue(parseColourText(text));
     } catch (const StoreError &error) {
-        throw StoreError(QStringLiteral("%1 (field %2)").arg(error.text(), column));
+        throw StoreError(Message(msg::mssfield, {error.message(), column}));
     }
 }
 
@@ -296,7 +297,7 @@ void Formmain::DrawCurrentDesk()
         setWindowColour(windowColour);
         drawSlots();
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     drawBackgroundPicture(windowColour);
@@ -345,7 +346,7 @@ void Formmain::drawBackgroundPicture(const QColor &windowColour)
             Imageback->setPicture(
                 m_pictureCache.load(image, stretch ? size() * devicePixelRatioF() : QSize()));
         } catch (const PictureError &error) {
-            m_app.showError(error.text());
+            m_app.showError(error);
         }
     }
     setWindowColour(windowColour);
@@ -523,7 +524,7 @@ bool Formmain::StoreIconPositions()
         } else {
             m_positionsUnstored = true;
         }
-        m_app.showError(error.text());
+        m_app.showError(error);
         return false;
     }
     return true;
@@ -722,7 +723,7 @@ void Formmain::Button1Click(QAction *item)
     try {
         m_app.table().locate(name);
     } catch (const StoreError &error) {
-        m_app.showError(error.text());
+        m_app.showError(error);
         return;
     }
     show();

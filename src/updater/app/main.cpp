@@ -1,7 +1,9 @@
+#include "common/lang/interfacelanguage.h"
 #include "common/lang/languagefile.h"
 #include "common/platform/registrystore.h"
 #include "common/platform/sessionplatform.h"
 #include "common/platform/x11windows.h"
+#include "common/settings/settingsstream.h"
 #include "common/ui/fonts.h"
 #include "updater/batch/batchrunner.h"
 #include "updater/windows/batchwindows.h"
@@ -36,6 +38,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("update"));
     installFontSubstitutions();
     const QString programDir = QApplication::applicationDirPath();
+    // Qt's own texts (the buttons of message boxes) speak the desk program's language.
+    InterfaceLanguage interfaceLanguage;
+    interfaceLanguage.use(readSettingsStream(programDir + QStringLiteral("/tavrinlan.dat"))
+                              .value_or(languageCodeForEnvironment()));
     const QStringList parameters = QApplication::arguments().mid(1);
 
     UpdaterState state;

@@ -250,6 +250,22 @@ TEST(LanguageFilesTest, AllFilesHaveTheSameKeys)
     }
 }
 
+// The window manager shows the titles (task lists, Alt+Tab): no window is titled with its internal
+// name, neither as built nor in any language.
+TEST(LanguageFilesTest, EveryWindowHasAReadableTitleInEveryLanguage)
+{
+    for (const WindowFactory &factory : kWindows) {
+        const std::unique_ptr<QWidget> window = factory.create();
+        EXPECT_FALSE(window->windowTitle().isEmpty()) << factory.name;
+        EXPECT_NE(window->windowTitle(), window->objectName()) << factory.name << " as built";
+        for (const QString &fileName : kFiles) {
+            TranslateForm(window.get(), shipped(fileName));
+            EXPECT_NE(window->windowTitle(), window->objectName())
+                << factory.name << " in " << fileName.toStdString();
+        }
+    }
+}
+
 // The name of the desk to delete is shown in this label; no language may replace it.
 TEST(LanguageFilesTest, NoFileHasAnEntryForTheDeskNameOfTheDeleteWindow)
 {
@@ -289,6 +305,47 @@ TEST(LanguageFilesTest, EveryMessageKeyIsInEveryFile)
         for (const QString &key : keys) {
             const std::optional<QString> text = shipped(fileName).find(kMisc, key);
             EXPECT_TRUE(text && !text->isEmpty()) << fileName.toStdString() << " lacks " << key.toStdString();
+        }
+    }
+}
+
+// The table of message keys is the whole of section Misc: a text in the files that the program
+// does not know of, or one the table lacks, is a fault of one or the other.
+TEST(LanguageFilesTest, MiscHoldsExactlyTheKnownMessageKeys)
+{
+    QSet<QString> known;
+    for (const MessageKey &key : kAllMessageKeys)
+        known.insert(key.name().toLower());
+    for (const QString &fileName : kFiles) {
+        QSet<QString> inFile;
+        for (const LanguageFile::Section &section : shipped(fileName).sections()) {
+            if (section.name.compare(kMisc, Qt::CaseInsensitive) != 0)
+                continue;
+            for (const LanguageFile::Entry &entry : section.entries)
+                inFile.insert(entry.key.toLower());
+        }
+        for (const QString &key : inFile - known)
+            ADD_FAILURE() << fileName.toStdString() << ": " << key.toStdString() << " is no known message key";
+        for (const QString &key : known - inFile)
+            ADD_FAILURE() << fileName.toStdString() << " lacks " << key.toStdString();
+    }
+}
+
+// The values a message is filled with (%1, %2, ...) appear in every language's text, so that no
+// language drops the path or the reason of an error.
+TEST(LanguageFilesTest, EveryLanguageKeepsTheValuesOfAMessage)
+{
+    static const QRegularExpression marker(u"%[1-9]"_qs);
+    auto markersOf = [](const QString &text) {
+        QSet<QString> markers;
+        for (auto match = marker.globalMatch(text); match.hasNext();)
+            markers.insert(match.next().captured());
+        return markers;
+    };
+    for (const QString &fileName : kFiles) {
+        for (const MessageKey &key : kAllMessageKeys) {
+            const QString text = shipped(fileName).readString(kMisc, key.name(), QString());
+            EXPECT_EQ(markersOf(text), markersOf(key.german())) << fileName.toStdString() << ": " << key.key;
         }
     }
 }

@@ -523,8 +523,8 @@ TEST_F(DeskTableTest, ATableWithOtherColumnsIsRefusedUntouched)
         FAIL() << "opened a table with the wrong columns";
     } catch (const StoreError &e) {
         EXPECT_TRUE(e.text().contains("dbdetails")) << e.what();
-        EXPECT_TRUE(e.text().contains("it has 3 columns where 294 are expected")) << e.what();
-        EXPECT_TRUE(e.text().contains("column 3 is \"picture\" where \"image\" is expected")) << e.what();
+        EXPECT_TRUE(e.text().contains(u"Anzahl der Spalten 3, erwartet werden 294"_qs)) << e.what();
+        EXPECT_TRUE(e.text().contains(u"Spalte 3 heißt \"picture\", erwartet wird \"image\""_qs)) << e.what();
     }
     EXPECT_FALSE(table.isOpen());
     EXPECT_EQ(fileBytes(path), before);

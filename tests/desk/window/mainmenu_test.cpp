@@ -197,7 +197,7 @@ TEST_F(MainMenu, ASettingsFileThatCannotBeWrittenIsReportedOnce)
     showDesk(QStringLiteral("online"));
     ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
     EXPECT_TRUE(errors.first().contains(QStringLiteral("tavrindeskdef.DAT")));
-    EXPECT_TRUE(errors.first().contains(QStringLiteral("folder")));
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("Ordner")));
     window->close();
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(window->hasClosed());

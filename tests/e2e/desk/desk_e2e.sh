@@ -140,7 +140,7 @@ wait_for 20 '! kill -0 "$second_pid" 2>/dev/null' || { fail "the second start di
 wait "$second_pid" || second_status=$?
 check_eq "the second start ended normally" 0 "$second_status"
 check_eq "the second start showed no window" "" "$(xdotool search --pid "$second_pid" 2>/dev/null)"
-check_eq "the second start created no desk window" 1 "$(xdotool search --name '^Formmain$' | wc -l)"
+check_eq "the second start created no desk window" 1 "$(desk_windows | wc -l)"
 kill -0 "$desk_pid" && echo "ok: the first copy still runs" || fail "the first copy ended"
 
 # ---- a running copy that does not answer (stopped): the second start shows its message box.
@@ -162,6 +162,7 @@ wait_for 20 '! kill -0 "$second_pid" 2>/dev/null' || { fail "the second start di
 wait "$second_pid" || second_status=$?
 kill -CONT "$desk_pid"
 check_eq "the second start ended normally after its box" 0 "$second_status"
+check_eq "the second start created no desk window" 1 "$(desk_windows | wc -l)"
 kill -0 "$desk_pid" && echo "ok: the first copy runs on" || fail "the first copy ended"
 
 # ---- ending the program (session end) writes both settings files.
@@ -208,17 +209,14 @@ skips_taskbar() {
   [[ $state == *_NET_WM_STATE_SKIP_TASKBAR* && $state == *_NET_WM_STATE_SKIP_PAGER* ]]
 }
 # The window exists before it is mapped; the window manager's state and focus need it mapped.
-desk_mapped() { xdotool search --onlyvisible --name "^Formmain$" 2>/dev/null | grep -qx "$window"; }
+desk_mapped() { desk_windows --onlyvisible | grep -qx "$window"; }
 wait_for 30 desk_mapped || fail "the desk window was not mapped"
 if skips_taskbar; then
   echo "ok: the desk window asks to be left out of the task bar and the pager"
 else
   fail "the desk window lacks _NET_WM_STATE_SKIP_TASKBAR or _SKIP_PAGER: $(xprop -id "$window" _NET_WM_STATE)"
 fi
-# The tray icon is a window of the program too: the splash is the one titled "Tavrin Desktop".
-wait_for 30 '[[ -z $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "^Tavrin Desktop\$" 2>/dev/null) ]]' ||
-  fail "the start-up splash did not go: $(for w in $(xdotool search --onlyvisible --pid "$desk_pid"); do
-    xdotool getwindowname "$w"; xdotool getwindowgeometry "$w"; done 2>&1 | paste -sd' ')"
+wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
 # A double-click on the background (between the icon rows) hides the desk window.
 xdotool mousemove --sync 1000 200 sleep 0.3 click --repeat 2 --delay 80 1
 wait_for 20 '! desk_mapped' || fail "a double-click on the background did not hide the desk window"

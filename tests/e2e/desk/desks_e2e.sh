@@ -35,8 +35,15 @@ printf '#!/bin/sh\necho "$1" >>"%s/xdg-open.log"\nexit 3\n' "$work" >"$work/bin/
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
-# A shown window of the program with the given title.
-window_named() { xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null | head -n1; }
+# A shown window of the program with the given title, the desk window (which shares the title of
+# the message window) left out.
+window_named() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null); do
+    desk_windows --onlyvisible --pid "$desk_pid" | grep -qx "$w" || { echo "$w"; return 0; }
+  done
+  return 0
+}
 wait_window() { # <title>: prints the window once it shows
   local title=$1 w= i
   for ((i = 0; i < 600; i++)); do
@@ -109,7 +116,7 @@ main_menu() {
 # ---- first start on an empty table: the settings window, the new-desk window on top of it.
 start_desk
 formstart=$(wait_window "Tavrin Desktop - Einstellungen")
-neudesk=$(wait_window "Formneudesk")
+neudesk=$(wait_window "Neuer Desktop")
 echo "ok: the settings window and the new-desk window show on an empty table"
 # The start-up splash (titled like the message window) goes after about a second.
 wait_gone "Tavrin Desktop" || die "the start-up splash did not go"
@@ -131,11 +138,11 @@ close_message
 check_eq "the second desk joins the table" "Arbeit|Zweit" "$(sql "SELECT desktop FROM dbdetails ORDER BY rowid;" | paste -sd'|')"
 click "$neudesk" 236 132 4
 back=$(wait_window "Hintergrund")
-wait_gone "Formneudesk" || fail "Desktop einrichten did not close the new-desk window"
+wait_gone "Neuer Desktop" || fail "Desktop einrichten did not close the new-desk window"
 click "$back" 320 292 3 # Schließen
 wait_gone "Hintergrund" || fail "the background window stayed"
 formstart=$(wait_window "Tavrin Desktop - Einstellungen")
-desk=$(window_named "Formmain")
+desk=$(desk_window)
 wait_for 20 'stacked_above "$formstart" "$desk"' &&
   echo "ok: the settings window is above the desk window after the background window" ||
   fail "the settings window is behind the desk window after the background window"
@@ -158,7 +165,7 @@ formstart=$(wait_window "Tavrin Desktop - Einstellungen")
 click "$formstart" 280 140 5 # an empty place of it
 wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$formstart" ]]' || fail "the settings window is not active"
 tray_menu Down Down Down Right Down Return
-umb=$(wait_window "Formdeskumb")
+umb=$(wait_window "Desktop umbenennen")
 type_into "$umb" 180 74 4 "Haupt"
 click "$umb" 92 140 4
 # The confirmation is stacked above the settings window that is still open.
@@ -177,7 +184,7 @@ check_eq "the desk was renamed" "Arbeit|Haupt" "$(sql "SELECT desktop FROM dbdet
 
 # ---- delete the current desk (Haupt): Desktop > Löschen, "Ja"
 main_menu Down Down Down Right Down Down Return
-del=$(wait_window "Formloeschendesk")
+del=$(wait_window "Desktop löschen")
 click "$del" 92 116 5
 close_message
 check_eq "the desk was deleted" "Arbeit" "$(sql "SELECT desktop FROM dbdetails;")"
@@ -189,14 +196,17 @@ click "$formstart" 404 52 5
 back=$(wait_window "Hintergrund")
 click "$back" 75 10 3 # the tab "Farben"
 click "$back" 116 116 3 # Hintergrundfarbe, 24 pixels below the tab bar
+# The colour dialog speaks the interface language (German here): Qt's own translation.
 picker=
-wait_for 30 'picker=$(xdotool search --all --onlyvisible --pid "$desk_pid" --name "Select Color|Farbe auswählen" | head -n1); [[ -n $picker ]]' ||
+wait_for 30 'picker=$(xdotool search --all --onlyvisible --pid "$desk_pid" --name "Select Color|Farbauswahl" | head -n1); [[ -n $picker ]]' ||
   die "no colour dialog"
-xdotool key --clearmodifiers alt+h
+# Alt+H is the HTML field's key; in German "&Helligkeit" has it too, and Qt gives an ambiguous key
+# to each of its fields in turn (brightness first), so the second press reaches the HTML field.
+xdotool key --clearmodifiers alt+h alt+h
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 40 "#ff8000"
 xdotool key Return
-wait_for 20 '[[ -z $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "Select Color|Farbe auswählen") ]]' || fail "the colour dialog stayed"
+wait_for 20 '[[ -z $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "Select Color|Farbauswahl") ]]' || fail "the colour dialog stayed"
 click "$back" 104 292 3 # Übernehmen of page Farben
 wait_for 20 '[[ $(sql "SELECT color FROM dbdetails;") == "\$000080FF" ]]' || true
 check_eq "the background colour is stored as dollar hex" '$000080FF' "$(sql "SELECT color FROM dbdetails;")"
@@ -206,17 +216,17 @@ wait_gone "Hintergrund" || fail "the background window stayed"
 # ---- the language: Sprache > English > Übernehmen relabels the settings window
 formstart=$(wait_window "Tavrin Desktop - Einstellungen")
 click "$formstart" 404 236 5
-lang=$(wait_window "Formsprache")
+lang=$(wait_window "Sprache")
 type_into "$lang" 130 66 2 "English"
 click "$lang" 140 116 2
-wait_gone "Formsprache" || fail "the language window stayed"
+wait_gone "Sprache" || fail "the language window stayed"
 wait_for 20 '[[ -n $(window_named "Tavrin Desktop - Settings") ]]' &&
   echo "ok: the settings window is relabelled in English" || fail "the settings window is not in English"
 grep -q EN "$app/tavrinlan.dat" && echo "ok: tavrinlan.dat holds EN" || fail "tavrinlan.dat does not hold EN"
 
 # ---- "Windows Desktop" hides the desk window and the settings window; the tray icon brings it back.
 main_menu Down Down Down Down Down Return
-wait_for 20 '[[ -z $(window_named "Formmain") ]]' && echo "ok: Windows Desktop hid the desk window" ||
+wait_for 20 '[[ -z $(desk_windows --onlyvisible --pid "$desk_pid") ]]' && echo "ok: Windows Desktop hid the desk window" ||
   fail "the desk window is still shown"
 [[ -z $(window_named "Tavrin Desktop - Settings") ]] && echo "ok: the settings window went too" ||
   fail "the settings window is still shown"
@@ -226,7 +236,7 @@ tray=$(xdotool search --onlyvisible --name '^panel$' | head -n1)
 [[ -n $tray ]] || die "no tray panel"
 eval "$(xdotool getwindowgeometry --shell "$tray")"
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-wait_for 20 '[[ -n $(window_named "Formmain") ]]' && echo "ok: a click on the tray icon brought the desk window back" ||
+wait_for 20 '[[ -n $(desk_windows --onlyvisible --pid "$desk_pid") ]]' && echo "ok: a click on the tray icon brought the desk window back" ||
   fail "the tray icon did not bring the desk window back"
 
 # ---- "Beenden" writes the settings files and ends the program.

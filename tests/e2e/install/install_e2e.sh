@@ -86,6 +86,12 @@ for file in "$entry" "$autostart"; do
 done
 check_eq "the autostart entry is the menu entry" "$(cat "$entry")" "$(cat "$autostart" 2>/dev/null)"
 check "the metainfo is valid" appstreamcli validate --no-net "$metainfo"
+for key in 'Name' 'GenericName' 'Comment'; do
+  check "the entry's $key is there in Spanish" grep -q "^$key\[es\]=." "$entry"
+  check "the entry's $key is there in German" grep -q "^$key\[de\]=." "$entry"
+done
+check "the metainfo's summary is there in Spanish" grep -q '<summary xml:lang="es">.' "$metainfo"
+check "the metainfo's name is there in Spanish" grep -q '<name xml:lang="es">.' "$metainfo"
 check_eq "the entry names the theme icon" "Icon=tavrindesktop" "$(grep '^Icon=' "$entry")"
 for size in 16 22 24 32 48 64 128 256; do
   check_eq "icon ${size}x${size}" "${size}x${size}" \
@@ -102,7 +108,18 @@ wait_for 20 'test -s "$work/display"' || { echo "Xvfb did not start" >&2; exit 1
 export DISPLAY=:$(head -n1 "$work/display")
 unset QT_QPA_PLATFORM
 
-desk_window() { xdotool search --name '^Formmain$' 2>/dev/null | head -n1; }
+# The desk window: a window titled "Tavrin Desktop" that is wider than any of the dialogs that
+# share this title (message, about, properties windows). Arguments go to xdotool search
+# (--onlyvisible, --pid ...).
+desk_windows() {
+  local w width
+  for w in $(xdotool search "$@" --name '^Tavrin Desktop$' 2>/dev/null); do
+    width=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    ((${width:-0} >= 640)) && echo "$w"
+  done
+  return 0
+}
+desk_window() { desk_windows | head -n1; }
 # stop <pid>: asks the program to end, as a session end does, and gives its exit status.
 stop() {
   kill -TERM "$1"

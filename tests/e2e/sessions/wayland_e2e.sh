@@ -40,10 +40,10 @@ wait_window() { # <title>: prints the window once it shows
 }
 start_desk
 formstart=$(wait_window "Tavrin Desktop - Einstellungen") || { cat "$work/desk.log" >&2; echo "no settings window" >&2; exit 1; }
-neudesk=$(wait_window "Formneudesk") || { cat "$work/desk.log" >&2; echo "no new-desk window" >&2; exit 1; }
+neudesk=$(wait_window "Neuer Desktop") || { cat "$work/desk.log" >&2; echo "no new-desk window" >&2; exit 1; }
 echo "ok: the settings window and the new-desk window show through XWayland"
-# The start-up splash (titled like the message window) goes after about a second.
-wait_for 30 'test -z "$(window_named "Tavrin Desktop")"' || fail "the start-up splash did not go"
+# The start-up splash goes after about a second.
+wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
 
 screen=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
 sw=${screen%x*} sh=${screen#*x}
