@@ -1,6 +1,7 @@
 #include "desk/desks/formback.h"
 
 #include "common/desktop/picturefile.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/helpbutton.h"
 #include "common/ui/picturearea.h"
 #include "common/ui/pictures.h"
@@ -120,6 +121,9 @@ Formback::Formback(DeskApplication &app, Formmain &formmain, DeskDialogs &dialog
     Paneltext->setGeometry(264, 136, 41, 25);
     Paneltext->setAlignment(Qt::AlignCenter);
     Buttonokcolor = addButton(TabSheetcolor, "Buttonokcolor", QStringLiteral("Übernehmen"), {40, 256, 129, 25});
+    // Each page's "Übernehmen" is the default button while its page shows.
+    setConfirmButton(Button2);
+    setConfirmButton(Buttonokcolor);
     Buttonokcolor->setEnabled(false);
     Button4 = addButton(TabSheetcolor, "Button4", QStringLiteral("Schließen"), {256, 256, 129, 25});
 

@@ -24,6 +24,7 @@ class BackgroundPicture;
 class DeskApplication;
 class DeskCaption;
 class DeskIcon;
+class DeskKeyboard;
 class DeskMenuStyle;
 class SplashForm1;
 
@@ -177,6 +178,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab and Shift+Tab anywhere on the desk move between the shortcuts (DeskKeyboard).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void createMainMenu();
@@ -201,6 +204,7 @@ private:
     DeskApplication &m_app;
     std::array<DeskIcon *, kSlotCount> m_icons{};
     std::array<DeskCaption *, kSlotCount> m_captions{};
+    DeskKeyboard *m_keyboard = nullptr;
     QActionGroup *m_wechseln1Group = nullptr;
     QActionGroup *m_popupMenu3Group = nullptr;
     DeskMenuStyle *m_deskMenuStyle = nullptr;
