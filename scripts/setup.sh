@@ -13,6 +13,8 @@ packages=(
   # tests: a display, a window manager with a tray host, input, pictures, the table, LHA peers, bspatch
   xvfb xauth xdotool x11-utils openbox trayer imagemagick sqlite3 python3
   lhasa liblhasa-dev jlha-utils bsdiff
+  # tests: a session bus and the accessibility bus, read as a screen reader reads them
+  dbus-x11 at-spi2-core python3-pyatspi
   # install test: the menu entry and metainfo validators
   desktop-file-utils appstream
 )
