@@ -1,8 +1,8 @@
 #include "desk/desks/formback.h"
 
 #include "common/desktop/picturefile.h"
-#include "common/ui/keyboard.h"
 #include "common/ui/helpbutton.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/picturearea.h"
 #include "common/ui/pictures.h"
 #include "desk/desks/dialogservices.h"

@@ -1,7 +1,7 @@
 #include "desk/shortcuts/formshortcut.h"
 
-#include "common/ui/keyboard.h"
 #include "common/ui/helpbutton.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
 #include "desk/shortcuts/browseservice.h"
 #include "desk/shortcuts/shortcutslots.h"

@@ -1,7 +1,7 @@
 #include "desk/tools/formalarm.h"
 
-#include "common/ui/keyboard.h"
 #include "common/ui/helpbutton.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
 #include "desk/tools/alarmlist.h"
 #include "desk/tools/alarmtime.h"

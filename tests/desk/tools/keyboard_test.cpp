@@ -136,41 +136,39 @@ void DialogKeyboard::check(const DialogCase &entry)
     SCOPED_TRACE(std::string(entry.window) + (entry.page ? std::string(" ") + entry.page : std::string()));
     auto *dialog = qobject_cast<BorderlessDialog *>(window(QString::fromLatin1(entry.window)));
     ASSERT_NE(dialog, nullptr);
-    {
-        if (entry.page) {
-            // The page is chosen with the arrow keys on the tab bar, as a keyboard user does.
-            dialog->show();
-            dialog->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            auto *tabs = dialog->findChild<QTabWidget *>();
-            ASSERT_NE(tabs, nullptr);
-            QWidget *page = dialog->findChild<QWidget *>(QString::fromLatin1(entry.page));
-            tabs->tabBar()->setFocus(Qt::TabFocusReason);
-            for (int i = 0; i < tabs->count() && tabs->currentWidget() != page; ++i)
-                QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
-            ASSERT_EQ(tabs->currentWidget(), page);
-        }
-        // The round is read from the first control of the layout, wherever the focus starts (a
-        // dialog whose first control is a button starts on its default button).
-        if (!entry.chain.isEmpty()) {
-            QStringList chain = tabChain(dialog);
-            if (const qsizetype first = chain.indexOf(entry.chain.front()); first > 0)
-                chain = chain.mid(first) + chain.mid(0, first);
-            EXPECT_EQ(chain, entry.chain);
-        }
-        EXPECT_EQ(defaultButton(dialog), QString::fromLatin1(entry.confirm));
-
-        const std::size_t before = help.requests().size();
-        QWidget *focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : dialog, Qt::Key_F1);
-        if (entry.help == 0) {
-            EXPECT_EQ(help.requests().size(), before);
-        } else {
-            ASSERT_EQ(help.requests().size(), before + 1);
-            EXPECT_EQ(help.requests().back(), entry.help);
-        }
-        dialog->hide();
+    if (entry.page) {
+        // The page is chosen with the arrow keys on the tab bar, as a keyboard user does.
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto *tabs = dialog->findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        QWidget *page = dialog->findChild<QWidget *>(QString::fromLatin1(entry.page));
+        tabs->tabBar()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < tabs->count() && tabs->currentWidget() != page; ++i)
+            QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+        ASSERT_EQ(tabs->currentWidget(), page);
     }
+    // The round is read from the first control of the layout, wherever the focus starts (a
+    // dialog whose first control is a button starts on its default button).
+    if (!entry.chain.isEmpty()) {
+        QStringList chain = tabChain(dialog);
+        if (const qsizetype first = chain.indexOf(entry.chain.front()); first > 0)
+            chain = chain.mid(first) + chain.mid(0, first);
+        EXPECT_EQ(chain, entry.chain);
+    }
+    EXPECT_EQ(defaultButton(dialog), QString::fromLatin1(entry.confirm));
+
+    const std::size_t before = help.requests().size();
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : dialog, Qt::Key_F1);
+    if (entry.help == 0) {
+        EXPECT_EQ(help.requests().size(), before);
+    } else {
+        ASSERT_EQ(help.requests().size(), before + 1);
+        EXPECT_EQ(help.requests().back(), entry.help);
+    }
+    dialog->hide();
 }
 
 TEST_F(DialogKeyboard, ConfirmingButtonTabOrderAndHelpKeyOfEveryDialog)
