@@ -50,6 +50,8 @@ inline constexpr MessageKey mssnodesk{"mssnodesk", u"Einen Desktop mit diesem Na
 // Not messages: the file wizard's file dialog title and its Next button on the second page.
 inline constexpr MessageKey mssverk3{"mssverk3", u"Programm oder Datei auswählen"};
 inline constexpr MessageKey mssverkx{"mssverkx", u"Fertig stellen"};
+// Not a message: the tool tip and accessible name of a help button whose window gives it none.
+inline constexpr MessageKey msshilfe{"msshilfe", u"Hilfe"};
 // Not messages: texts of the update assistant.
 inline constexpr MessageKey mssupdate1{"mssupdate1", u"Weiter  >"};
 inline constexpr MessageKey mssupdate2{"mssupdate2", u"Verbunden. Klicken Sie auf Weiter."};
@@ -134,7 +136,7 @@ inline constexpr std::array kAllMessageKeys = {
     msg::mssname,    msg::mssname1,   msg::M02,        msg::M01,        msg::mssrename,
     msg::mssstan,    msg::mssdesk,    msg::mssmin,     msg::mssverk,    msg::mssort,
     msg::mssname2,   msg::mssverk1,   msg::msscopy,    msg::mssverschi, msg::mssnodesk, msg::mssverk3,
-    msg::mssverkx,   msg::mssupdate1, msg::mssupdate2, msg::mssupdate3, msg::mssupdate4,
+    msg::mssverkx,   msg::msshilfe,   msg::mssupdate1, msg::mssupdate2, msg::mssupdate3, msg::mssupdate4,
     msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9,
     msg::mssupdstart, msg::msspathlong, msg::msslaunch, msg::mssrunning, msg::msslock, msg::msslangsize,
     // Texts of this program beyond the message keys.

@@ -1,10 +1,13 @@
 #include "common/ui/borderlessdialog.h"
 
 #include "common/ui/helpbutton.h"
+#include "common/ui/helpservice.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/picturearea.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -32,7 +35,7 @@ QPushButton *makeDialogButton(QWidget *parent, const char *name, const QRect &ge
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(geometry);
-    button->setAutoDefault(false);
+    button->setAutoDefault(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -70,7 +73,30 @@ void BorderlessDialog::showEvent(QShowEvent *event)
     // Buttons added by the windows after construction get the hand cursor too.
     for (QAbstractButton *button : findChildren<QAbstractButton *>())
         button->setCursor(Qt::PointingHandCursor);
+    orderTabsByLayout(this);
+    nameButtonsFromToolTips(this);
     QDialog::showEvent(event);
+}
+
+int BorderlessDialog::helpContext() const
+{
+    if (m_helpContext > 0)
+        return m_helpContext;
+    for (const HelpButton *button : findChildren<HelpButton *>())
+        if (button->window() == this && button->isVisibleTo(this))
+            return button->context();
+    return 0;
+}
+
+void BorderlessDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (const int context = helpContext(); context > 0 && m_help)
+            m_help->showHelpContext(context);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool BorderlessDialog::eventFilter(QObject *watched, QEvent *event)

@@ -14,8 +14,9 @@ namespace tavrin {
 class HelpButton;
 class HelpService;
 
-// A button of a dialog's layout: named, placed at geometry on parent, showing the hand cursor, and
-// never a default button (Enter belongs to the input that has the focus).
+// A button of a dialog's layout: named, placed at geometry on parent, showing the hand cursor.
+// Return presses it while it has the focus; the window's confirming button (setConfirmButton)
+// takes Return elsewhere.
 QPushButton *makeDialogButton(QWidget *parent, const char *name, const QRect &geometry, const QString &text);
 
 // The base of every dialog of the desk program: no frame, a black border of the given width
@@ -42,6 +43,11 @@ public:
 
     void centreOnScreen();
 
+    // The help context that F1 opens: the one set here, else that of the first help button
+    // shown in the window; 0 when there is none (F1 then does nothing).
+    void setHelpContext(int context) { m_helpContext = context; }
+    int helpContext() const;
+
     // The height of the strip at the top of the client area that drags the window.
     static constexpr int kDragStripHeight = 30;
 
@@ -49,6 +55,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool dragFromClientArea(QEvent *event);
@@ -58,6 +65,7 @@ private:
     HelpService *m_help;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    int m_helpContext = 0;
 };
 
 } // namespace tavrin

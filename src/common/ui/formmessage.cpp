@@ -1,5 +1,7 @@
 #include "common/ui/formmessage.h"
 
+#include "common/ui/keyboard.h"
+
 #include "common/ui/picturearea.h"
 #include "common/ui/pictures.h"
 
@@ -31,7 +33,7 @@ Formmessage::Formmessage(QWidget *parent)
     m_jvXPButton1->setObjectName(QStringLiteral("JvXPButton1"));
     m_jvXPButton1->setGeometry(96, 80, 105, 23);
     m_jvXPButton1->setCursor(Qt::PointingHandCursor);
-    m_jvXPButton1->setAutoDefault(false);
+    setConfirmButton(m_jvXPButton1);
     connect(m_jvXPButton1, &QPushButton::clicked, this, &Formmessage::JvXPButton1Click);
 }
 
@@ -79,15 +81,6 @@ bool Formmessage::eventFilter(QObject *watched, QEvent *event)
 void Formmessage::JvXPButton1Click()
 {
     hide();
-}
-
-void Formmessage::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        hide();
-        return;
-    }
-    BorderlessDialog::keyPressEvent(event);
 }
 
 } // namespace tavrin

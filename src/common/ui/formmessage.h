@@ -29,7 +29,6 @@ public:
     QPushButton *JvXPButton1() const { return m_jvXPButton1; }
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,6 +1,9 @@
 #include "common/ui/translate.h"
 
 #include "common/lang/languagefile.h"
+#include "common/lang/messagekeys.h"
+#include "common/ui/helpbutton.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/radiogroup.h"
 
 #include <QAbstractButton>
@@ -113,12 +116,31 @@ template <typename Items> void translateItems(Items *items, const QString &windo
     }
 }
 
+constexpr char kGenericHintProperty[] = "tavrinGenericHint";
+
+// A help button that its window's section gives no hint keeps the general help text of the
+// language (msshilfe), while its tip is still the general one of some language.
+void translateHelpButtonHint(HelpButton *button, const LanguageFile &file)
+{
+    const QString tip = button->toolTip();
+    if (tip != msg::msshilfe.german() && tip != button->property(kGenericHintProperty).toString())
+        return;
+    const QString text = file.readString(QStringLiteral("Misc"), msg::msshilfe.name(), QString());
+    if (text.isEmpty())
+        return;
+    button->setToolTip(text);
+    button->setProperty(kGenericHintProperty, text);
+}
+
 void translateComponent(QObject *component, const QString &window, const LanguageFile &file)
 {
     const QString name = component->objectName();
     for (const QString &property : {QStringLiteral("Caption"), QStringLiteral("Hint")})
         SetPropertyText(component, property,
                         file.readString(window, componentKey(window, name, property), QString()));
+    if (auto *help = qobject_cast<HelpButton *>(component);
+        help && file.readString(window, componentKey(window, name, QStringLiteral("Hint")), QString()).isEmpty())
+        translateHelpButtonHint(help, file);
 
     if (auto *plain = qobject_cast<QPlainTextEdit *>(component))
         translateLines(plain, window, file);
@@ -145,6 +167,7 @@ void TranslateForm(QWidget *window, const LanguageFile &file)
     SetPropertyText(window, QStringLiteral("Caption"),
                     file.readString(name, name + QStringLiteral(".Caption"), QString()));
     forEachComponent(window, [&](QObject *component) { translateComponent(component, name, file); });
+    nameButtonsFromToolTips(window);
 }
 
 void SetPropertyText(QObject *component, const QString &property, const QString &text)

@@ -3,6 +3,7 @@
 #include "common/desktop/picturefile.h"
 #include "common/desktop/startfolders.h"
 #include "common/ui/helpbutton.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/picturearea.h"
 #include "common/ui/pictures.h"
 #include "desk/desks/dialogservices.h"
@@ -121,6 +122,9 @@ Formback::Formback(DeskApplication &app, Formmain &formmain, DeskDialogs &dialog
     Paneltext->setGeometry(264, 136, 41, 25);
     Paneltext->setAlignment(Qt::AlignCenter);
     Buttonokcolor = addButton(TabSheetcolor, "Buttonokcolor", QStringLiteral("Übernehmen"), {40, 256, 129, 25});
+    // Each page's "Übernehmen" is the default button while its page shows.
+    setConfirmButton(Button2);
+    setConfirmButton(Buttonokcolor);
     Buttonokcolor->setEnabled(false);
     Button4 = addButton(TabSheetcolor, "Button4", QStringLiteral("Schließen"), {256, 256, 129, 25});
 

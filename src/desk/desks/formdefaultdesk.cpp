@@ -1,6 +1,7 @@
 #include "desk/desks/formdefaultdesk.h"
 
 #include "common/ui/helpbutton.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
 #include "common/ui/translate.h"
 #include "desk/desks/formstart.h"
@@ -38,6 +39,7 @@ Formdefaultdesk::Formdefaultdesk(DeskApplication &app, Formstart &formstart, QWi
     LMDComboBox1->setCursor(Qt::PointingHandCursor);
     LMDComboBox1->setGeometry(95, 48, 145, LMDComboBox1->sizeHint().height());
     excludeItemsFromTranslation(LMDComboBox1);
+    Label1->setBuddy(LMDComboBox1);
     connect(LMDComboBox1, &QComboBox::activated, this, [this](int) { LMDComboBox1Click(); });
     SpeedButton1 = addHelpButton(area, QStringLiteral("SpeedButton1"), {280, 48}, kHelpContext);
     Label2 = new QLabel(QStringLiteral("Desktops"), area);
@@ -48,11 +50,10 @@ Formdefaultdesk::Formdefaultdesk(DeskApplication &app, Formstart &formstart, QWi
     LMDShapeButton1->setObjectName(QStringLiteral("LMDShapeButton1"));
     LMDShapeButton1->setGeometry(32, 96, 105, 25);
     LMDShapeButton1->setEnabled(false);
-    LMDShapeButton1->setAutoDefault(false);
+    setConfirmButton(LMDShapeButton1);
     LMDShapeButton2 = new QPushButton(QStringLiteral("Schließen"), area);
     LMDShapeButton2->setObjectName(QStringLiteral("LMDShapeButton2"));
     LMDShapeButton2->setGeometry(192, 96, 105, 25);
-    LMDShapeButton2->setAutoDefault(false);
     connect(LMDShapeButton1, &QPushButton::clicked, this, &Formdefaultdesk::LMDShapeButton1Click);
     connect(LMDShapeButton2, &QPushButton::clicked, this, &Formdefaultdesk::LMDShapeButton2Click);
 }

@@ -2,6 +2,7 @@
 
 #include "common/lang/messagekeys.h"
 #include "common/ui/helpbutton.h"
+#include "common/ui/keyboard.h"
 #include "desk/desks/formstart.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
@@ -43,14 +44,12 @@ Formdeskumb::Formdeskumb(DeskApplication &app, Formmain &formmain, Formstart &fo
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(96, 64, 177, 21);
     Edit1->setMaxLength(kNameLength);
+    Label1->setBuddy(Edit1); // a screen reader names the field by the request above it
     SpeedButton1 = addHelpButton(area, QStringLiteral("SpeedButton1"), {312, 64}, kHelpContext);
     Button1 = addButton(area, "Button1", QStringLiteral("Übernehmen"), {48, 128, 89, 25});
     Button3 = addButton(area, "Button3", QStringLiteral("Schließen"), {224, 128, 89, 25});
     connect(Edit1, &QLineEdit::textChanged, this, &Formdeskumb::Edit1Change);
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] {
-        if (Button1->isEnabled())
-            Button1Click();
-    });
+    setConfirmButton(Button1);
     connect(Button1, &QPushButton::clicked, this, &Formdeskumb::Button1Click);
     connect(Button3, &QPushButton::clicked, this, &Formdeskumb::Button3Click);
 }

@@ -1,6 +1,7 @@
 #include "desk/desks/formloeschendesk.h"
 
 #include "common/lang/messagekeys.h"
+#include "common/ui/keyboard.h"
 #include "desk/desks/formstart.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
@@ -29,6 +30,7 @@ Formloeschendesk::Formloeschendesk(DeskApplication &app, Formmain &formmain, For
         label->setAlignment(Qt::AlignCenter);
     JvXPButton1 = addButton(area, "JvXPButton1", QStringLiteral("Ja"), {40, 104, 105, 25});
     JvXPButton2 = addButton(area, "JvXPButton2", QStringLiteral("Abbrechen"), {200, 104, 105, 25});
+    setConfirmButton(JvXPButton1);
     connect(JvXPButton1, &QPushButton::clicked, this, &Formloeschendesk::LMDShapeButton1Click);
     connect(JvXPButton2, &QPushButton::clicked, this, &Formloeschendesk::LMDShapeButton2Click);
 }

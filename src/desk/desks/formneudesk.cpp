@@ -2,6 +2,7 @@
 
 #include "common/lang/messagekeys.h"
 #include "common/ui/helpbutton.h"
+#include "common/ui/keyboard.h"
 #include "desk/desks/formback.h"
 #include "desk/desks/formstart.h"
 #include "desk/store/desktable.h"
@@ -38,6 +39,7 @@ Formneudesk::Formneudesk(DeskApplication &app, Formmain &formmain, Formstart &fo
     Editdesk->setObjectName(QStringLiteral("Editdesk"));
     Editdesk->setGeometry(130, 64, 201, 21);
     Editdesk->setMaxLength(kNameLength);
+    Lbname->setBuddy(Editdesk); // a screen reader names the field by its label
     SpeedButton2 = addHelpButton(area, QStringLiteral("SpeedButton2"), {392, 64}, kHelpContext);
     Button3 = addButton(area, "Button3", QStringLiteral("Übernehmen"), {32, 120, 105, 25});
     Button3->setEnabled(false);
@@ -45,15 +47,12 @@ Formneudesk::Formneudesk(DeskApplication &app, Formmain &formmain, Formstart &fo
     JvTransparentButton1->setEnabled(false);
     Button1 = addButton(area, "Button1", QStringLiteral("Schließen"), {336, 120, 105, 25});
 
+    // Return in the name field confirms: "Übernehmen" is the default button.
+    setConfirmButton(Button3);
     connect(Editdesk, &QLineEdit::textChanged, this, [this] { DBEditnameChange(); });
     connect(Button3, &QPushButton::clicked, this, &Formneudesk::Button3Click);
     connect(JvTransparentButton1, &QPushButton::clicked, this, &Formneudesk::JvTransparentButton1Click);
     connect(Button1, &QPushButton::clicked, this, &Formneudesk::Button1Click);
-    // Enter in the name field confirms, as "Übernehmen" does.
-    connect(Editdesk, &QLineEdit::returnPressed, this, [this] {
-        if (Button3->isEnabled())
-            Button3Click();
-    });
     DBEditname = m_app.table().currentDeskName();
     connect(&m_app.table(), &DeskTable::currentDeskNameChanged, this, &Formneudesk::currentNameChanged);
 }

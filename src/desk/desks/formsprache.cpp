@@ -1,5 +1,6 @@
 #include "desk/desks/formsprache.h"
 
+#include "common/ui/keyboard.h"
 #include "common/ui/translate.h"
 #include "desk/desks/formstart.h"
 #include "desk/window/deskapplication.h"
@@ -59,7 +60,9 @@ Formsprache::Formsprache(DeskApplication &app, Formmain &formmain, Formstart &fo
     cbsprache->setCurrentIndex(-1);
     cbsprache->setEditText(QStringLiteral("Sprache"));
     excludeItemsFromTranslation(cbsprache);
+    Label1->setBuddy(cbsprache);
     btnok = addButton(area, "btnok", QStringLiteral("Übernehmen"), {88, 104, 105, 25});
+    setConfirmButton(btnok);
     connect(cbsprache, &QComboBox::editTextChanged, this, &Formsprache::cbspracheChange);
     connect(btnok, &QPushButton::clicked, this, &Formsprache::btnokClick);
 }

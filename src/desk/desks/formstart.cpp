@@ -4,6 +4,7 @@
 #include "common/platform/programstart.h"
 #include "common/settings/formstorage.h"
 #include "common/ui/helpservice.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
 #include "common/ui/translate.h"
 #include "desk/desks/clicklabel.h"
@@ -39,6 +40,8 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     setObjectName(QStringLiteral("Formstart"));
     setWindowTitle(QStringLiteral("Tavrin Desktop - Einstellungen"));
     setModal(false);
+    // F1 opens the help of the program, as "Hilfe" does.
+    setHelpContext(kHelpContext);
     QWidget *area = clientArea();
 
     btndeskadd = addButton("btndeskadd", QStringLiteral("Desktop hinzufügen"), {72, 40}, 129,
@@ -57,11 +60,11 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setFrame(false);
-    ComboBox1->setFocusPolicy(Qt::ClickFocus);
     ComboBox1->setCursor(Qt::PointingHandCursor);
     ComboBox1->setGeometry(72, 112, 121, ComboBox1->sizeHint().height());
     ComboBox1->setEditText(QStringLiteral("Desktops"));
     excludeItemsFromTranslation(ComboBox1);
+    Lbmeindesk->setBuddy(ComboBox1);
     connect(ComboBox1, &QComboBox::activated, this, [this](int) { ComboBox1Click(); });
 
     Bevel1 = new QFrame(area);
@@ -84,6 +87,9 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     btnupdate = addButton("btnupdate", QStringLiteral("Online Update"), {344, 176}, 121);
     btnsprache = addButton("btnsprache", QStringLiteral("Sprache"), {344, 224}, 121);
     btnclose = addButton("btnclose", QStringLiteral("Schließen"), {384, 296}, 121);
+    // The window confirms nothing: Return closes it, as Escape does. The desk list keeps its
+    // Return (an editable combo box takes it), and a focused button presses itself.
+    setConfirmButton(btnclose);
 
     checkstart = new QCheckBox(area);
     checkstart->setObjectName(QStringLiteral("checkstart"));
@@ -126,7 +132,6 @@ QPushButton *Formstart::addButton(const char *name, const QString &text, QPoint 
     auto *button = new QPushButton(text, clientArea());
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(pos.x(), pos.y(), width, 25);
-    button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
     if (!hint.isEmpty())
         button->setToolTip(hint);

@@ -1,5 +1,6 @@
 #include "desk/shortcuts/formloeschenbest.h"
 
+#include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
 #include "desk/shortcuts/shortcutslots.h"
 #include "desk/window/deskapplication.h"
@@ -40,6 +41,7 @@ Formloeschenbest::Formloeschenbest(DeskApplication &app, Formmain &main, QWidget
         makeDialogButton(clientArea(), "JvXPButton1", QRect(32, 112, 105, 25), QStringLiteral("Ja"));
     JvXPButton2 =
         makeDialogButton(clientArea(), "JvXPButton2", QRect(192, 112, 105, 25), QStringLiteral("Abbrechen"));
+    setConfirmButton(JvXPButton1);
     connect(JvXPButton1, &QPushButton::clicked, this, &Formloeschenbest::LMDShapeButton1Click);
     connect(JvXPButton2, &QPushButton::clicked, this, &Formloeschenbest::LMDShapeButton2Click);
 }

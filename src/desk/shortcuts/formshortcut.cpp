@@ -2,6 +2,7 @@
 
 #include "common/desktop/startfolders.h"
 #include "common/ui/helpbutton.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
 #include "desk/shortcuts/browseservice.h"
 #include "desk/shortcuts/pathinput.h"
@@ -117,6 +118,10 @@ ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, 
                                              QStringLiteral("Anwendungen..."));
         connect(Buttonanwendungen, &QPushButton::clicked, this, &ShortcutWizard::ButtonanwendungenClick);
     }
+    // Screen readers name each field by its label.
+    (kind == Kind::File ? Label8 : Label2)->setBuddy(Edit1);
+    if (kind == Kind::File)
+        Label2->setBuddy(Editparam);
     Label5 =
         makeLabel(page1, "Label5", QRect(layout.label5, QSize(307, 26)),
                   QStringLiteral("Klicken Sie auf \"Weiter\", um den Installationsvorgang fortzusetzen."));
@@ -125,6 +130,7 @@ ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, 
                        QStringLiteral("Geben Sie den Namen für die Verknüpfung ein:"));
     Edit4 = makeEdit(page2, "Edit4", QRect(96, 64, 225, 18));
     Edit4->setMaxLength(kCaptionWidth);
+    Label6->setBuddy(Edit4);
     Label7 =
         makeLabel(page2, "Label7", QRect(80, 144, 296, 26),
                   QStringLiteral("Klicken Sie auf \"Fertig stellen\", um die Verknüpfung zu erstellen."));
@@ -138,6 +144,7 @@ ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, 
     Buttonabbrechen = makeDialogButton(Panel1, "Buttonabbrechen", QRect(layout.buttonLefts[2], 12, 75, 25),
                                        QStringLiteral("Abbrechen"));
     Buttonback->setEnabled(false);
+    setConfirmButton(Buttonweiter);
 
     connect(LMDShapeButton1, &QPushButton::clicked, this, &ShortcutWizard::Button1Click);
     connect(Buttonweiter, &QPushButton::clicked, this, &ShortcutWizard::ButtonweiterClick);
@@ -286,6 +293,7 @@ void ShortcutWizard::ButtonbackClick()
 {
     m_pages->setCurrentIndex(0);
     Buttonback->setEnabled(false);
+    setConfirmButton(Buttonweiter);
     Buttonweiter->setText(kNext);
     setWindowTitle(kCreateCaption);
 }

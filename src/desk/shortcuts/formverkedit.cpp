@@ -1,6 +1,7 @@
 #include "desk/shortcuts/formverkedit.h"
 
 #include "common/lang/messagekeys.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
 #include "common/ui/translate.h"
 #include "common/desktop/startfolders.h"
@@ -103,6 +104,10 @@ Formverkedit::Formverkedit(DeskApplication &app, Formmain &main, BrowseService &
     btncopy = makeDialogButton(area, "btncopy", QRect(64, 160, 105, 25), QStringLiteral("Kopieren"));
     btnverschieben =
         makeDialogButton(area, "btnverschieben", QRect(64, 160, 105, 25), QStringLiteral("Verschieben"));
+    // "O K" confirms the properties, "Kopieren" or "Verschieben" a copy or move: whichever shows.
+    setConfirmButton(LMDShapeButton1);
+    setConfirmButton(btncopy);
+    setConfirmButton(btnverschieben);
     btncopy->setEnabled(false);
     btnverschieben->setEnabled(false);
     Label5 = makeLabel(area, "Label5", QPoint(152, 16), QStringLiteral("Label5"), true);
@@ -110,6 +115,12 @@ Formverkedit::Formverkedit(DeskApplication &app, Formmain &main, BrowseService &
     Label7 = makeLabel(area, "Label7", QPoint(152, 24), QStringLiteral("Label7"), true);
     Label8 = makeLabel(area, "Label8", QPoint(56, 96), QStringLiteral("Label8"));
     Label9 = makeLabel(area, "Label9", QPoint(0, 0), QStringLiteral("Label9"));
+    // Screen readers name each field by its label.
+    Label4->setBuddy(dbeditlabelcapt1);
+    Label3->setBuddy(DBEditpath1);
+    Label2->setBuddy(DBEditparam);
+    Label6->setBuddy(LMDComboBox1);
+    Label8->setBuddy(LMDComboBox1);
     for (QWidget *hidden : {static_cast<QWidget *>(LMDComboBox1), static_cast<QWidget *>(btncopy),
                             static_cast<QWidget *>(btnverschieben), static_cast<QWidget *>(Label5),
                             static_cast<QWidget *>(Label6), static_cast<QWidget *>(Label7),
@@ -118,7 +129,9 @@ Formverkedit::Formverkedit(DeskApplication &app, Formmain &main, BrowseService &
 
     connect(SpeedButton1, &QToolButton::clicked, this, &Formverkedit::SpeedButton1Click);
     connect(LMDShapeButton1, &QPushButton::clicked, this, &Formverkedit::Button1Click);
-    connect(dbeditlabelcapt1, &QLineEdit::returnPressed, this, &Formverkedit::Button1Click);
+    // Return in the name stores the properties also in the copy and move modes, where the
+    // default button copies or moves.
+    takeReturn(dbeditlabelcapt1, [this] { Button1Click(); });
     connect(btnstop, &QPushButton::clicked, this, &Formverkedit::btnstopClick);
     connect(LMDComboBox1, &QComboBox::activated, this, &Formverkedit::LMDComboBox1Click);
     connect(btncopy, &QPushButton::clicked, this, &Formverkedit::btncopyClick);

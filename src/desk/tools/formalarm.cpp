@@ -1,6 +1,7 @@
 #include "desk/tools/formalarm.h"
 
 #include "common/ui/helpbutton.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
 #include "desk/tools/alarmlist.h"
 #include "desk/tools/alarmtime.h"
@@ -74,18 +75,19 @@ Formalarm::Formalarm(DeskApplication &app, const AlarmClock &clock, Bell &bell, 
     connect(editzeit, &QLineEdit::textChanged, this, &Formalarm::editzeitChange);
 
     Label3 = addLabel(area, QStringLiteral("Label3"), QStringLiteral("Uhr"), QPoint(200, 100));
+    Label4->setBuddy(Editname);
+    Label2->setBuddy(editzeit);
 
     btnalarmein = new QPushButton(QStringLiteral("Alarm aktivieren"), area);
     btnalarmein->setObjectName(QStringLiteral("btnalarmein"));
     btnalarmein->setGeometry(24, 136, 113, btnalarmein->sizeHint().height());
     btnalarmein->setEnabled(false);
-    btnalarmein->setAutoDefault(false);
+    setConfirmButton(btnalarmein);
     connect(btnalarmein, &QPushButton::clicked, this, &Formalarm::BitBtn1Click);
 
     LMDShapeButton2 = new QPushButton(QStringLiteral("Alarm abschalten"), area);
     LMDShapeButton2->setObjectName(QStringLiteral("LMDShapeButton2"));
     LMDShapeButton2->setGeometry(192, 136, 113, LMDShapeButton2->sizeHint().height());
-    LMDShapeButton2->setAutoDefault(false);
     connect(LMDShapeButton2, &QPushButton::clicked, this, &Formalarm::LMDShapeButton2Click);
 
     Timer1 = new QTimer(this);

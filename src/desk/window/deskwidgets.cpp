@@ -1,5 +1,9 @@
 #include "desk/window/deskwidgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -51,8 +55,51 @@ void BackgroundPicture::mouseDoubleClickEvent(QMouseEvent *event)
         Q_EMIT doubleClicked();
 }
 
+namespace {
+
+// A desk icon as a screen reader sees it: a push button with the icon's accessible name and
+// description, whose press launches the shortcut and whose menu action opens its icon menu.
+class DeskIconAccessible : public QAccessibleWidget {
+public:
+    explicit DeskIconAccessible(DeskIcon *icon) : QAccessibleWidget(icon, QAccessible::Button) {}
+
+    QStringList actionNames() const override
+    {
+        return {pressAction(), showMenuAction(), setFocusAction()};
+    }
+    void doAction(const QString &action) override
+    {
+        auto *icon = static_cast<DeskIcon *>(widget());
+        if (action == pressAction()) {
+            icon->activate();
+        } else if (action == showMenuAction()) {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, icon->rect().center(),
+                                      icon->mapToGlobal(icon->rect().center()));
+            icon->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(icon, &request);
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+};
+
+QAccessibleInterface *deskIconAccessible(const QString &, QObject *object)
+{
+    if (auto *icon = qobject_cast<DeskIcon *>(object))
+        return new DeskIconAccessible(icon);
+    return nullptr;
+}
+
+} // namespace
+
 DeskIcon::DeskIcon(int slot, QWidget *parent) : QWidget(parent), m_slot(slot)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(deskIconAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setFocusPolicy(Qt::ClickFocus); // the desk moves the focus by keys itself, in reading order
     setFixedSize(kSide, kSide);
     setMouseTracking(true); // moves without a button set the hovered slot
     setAttribute(Qt::WA_TranslucentBackground);
@@ -72,10 +119,17 @@ void DeskIcon::clearPicture()
 
 void DeskIcon::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull())
-        return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    if (!m_picture.isNull())
+        painter.drawPixmap(0, 0, m_picture);
+    if (hasFocus()) {
+        // White dashes over a black line: one of the two shows on any colour.
+        const QRect frame = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        painter.drawRect(frame);
+    }
 }
 
 void DeskIcon::mousePressEvent(QMouseEvent *event)

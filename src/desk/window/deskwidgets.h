@@ -32,13 +32,17 @@ private:
 
 // The icon of one slot: a 33 x 33 box showing the target's icon at its top-left corner. It reports
 // mouse presses, moves and releases (with the position in its own coordinates) and double-clicks to
-// the desk.
+// the desk. It takes the focus by a click or from the desk's keyboard handling and then draws a
+// frame of black and white dashes that shows on any background. For screen readers it is a push
+// button named by its caption, described by its target (set by the desk), whose press launches it.
 class DeskIcon : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kSide = 33;
     DeskIcon(int slot, QWidget *parent = nullptr);
     int slot() const { return m_slot; }
+    // Launches the shortcut as a double-click does.
+    void activate() { Q_EMIT doubleClicked(m_slot); }
     void setPicture(const QPixmap &picture);
     void clearPicture();
     bool hasPicture() const { return !m_picture.isNull(); }

@@ -9,6 +9,7 @@
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskcolour.h"
+#include "desk/window/deskkeyboard.h"
 #include "desk/window/deskmenus.h"
 #include "desk/window/deskorder.h"
 #include "desk/window/deskwidgets.h"
@@ -117,6 +118,12 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
         caption->setContextMenuPolicy(Qt::PreventContextMenu);
         m_captions[std::size_t(slot - 1)] = caption;
     }
+
+    m_keyboard = new DeskKeyboard(*this);
+    // The window holds the focus itself until a shortcut takes it, so that keys reach the desk
+    // (the Menu key its main menu) rather than the first control of a panel on it.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus(Qt::OtherFocusReason);
 
     DBText1 = new QLabel(this);
     DBText1->setObjectName(QStringLiteral("DBText1"));
@@ -322,6 +329,8 @@ void Formmain::drawSlots()
         caption->show();
         icon->clearPicture();
         caption->setText(table.slotField(SlotFamily::LabelCapt, slot));
+        icon->setAccessibleName(caption->text());
+        icon->setAccessibleDescription(table.slotField(SlotFamily::Path, slot));
         icon->move(table.slotIntField(SlotFamily::Left, slot), icon->y());
         icon->move(icon->x(), table.slotIntField(SlotFamily::Top, slot));
         caption->move(icon->pos() + QPoint(kCaptionOffsetX, kCaptionOffsetY));
@@ -375,6 +384,11 @@ void Formmain::showEvent(QShowEvent *event)
     // The splash stays in front also where no window manager keeps it on top.
     if (m_splash)
         m_splash->raise();
+}
+
+bool Formmain::focusNextPrevChild(bool next)
+{
+    return m_keyboard->moveFocus(next) || QWidget::focusNextPrevChild(next);
 }
 
 void Formmain::resizeEvent(QResizeEvent *event)

@@ -30,6 +30,7 @@ class BackgroundPicture;
 class DeskApplication;
 class DeskCaption;
 class DeskIcon;
+class DeskKeyboard;
 class DeskMenuStyle;
 class SplashForm1;
 
@@ -207,6 +208,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Tab and Shift+Tab anywhere on the desk move between the shortcuts (DeskKeyboard).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The slot whose shown icon or caption is at `position` (window coordinates); 0 for none.
@@ -247,6 +250,7 @@ private:
     DeskApplication &m_app;
     std::array<DeskIcon *, kSlotCount> m_icons{};
     std::array<DeskCaption *, kSlotCount> m_captions{};
+    DeskKeyboard *m_keyboard = nullptr;
     QActionGroup *m_wechseln1Group = nullptr;
     QActionGroup *m_popupMenu3Group = nullptr;
     DeskMenuStyle *m_deskMenuStyle = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/lang/languagefile.h"
 #include "common/lang/messagekeys.h"
+#include "common/ui/keyboard.h"
 #include "common/ui/translate.h"
 #include "common/platform/programstart.h"
 #include "common/settings/settingsstream.h"
@@ -195,6 +196,9 @@ void UpdateForm::buildWindow()
     connect(m_btnweiter, &QPushButton::clicked, this, &UpdateForm::btnweiterClick);
     connect(m_btnabort, &QPushButton::clicked, this, &UpdateForm::btnabortClick);
     connect(m_gobtn, &QPushButton::clicked, this, &UpdateForm::GoBtnClick);
+    // Return goes on: "Verbinden" / "Weiter  >", or "Update" on its page.
+    setConfirmButton(m_btnweiter);
+    setConfirmButton(m_gobtn);
     connect(&m_services.downloader, &Downloader::progress, this, [this](qint64 received, qint64 total) {
         m_downloadProgress->setRange(0, total > 0 ? 1000 : 0);
         if (total > 0)
@@ -211,6 +215,7 @@ void UpdateForm::FormCreate()
 
 void UpdateForm::showEvent(QShowEvent *event)
 {
+    orderTabsByLayout(this);
     QWidget::showEvent(event);
     if (m_shown)
         return;

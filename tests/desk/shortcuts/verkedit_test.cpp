@@ -264,13 +264,14 @@ TEST_F(VerkeditTest, EmptyNameUndoesThePendingChangesAndStaysOpen)
     EXPECT_EQ(table().slotField(SlotFamily::Path, 4), u"/home/anna/brief.odt"_qs);
 }
 
-TEST_F(VerkeditTest, EnterElsewhereDoesNothing)
+// "O K" is the default button: Return in the path field confirms as well.
+TEST_F(VerkeditTest, EnterInThePathConfirmsAsOkDoes)
 {
     auto form = open(Formverkedit::Mode::Properties, 4);
     type(form->DBEditpath1, u"/srv/neu.txt"_qs);
     QTest::keyClick(form->DBEditpath1, Qt::Key_Return);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(table().slotField(SlotFamily::Path, 4), u"/home/anna/brief.odt"_qs);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(table().slotField(SlotFamily::Path, 4), u"/srv/neu.txt"_qs);
 }
 
 TEST_F(VerkeditTest, CopyAndMoveModesHaveTheirReducedLayout)

@@ -1,6 +1,6 @@
 // Every help entry point of the desk program asks the help service for its context number: the
 // main menu, the calendar menu, the settings window and each dialog's help button.
-#include "toolsfixture.h"
+#include "programwindows.h"
 
 #include "common/ui/helpbutton.h"
 #include "desk/desks/deskwindows.h"
@@ -28,78 +28,7 @@
 namespace tavrin::test {
 namespace {
 
-class NoDialogs : public DeskDialogs {
-public:
-    std::optional<QColor> chooseColour(QWidget *, const QColor &) override { return std::nullopt; }
-    std::optional<QString> choosePictureFile(QWidget *, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-};
-
-class NoBrowsing : public BrowseService {
-public:
-    std::optional<QString> browseFile(QWidget *, const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> browseFolder(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseApplication(QWidget *, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-};
-
-class HelpEntryPoints : public ToolsFixture {
-protected:
-    void SetUp() override
-    {
-        ToolsFixture::SetUp();
-        deskWindows = std::make_unique<DeskWindows>(*app, *formmain, dialogs);
-        formdefaultdesk = std::make_unique<Formdefaultdesk>(*app, deskWindows->formstart());
-        formback = std::make_unique<Formback>(*app, *formmain, dialogs);
-        formshortcut = std::make_unique<Formshortcut>(*app, *formmain, browsing);
-        tools->Alarm1Click();
-    }
-    void TearDown() override
-    {
-        formshortcut.reset();
-        formback.reset();
-        formdefaultdesk.reset();
-        deskWindows.reset();
-        ToolsFixture::TearDown();
-    }
-
-    // The windows of the desk program, by window name.
-    QWidget *window(const QString &name)
-    {
-        if (name == u"Formmain")
-            return formmain.get();
-        if (name == u"Formstart")
-            return &deskWindows->formstart();
-        if (name == u"Formneudesk")
-            return &deskWindows->formneudesk();
-        if (name == u"Formdeskumb")
-            return &deskWindows->formdeskumb();
-        if (name == u"Formloeschendesk")
-            return &deskWindows->formloeschendesk();
-        if (name == u"Formsprache")
-            return &deskWindows->formsprache();
-        if (name == u"Formback")
-            return formback.get();
-        if (name == u"Formdefaultdesk")
-            return formdefaultdesk.get();
-        if (name == u"Formalarm")
-            return tools->alarmWindows().front();
-        if (name == u"Formshortcut")
-            return formshortcut.get();
-        return nullptr;
-    }
-
-    NoDialogs dialogs;
-    NoBrowsing browsing;
-    std::unique_ptr<DeskWindows> deskWindows;
-    std::unique_ptr<Formdefaultdesk> formdefaultdesk;
-    std::unique_ptr<Formback> formback;
-    std::unique_ptr<Formshortcut> formshortcut;
-};
+class HelpEntryPoints : public ProgramWindows {};
 
 struct EntryPoint {
     const char *window;

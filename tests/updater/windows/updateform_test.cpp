@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -100,6 +101,26 @@ TEST_F(UpdateFormTest, TheSameVersionOnTheServerEndsOnPageTwo)
     EXPECT_FALSE(enabled("btnweiter"));
     EXPECT_TRUE(enabled("btnabort"));
     EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// With the keyboard alone: Tab goes round the language field and the buttons in the layout's
+// order, and Return in the field goes on as "Verbinden" / "Weiter  >" does.
+TEST_F(UpdateFormTest, ReturnGoesOnAndTabGoesRoundInLayoutOrder)
+{
+    m_server.setFile(kVersionPath, "2.5\r\nNothing new\r\n");
+    open("2.5\r\n");
+    m_form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+    QStringList round;
+    for (int i = 0; i < 4 && QApplication::focusWidget(); ++i) {
+        if (i > 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        round << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(round.join(u' '), QStringLiteral("Editlan btnweiter btnabort Editlan"));
+    ASSERT_EQ(QApplication::focusWidget(), child<QLineEdit>("Editlan"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(m_form->currentPage(), 1);
 }
 
 TEST_F(UpdateFormTest, AnyOtherVersionIsOfferedAndOnlyUpdateLeadsOnFromPageThree)

@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""Reads the desk program's windows as a screen reader does, through AT-SPI.
+
+Usage: a11y_tree.py APP_NAME GERMAN_INI ENGLISH_INI NAME...
+
+Waits (up to 60 seconds) until the application shows a push button or list item for each NAME,
+then checks every shown push button: its name is not empty, and it is no German text of the
+language files that English says otherwise (the interface is English). Prints one line per check
+and exits 1 when one fails.
+"""
+import sys
+import time
+
+import pyatspi
+
+APP, GERMAN, ENGLISH, *EXPECTED = sys.argv[1:]
+SHORTCUT_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST_ITEM)
+
+
+def ini_values(path):
+    values = set()
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\r\n")
+            if not line or line.startswith((";", "[")) or "=" not in line:
+                continue
+            values.add(line.split("=", 1)[1].replace("*|*", "\n").strip())
+    return values
+
+
+GERMAN_ONLY = {v for v in ini_values(GERMAN) - ini_values(ENGLISH) if v}
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == APP:
+            return app
+    return None
+
+
+def shown(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    try:
+        children = list(node)
+    except Exception:
+        return
+    for child in children:
+        yield from walk(child, depth + 1)
+
+
+def snapshot():
+    app = application()
+    if app is None:
+        return None
+    nodes = []
+    for node in walk(app):
+        try:
+            nodes.append((node.getRole(), node.name or "", node.description or "", shown(node)))
+        except Exception:
+            continue
+    return nodes
+
+
+deadline = time.monotonic() + 60
+nodes = None
+while time.monotonic() < deadline:
+    nodes = snapshot()
+    if nodes is not None:
+        names = {name for role, name, _, showing in nodes if role in SHORTCUT_ROLES and showing}
+        if all(name in names for name in EXPECTED):
+            break
+    # AT-SPI offers no event for "the tree is complete"; ask again after a moment.
+    time.sleep(0.2)
+
+failures = 0
+
+
+def check(ok, what):
+    global failures
+    print(("ok: " if ok else "FAIL: ") + what)
+    failures += 0 if ok else 1
+
+
+check(nodes is not None, f"the application {APP} is on the accessibility bus")
+nodes = nodes or []
+buttons = [(name, description) for role, name, description, showing in nodes
+           if role == pyatspi.ROLE_PUSH_BUTTON and showing]
+names = {name for role, name, _, showing in nodes if role in SHORTCUT_ROLES and showing}
+for name in EXPECTED:
+    check(name in names, f"a push button or list item named {name!r}")
+check(len(buttons) > 0, f"{len(buttons)} shown push buttons")
+unnamed = [b for b in buttons if not b[0].strip()]
+check(not unnamed, "every shown push button has a name" + (f" (unnamed: {unnamed})" if unnamed else ""))
+german = sorted({name for name, _ in buttons if name.replace("&", "") in GERMAN_ONLY})
+check(not german, "no push button is named in German" + (f" (German: {german})" if german else ""))
+sys.exit(1 if failures else 0)
