@@ -23,7 +23,15 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 start_wm 20 || die "openbox did not start"
 copy_program
 
-window_named() { xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null | head -n1; }
+# A shown window of the program with the given title, the desk window (which shares the title of
+# the message window) left out.
+window_named() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null); do
+    desk_windows --onlyvisible | grep -qx "$w" || { echo "$w"; return 0; }
+  done
+  return 0
+}
 wait_window() { # <title>: prints the window once it shows
   local title=$1 w=
   wait_for 60 'w=$(window_named "$title"); [[ -n $w ]]' || die "no window \"$title\""
@@ -37,8 +45,8 @@ sql() { sqlite3 "$db" "$1"; }
 
 # ---- first start on an empty table: the new-desk window is in front, its name field focused.
 start_desk
-neudesk=$(wait_window "Formneudesk")
-wait_for 20 '[[ -z $(window_named "Tavrin Desktop") ]]' || die "the start-up splash did not go"
+neudesk=$(wait_window "Neuer Desktop")
+wait_for 20 '! splash_shown' || die "the start-up splash did not go"
 wait_active "$neudesk" || die "the new-desk window is not active"
 xdotool type --delay 40 "Arbeit"
 xdotool key Return
@@ -68,7 +76,7 @@ start_desk
 desk=
 wait_for 60 'desk=$(desk_window); [[ -n $desk ]]' || die "no desk window"
 formstart=$(wait_window "Tavrin Desktop - Settings")
-wait_for 20 '[[ -z $(window_named "Tavrin Desktop") ]]' || die "the start-up splash did not go"
+wait_for 20 '! splash_shown' || die "the start-up splash did not go"
 
 # Tab reaches the first shortcut, Tab the second, Return launches it.
 xdotool windowactivate --sync "$desk" 2>/dev/null || true
@@ -82,7 +90,7 @@ wait_for 30 'test -f "$work/launched"' && check_eq "Tab, Tab, Return launched th
 xdotool windowactivate --sync "$formstart" 2>/dev/null || true
 wait_active "$formstart" || die "the settings window is not active"
 xdotool key Tab Tab Return
-wait_window "Formneudesk" >/dev/null && echo "ok: Return on \"Add desktop\" opened the new-desk window"
+wait_window "New desktop" >/dev/null && echo "ok: Return on \"Add desktop\" opened the new-desk window"
 
 # pyatspi comes with Debian's own Python.
 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/a11y_tree.py" tavrindesktop "$source_dir/resources/German.ini" \
