@@ -1,6 +1,7 @@
 #pragma once
 
 #include "updater/engine/progress.h"
+#include "updater/engine/targetfolder.h"
 #include "updater/engine/updatejournal.h"
 #include "updater/engine/updatelog.h"
 #include "updater/engine/updaterstate.h"
@@ -86,6 +87,7 @@ public:
     void AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content, UndoList *undo);
     void RemoveObsoleteFile(const QString &fullPath, UndoList *undo);
     void SaveOrDeleteOld(const QString &path, UndoList *undo, OldFileFate fate);
+    // A free temporary name in the target folder (journaled), the file itself not kept.
     QString MakeTempName();
     void ForceFoldersUndoable(const QString &folder, UndoList *undo);
     void UndoChanges(const UndoList &undo);
@@ -94,6 +96,16 @@ public:
     void SetExecutableBits(const QString &fullPath, quint32 mode);
 
 private:
+    // A new temporary file in the target folder (journaled), used through its descriptor.
+    struct TempFile {
+        QString path;
+        UniqueFd fd;
+    };
+    TempFile createTempFile();
+    // Removes a file or folder set aside once it is no longer needed.
+    void removeSaved(const QString &saved);
+    // The permission bits of a regular file of the target (never followed through a link).
+    std::optional<mode_t> permissionBits(const QString &fullPath) const;
     void applyContent(QIODevice &content, qint64 contentSize, const QString &fileName, UndoList *undo);
     void processRecord(const FileRecord &record, const SectionVersions &versions, QIODevice &content,
                        UndoList *undo);
@@ -113,6 +125,8 @@ private:
     std::function<void(const QString &)> m_committed;
     UpdateLog m_repairNotes;
     PackageCheck m_packageCheck;
+    // The target folder of the package in progress, or none.
+    const TargetFolder *m_target = nullptr;
     // The journal of the package in progress, or none.
     UpdateJournal *m_journal = nullptr;
     // Old files a record without undo has set aside; removed once the record is finished.

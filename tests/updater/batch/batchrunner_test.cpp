@@ -402,7 +402,9 @@ TEST_F(BatchRunnerTest, ASecondRunOnTheSameFolderWaitsThenRefusesChangingNothing
     EXPECT_EQ(m_runner.exitCode(), 1);
     EXPECT_EQ(m_ui.errors, QStringList{batchtexts::targetFolderBusy(m_target + QLatin1Char('/'))});
     EXPECT_TRUE(m_applied.isEmpty());
-    EXPECT_TRUE(QDir(m_target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QDir(m_target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QLatin1String(kUpdateLockName)})
+        << "nothing but the other run's lock file";
     EXPECT_TRUE(programNotStarted());
 }
 
