@@ -21,9 +21,7 @@
 #include <functional>
 #include <thread>
 #include <stdexcept>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace tavrin {
@@ -927,52 +925,12 @@ TEST_F(ApplyUpdTest, ATargetWrittenAnyWayAppliesTheSame)
     QDir::setCurrent(previous);
 }
 
-// A small tmpfs mounted for the test, or none where the test may not mount one.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const QString &where, const char *size) : m_where(QFile::encodeName(where))
-    {
-        QDir().mkpath(where);
-        const QByteArray options = QByteArray("size=") + size;
-        if (::mount("tmpfs", m_where.constData(), "tmpfs", 0, options.constData()) == 0)
-            m_mounted = true;
-        else
-            m_reason = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(m_where.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    QString reason() const { return m_reason; }
-
-private:
-    QByteArray m_where;
-    bool m_mounted = false;
-    QString m_reason;
-};
-
-// Fills the file system of `folder` but for `spare` bytes (roughly).
-void fillUp(const QString &folder, qint64 spare)
-{
-    QFile filler(folder + QStringLiteral("/filler"));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    const QByteArray chunk(4096, 'f');
-    struct statvfs info {};
-    while (::statvfs(QFile::encodeName(folder).constData(), &info) == 0 &&
-           qint64(info.f_bavail) * qint64(info.f_frsize) > spare) {
-        if (filler.write(chunk) != chunk.size() || !filler.flush())
-            break;
-    }
-}
-
 // A full disk is a failure like any other: the log says so with the system's reason, and no
 // journal or temporary file stays.
 TEST_F(ApplyUpdTest, AFullDiskIsReportedWithItsReasonAndLeavesNoJournal)
 {
     const QString small = m_root.filePath(QStringLiteral("small"));
-    SmallFileSystem fileSystem(small, "1m");
+    test::SmallFileSystem fileSystem(small, "1m");
     if (!fileSystem.mounted())
         GTEST_SKIP() << "cannot mount a tmpfs here: " << fileSystem.reason().toStdString();
     const QString target = small + QStringLiteral("/target/");
@@ -987,7 +945,7 @@ TEST_F(ApplyUpdTest, AFullDiskIsReportedWithItsReasonAndLeavesNoJournal)
     };
     for (const Case c : {Case{"no room for the package's content", 8 * 1024}, Case{"no room for the journal", 0}}) {
         QFile::remove(small + QStringLiteral("/filler"));
-        fillUp(small, c.spare);
+        ASSERT_TRUE(test::fillUp(small, c.spare));
         m_log.clear();
         m_state.errorFlag = false;
         apply(TestPackage().add(QStringLiteral("big.bin"), big));
