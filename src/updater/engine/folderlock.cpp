@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -52,6 +53,13 @@ bool TargetFolderLock::acquire(const QString &folder, std::chrono::milliseconds 
         if (fd >= 0) {
             m_folderFd = folderFd;
             m_fd = fd;
+            return true;
+        }
+        if ((errno == EACCES || errno == EPERM || errno == EROFS) &&
+            ::faccessat(folderFd, ".", W_OK, AT_EACCESS) != 0) {
+            // This run cannot change the folder at all: it needs no lock, and every step it
+            // tries fails and is reported as such.
+            ::close(folderFd);
             return true;
         }
         if (deadline.hasExpired())

@@ -23,7 +23,10 @@ public:
     TargetFolderLock &operator=(const TargetFolderLock &) = delete;
 
     // Locks `folder`, trying again until `wait` has passed while another run holds it. False
-    // when the folder or its lock file cannot be opened, or the folder stays locked.
+    // when the folder or its lock file cannot be opened, or the folder stays locked. A folder
+    // this process may not write into at all (no permission, immutable, read-only) is not
+    // locked and true is returned: such a run can change nothing there, and its failing steps
+    // are reported as usual.
     bool acquire(const QString &folder, std::chrono::milliseconds wait);
     void release();
     bool isHeld() const { return m_fd >= 0; }

@@ -1,3 +1,5 @@
+#include "foldertree.h"
+
 #include "updater/engine/folderlock.h"
 
 #include <QDir>
@@ -125,6 +127,24 @@ TEST(TargetFolderLock, ALinkOfTheLockFilesNameIsNotFollowed)
     TargetFolderLock lock;
     EXPECT_FALSE(lock.acquire(target, 0ms));
     EXPECT_FALSE(QFile::exists(elsewhere));
+}
+
+// A run that cannot write into the folder at all needs no lock: it is let through (and fails at
+// its first step as before) instead of being told that another update is at work.
+TEST(TargetFolderLock, AFolderThatCannotBeWrittenIsNotReportedAsBusy)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString target = root.filePath(QStringLiteral("target"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    if (!test::setImmutable(target, true))
+        GTEST_SKIP() << "the file system cannot mark folders immutable";
+    TargetFolderLock lock;
+    const bool acquired = lock.acquire(target, 0ms);
+    test::setImmutable(target, false);
+    EXPECT_TRUE(acquired);
+    EXPECT_FALSE(lock.isHeld());
+    EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 } // namespace
