@@ -19,9 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <algorithm>
+#include <map>
 
 #include <cerrno>
 #include <memory>
@@ -35,6 +37,8 @@ namespace {
 namespace texts = updatetexts;
 
 constexpr qint64 kCopyBlock = 65520;
+// New files written before their group is made durable and renamed into place.
+constexpr size_t kAddGroup = 128;
 
 // A device may hand out a request in pieces; only the whole request counts.
 bool readExactly(QIODevice &device, char *buffer, qint64 size)
@@ -322,14 +326,23 @@ void UpdateEngine::applyJournaled(QIODevice &package, const QString &fileName)
     UndoList *undo = m_state.allOrNothing ? &undoEntries : nullptr;
     m_progress.setTotal(contentSize);
     m_progress.show();
+    m_pendingAdds.clear();
+    m_reservedTemps.clear();
     try {
         applyContent(*content, contentSize, fileName, undo);
+        flushPendingAdds();
     } catch (...) {
+        // New files not yet in place go; their names are in the journal in any case.
+        for (const PendingAdd &add : m_pendingAdds)
+            m_target->removeFile(add.tempPath);
+        m_pendingAdds.clear();
+        m_reservedTemps.clear();
         // All or nothing holds for every way a package can end early, not only a failed record.
         if (undo && !undo->empty())
             UndoChanges(*undo);
         throw;
     }
+    m_reservedTemps.clear();
     // From here on the package stands: a run that finds the journal finishes it.
     journal(int(JournalStep::Committed), QString());
     if (m_committed)
@@ -459,6 +472,14 @@ void UpdateEngine::processRecord(const FileRecord &record, const SectionVersions
     }
     if (namesReservedFile(name))
         throw EDifferenceError(texts::reservedName(name));
+    if (kind == FileKind::Add && !undo && !m_target->exists(*fullPath) &&
+        std::none_of(m_pendingAdds.begin(), m_pendingAdds.end(),
+                     [&](const PendingAdd &add) { return add.fullPath == *fullPath; })) {
+        addBatched(*fullPath, record, content);
+        return;
+    }
+    // Every other record sees the files added before it in place.
+    flushPendingAdds();
     m_replacedMode.reset();
     switch (kind) {
     case FileKind::Difference:
@@ -723,6 +744,106 @@ UpdateEngine::TempFile UpdateEngine::createTempFile()
     } catch (const IoError &failure) {
         throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
     }
+}
+
+UpdateEngine::TempFile UpdateEngine::createReservedTempFile()
+{
+    for (;;) {
+        if (m_reservedTemps.empty()) {
+            QStringList names;
+            quint32 number = QRandomGenerator::global()->bounded(0x10000u);
+            for (quint32 tried = 0; tried < 0x10000u && size_t(names.size()) < kAddGroup; ++tried) {
+                number = (number + 1) & 0xFFFFu;
+                const QString path = m_target->path() + QStringLiteral("Upd") +
+                                     QString::number(number, 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+                                     QStringLiteral(".tmp");
+                if (!m_target->exists(path))
+                    names.append(path);
+            }
+            if (names.isEmpty())
+                throw EDifferenceError(texts::cannotCreateTempName());
+            if (m_journal) {
+                try {
+                    m_journal->recordTempFiles(names);
+                } catch (const IoError &failure) {
+                    throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+                }
+            }
+            m_reservedTemps.assign(names.rbegin(), names.rend());
+        }
+        const QString path = m_reservedTemps.back();
+        m_reservedTemps.pop_back();
+        const int fd = m_target->open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0)
+            return {path, UniqueFd(fd)};
+        if (errno != EEXIST)
+            throw EDifferenceError(
+                texts::fileMayBeInUse(QStringLiteral("%1: %2").arg(texts::printable(path), systemReason(errno))));
+    }
+}
+
+void UpdateEngine::addBatched(const QString &fullPath, const FileRecord &record, QIODevice &content)
+{
+    const qint64 size = record.NewIdentity.SizeLow;
+    TempFile temp;
+    FileIdentity added;
+    try {
+        ForceFoldersUndoable(folderOf(fullPath), nullptr);
+        m_progress.setCurrentTotal(size);
+        temp = createReservedTempFile();
+        QFile file;
+        openOn(file, temp.fd.get());
+        copyBytes(content, file, size);
+        ReportProgress(size);
+        setLastWriteTime(file, record.FileDate);
+        added = GetFileIdentity(file);
+        file.close();
+    } catch (const std::exception &failure) {
+        if (!temp.path.isEmpty())
+            m_target->removeFile(temp.path);
+        throw EDifferenceError(texts::fileMayBeInUse(QString::fromUtf8(failure.what())));
+    }
+    if (!(added == record.NewIdentity)) {
+        m_target->removeFile(temp.path);
+        throw EDifferenceError(texts::addedFileFailsCrc());
+    }
+    // The content starts on its way to the disk now; the group waits for all of it at once.
+    ::sync_file_range(temp.fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_pendingAdds.push_back({temp.path, fullPath, std::move(temp.fd)});
+    if (m_pendingAdds.size() >= kAddGroup)
+        flushPendingAdds();
+}
+
+void UpdateEngine::flushPendingAdds()
+{
+    if (m_pendingAdds.empty())
+        return;
+    // Every content is durable before any of them takes its name, so that after a power loss
+    // each file is there whole or not at all; then the renames in order, then each folder once.
+    std::vector<int> syncErrors;
+    for (const PendingAdd &add : m_pendingAdds)
+        syncErrors.push_back(::fdatasync(add.fd.get()) == 0 ? 0 : errno);
+    std::map<QString, QString> folders; // folder -> a path in it
+    for (size_t i = 0; i < m_pendingAdds.size(); ++i) {
+        PendingAdd &add = m_pendingAdds[i];
+        add.fd.reset();
+        std::optional<QString> failure;
+        if (syncErrors[i] != 0)
+            failure = texts::fileMayBeInUse(systemReason(syncErrors[i]));
+        else if (!m_target->renameNoReplace(add.tempPath, add.fullPath))
+            failure = texts::cannotReplaceFile();
+        if (failure) {
+            m_target->removeFile(add.tempPath);
+            m_state.errorFlag = true;
+            m_log.add(texts::skippingFile(add.fullPath, *failure));
+            continue;
+        }
+        folders.emplace(folderOf(add.fullPath), add.fullPath);
+        m_log.add(texts::addedNewFile(add.fullPath));
+    }
+    m_pendingAdds.clear();
+    for (const auto &folder : folders)
+        m_target->syncFolderOf(folder.second);
 }
 
 QString UpdateEngine::MakeTempName()

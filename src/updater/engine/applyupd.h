@@ -102,6 +102,14 @@ private:
         UniqueFd fd;
     };
     TempFile createTempFile();
+    // The same from names journaled ahead in groups, so that a run of new files costs one
+    // durable journal step per group instead of one per file.
+    TempFile createReservedTempFile();
+    // A new file (nothing of its name in the target) is written and kept open; the group is made
+    // durable and renamed into place in order by flushPendingAdds, before any other record and at
+    // the end of the package.
+    void addBatched(const QString &fullPath, const FileRecord &record, QIODevice &content);
+    void flushPendingAdds();
     // Removes a file or folder set aside once it is no longer needed.
     void removeSaved(const QString &saved);
     // The permission bits of a regular file of the target (never followed through a link).
@@ -131,6 +139,13 @@ private:
     UpdateJournal *m_journal = nullptr;
     // Old files a record without undo has set aside; removed once the record is finished.
     std::vector<QString> m_recordSaved;
+    struct PendingAdd {
+        QString tempPath;
+        QString fullPath;
+        UniqueFd fd;
+    };
+    std::vector<PendingAdd> m_pendingAdds;
+    std::vector<QString> m_reservedTemps;
     // Permission bits of the file a kind-4 record removed, for the version it adds.
     std::optional<mode_t> m_replacedMode;
 };

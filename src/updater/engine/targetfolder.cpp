@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -195,6 +196,16 @@ bool TargetFolder::rename(const QString &fromFullPath, const QString &toFullPath
         return false;
     const std::optional<Parent> to = parentOf(toFullPath);
     return to && ::renameat(from->folder.get(), from->name.constData(), to->folder.get(), to->name.constData()) == 0;
+}
+
+bool TargetFolder::renameNoReplace(const QString &fromFullPath, const QString &toFullPath) const
+{
+    const std::optional<Parent> from = parentOf(fromFullPath);
+    if (!from)
+        return false;
+    const std::optional<Parent> to = parentOf(toFullPath);
+    return to && ::renameat2(from->folder.get(), from->name.constData(), to->folder.get(), to->name.constData(),
+                             RENAME_NOREPLACE) == 0;
 }
 
 bool TargetFolder::removeFile(const QString &fullPath) const

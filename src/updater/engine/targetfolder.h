@@ -80,6 +80,8 @@ public:
     // open of the entry with O_NOFOLLOW added; -1 on failure.
     int open(const QString &fullPath, int flags, mode_t mode = 0) const;
     bool rename(const QString &fromFullPath, const QString &toFullPath) const;
+    // Renames only when nothing bears the new name yet.
+    bool renameNoReplace(const QString &fromFullPath, const QString &toFullPath) const;
     // Removes a file or link (never a folder).
     bool removeFile(const QString &fullPath) const;
     bool removeFolder(const QString &fullPath) const;

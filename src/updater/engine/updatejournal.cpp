@@ -184,9 +184,25 @@ void UpdateJournal::record(JournalStep step, const QString &fullPath, const QStr
     writeLine(body);
 }
 
+void UpdateJournal::recordTempFiles(const QStringList &fullPaths)
+{
+    if (m_fd < 0 || fullPaths.isEmpty())
+        return;
+    QByteArray lines;
+    for (const QString &fullPath : fullPaths) {
+        const QByteArray body = QByteArray(1, char(JournalStep::TempFile)) + ' ' + encodePath(relative(fullPath));
+        lines += crcText(body) + ' ' + body + '\n';
+    }
+    writeLines(lines);
+}
+
 void UpdateJournal::writeLine(const QByteArray &body)
 {
-    const QByteArray line = crcText(body) + ' ' + body + '\n';
+    writeLines(crcText(body) + ' ' + body + '\n');
+}
+
+void UpdateJournal::writeLines(const QByteArray &line)
+{
     qsizetype written = 0;
     while (written < line.size()) {
         const ssize_t n = ::write(m_fd, line.constData() + written, size_t(line.size() - written));
