@@ -91,11 +91,19 @@ quint32 executeBits(const QString &path)
     return bits;
 }
 
-QByteArray int32Bytes(qint32 value)
+// Execute bits travel in a record of their own, which updaters that do not know the kind skip;
+// written when they differ from the old file's (or the file is new and has any).
+std::optional<QByteArray> executeBitsRecord(const QByteArray &fileName, const QDir &oldDir, const QDir &newDir,
+                                            const QString &path, bool inOld)
 {
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
+    const quint32 newBits = executeBits(newDir.filePath(path));
+    const quint32 oldBits = inOld ? executeBits(oldDir.filePath(path)) : 0;
+    if (newBits == oldBits)
+        return std::nullopt;
+    FileRecord executable;
+    executable.FileName = fileName;
+    executable.Kind = quint8(FileKind::Executable);
+    return executable.encode() + ExecuteBitsPayload(newBits);
 }
 
 } // namespace
@@ -154,7 +162,11 @@ SectionSummary PackageBuilder::addSection(const PackageStep &step, const PackPro
                 const QByteArray oldData = readPackFile(oldDir.filePath(path));
                 record.OldIdentity = identityOf(oldData);
                 if (record.OldIdentity == record.NewIdentity && oldData == newData) {
-                    ++summary.unchanged;
+                    // Only the execute bits may have changed: then their record alone goes.
+                    if (const std::optional<QByteArray> bits = executeBitsRecord(record.FileName, oldDir, newDir, path, true))
+                        entries.append(*bits);
+                    else
+                        ++summary.unchanged;
                     continue;
                 }
                 const QByteArray differences = differencePayload(MakeDifferences(oldData, newData));
@@ -175,18 +187,9 @@ SectionSummary PackageBuilder::addSection(const PackageStep &step, const PackPro
         entries.append(record.encode());
         entries.append(payload);
         if (newSet.count(path)) {
-            // Execute bits travel in a record of their own, which updaters that do not know the
-            // kind skip; written when they differ from the old file's (or the file is new).
-            const quint32 newBits = executeBits(newDir.filePath(path));
-            const quint32 oldBits = oldSet.count(path) ? executeBits(oldDir.filePath(path)) : 0;
-            if (newBits != oldBits) {
-                FileRecord executable;
-                executable.FileName = record.FileName;
-                executable.Kind = quint8(FileKind::Executable);
-                entries.append(executable.encode());
-                entries.append(int32Bytes(4));
-                entries.append(int32Bytes(qint32(newBits)));
-            }
+            if (const std::optional<QByteArray> bits =
+                    executeBitsRecord(record.FileName, oldDir, newDir, path, oldSet.count(path) != 0))
+                entries.append(*bits);
         }
         if (m_content.size() + SectionHeader::Size + entries.size() > MaxContentSize)
             throw PackError(QStringLiteral("The package content grows beyond 2 GiB"));

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tavrin {
 namespace {
@@ -253,8 +254,15 @@ void BatchRunner::SaveLogFiles(const QString &updPath)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = m_state.targetFolder + (dot < 0 ? name : name.left(dot));
     const QString path = base + (m_state.errorFlag ? QStringLiteral(".err") : QStringLiteral(".log"));
-    if (!m_log.saveToFile(path))
+    QString reason;
+    if (!m_log.saveToFile(path, &reason)) {
+        // Without a log the outcome would be lost: it goes to standard error with the reason
+        // (a full disk, say), and the run counts as failed.
+        std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(texts::cannotWriteLog(path)), qPrintable(reason),
+                     qPrintable(m_log.text()));
+        m_exitCode = 1;
         m_ui.showError(texts::cannotWriteLog(path));
+    }
     if (m_state.errorFlag)
         m_ui.showLogModal(QStringLiteral("Error in Update !"));
 }

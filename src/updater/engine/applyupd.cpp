@@ -1,7 +1,9 @@
 #include "updater/engine/applyupd.h"
 
 #include "common/platform/interruptedupdate.h"
+#include "updater/engine/folderlock.h"
 #include "updater/engine/recordpath.h"
+#include "updater/engine/targetfolder.h"
 #include "updater/engine/updatejournal.h"
 #include "updater/engine/updateerrors.h"
 #include "updater/engine/updatetexts.h"
@@ -17,11 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <algorithm>
+#include <map>
 
-#include <cstdio>
+#include <cerrno>
 #include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,6 +37,8 @@ namespace {
 namespace texts = updatetexts;
 
 constexpr qint64 kCopyBlock = 65520;
+// New files written before their group is made durable and renamed into place.
+constexpr size_t kAddGroup = 128;
 
 // A device may hand out a request in pieces; only the whole request counts.
 bool readExactly(QIODevice &device, char *buffer, qint64 size)
@@ -56,7 +62,7 @@ void copyBytes(QIODevice &from, QIODevice &to, qint64 size)
         const qint64 chunk = qMin(size, qint64(buffer.size()));
         if (!readExactly(from, buffer.data(), chunk))
             throw IoError(QStringLiteral("Stream read error"));
-        if (to.write(buffer.constData(), chunk) != chunk)
+        if (!WriteFully(to, buffer.constData(), chunk))
             throw IoError(to.errorString());
         size -= chunk;
     }
@@ -71,38 +77,26 @@ void setLastWriteTime(QFile &file, qint32 dosDateTime)
         file.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
-// Renames in one step, replacing a file already at `to`.
-bool renameReplacing(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 QString folderOf(const QString &path)
 {
     return QFileInfo(path).path() + QLatin1Char('/');
 }
 
-// The permission bits of a regular file (not followed through a link), or none.
-std::optional<mode_t> permissionBits(const QString &path)
+// A file opened on a descriptor it does not own, written without Qt's buffer so that every
+// failed write reports the system's reason at once.
+void openOn(QFile &file, int fd)
 {
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return info.st_mode & 0777;
+    if (!file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        throw IoError(file.errorString());
 }
 
-// Removes a folder that holds nothing but empty folders (no links followed); anything else stays.
-bool removeEmptyFolderTree(const QString &path)
+// True when a record name holds a control character (a line break, a NUL, ...), which could
+// forge lines of the log or cut a name short.
+bool holdsControlCharacter(const QString &name)
 {
-    const QFileInfo info(path);
-    if (!info.isDir() || info.isSymLink())
-        return false;
-    const QFileInfoList children =
-        QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    bool empty = true;
-    for (const QFileInfo &child : children)
-        empty = removeEmptyFolderTree(child.filePath()) && empty;
-    return empty && QDir().rmdir(path);
+    return std::any_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0);
+    });
 }
 
 // A copy of the package in a file without a name in `folder`: nobody else can open or change
@@ -129,14 +123,16 @@ std::unique_ptr<QFile> makePrivateCopy(QFile &package, const QString &folder)
     return copy;
 }
 
-// True when one of the record name's folders or the name itself is the updater's journal.
+// True when one of the record name's folders or the name itself is the updater's journal or
+// lock file.
 bool namesReservedFile(const QString &name)
 {
     QString path = name;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'));
     return std::any_of(parts.begin(), parts.end(), [](const QString &part) {
-        return part.compare(kUpdateJournalName, Qt::CaseInsensitive) == 0;
+        return part.compare(kUpdateJournalName, Qt::CaseInsensitive) == 0 ||
+               part.compare(QLatin1String(kUpdateLockName), Qt::CaseInsensitive) == 0;
     });
 }
 
@@ -256,6 +252,17 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
     m_state.allOrNothing = header[4] != 0;
     m_state.keepAsNewName = header[5] != 0;
 
+    // Every step below reaches the target through this one descriptor, never through a link.
+    const TargetFolder target(m_state.targetFolder);
+    if (!target.isOpen())
+        throw EUpdateFileError(texts::fileMayBeInUse(
+            QStringLiteral("%1: %2").arg(texts::printable(m_state.targetFolder), systemReason(errno))));
+    m_target = &target;
+    struct TargetReset {
+        const TargetFolder *&target;
+        ~TargetReset() { target = nullptr; }
+    } targetReset{m_target};
+
     // The journal is durable before the first change to the target folder; whatever way the
     // package ends, it is settled (and removed) at the end.
     UpdateJournal journal(m_state.targetFolder);
@@ -297,7 +304,14 @@ void UpdateEngine::applyJournaled(QIODevice &package, const QString &fileName)
         throw EUpdateFileError(texts::fileMayBeInUse(failure.text()));
     }
     try {
-        DecodeLh5(package, *content);
+        // The content's declared size comes first; a negative one is no package at all.
+        char sizeField[4];
+        if (!readExactly(package, sizeField, 4))
+            throw EUpdateFileError(texts::errorReadingChanges(fileName));
+        const qint32 declaredSize = qFromLittleEndian<qint32>(sizeField);
+        if (declaredSize < 0)
+            throw EUpdateFileError(texts::invalidChanges());
+        DecodeLh5(package, *content, declaredSize);
     } catch (const Lh5Error &) {
         m_state.decoderFailed = true;
         throw EUpdateFileError(texts::invalidChanges());
@@ -312,25 +326,40 @@ void UpdateEngine::applyJournaled(QIODevice &package, const QString &fileName)
     UndoList *undo = m_state.allOrNothing ? &undoEntries : nullptr;
     m_progress.setTotal(contentSize);
     m_progress.show();
+    m_pendingAdds.clear();
+    m_reservedTemps.clear();
     try {
         applyContent(*content, contentSize, fileName, undo);
+        flushPendingAdds();
     } catch (...) {
+        // New files not yet in place go; their names are in the journal in any case.
+        for (const PendingAdd &add : m_pendingAdds)
+            m_target->removeFile(add.tempPath);
+        m_pendingAdds.clear();
+        m_reservedTemps.clear();
         // All or nothing holds for every way a package can end early, not only a failed record.
         if (undo && !undo->empty())
             UndoChanges(*undo);
         throw;
     }
+    m_reservedTemps.clear();
     // From here on the package stands: a run that finds the journal finishes it.
     journal(int(JournalStep::Committed), QString());
     if (m_committed)
         m_committed(fileName);
     for (const TUndoUpdateInfo &entry : undoEntries) {
-        if (entry.SavedFile.isEmpty())
-            continue;
-        QFile saved(entry.SavedFile);
-        saved.setPermissions(saved.permissions() | QFileDevice::WriteOwner);
-        saved.remove();
+        if (!entry.SavedFile.isEmpty())
+            removeSaved(entry.SavedFile);
     }
+}
+
+void UpdateEngine::removeSaved(const QString &saved)
+{
+    // A folder set aside held nothing but empty folders; whatever came into it since stays.
+    if (m_target->isRealFolder(saved))
+        m_target->removeEmptyFolderTree(saved);
+    else
+        m_target->removeFile(saved);
 }
 
 void UpdateEngine::journal(int step, const QString &path, const QString &saved)
@@ -350,11 +379,8 @@ void UpdateEngine::finishRecord()
     if (m_recordSaved.empty())
         return;
     journal(int(JournalStep::RecordDone), QString());
-    for (const QString &saved : m_recordSaved) {
-        QFile file(saved);
-        file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
-        file.remove();
-    }
+    for (const QString &saved : m_recordSaved)
+        removeSaved(saved);
     m_recordSaved.clear();
 }
 
@@ -416,14 +442,46 @@ void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QS
 void UpdateEngine::processRecord(const FileRecord &record, const SectionVersions &versions,
                                  QIODevice &content, UndoList *undo)
 {
+    const auto kind = FileKind(record.Kind);
+    const bool known = kind == FileKind::Difference || kind == FileKind::Add || kind == FileKind::Delete ||
+                       kind == FileKind::Replace || kind == FileKind::Executable;
+    if (!known)
+        return; // unknown kinds are skipped with their payload
     const QString name = record.relativePath();
+    std::optional<quint32> executeBits;
+    if (kind == FileKind::Executable) {
+        // Ours only with its signature; anything else under the number, or a record naming no
+        // file of the target, is skipped silently like an unknown kind.
+        const std::optional<qint32> length = readInt32(content);
+        if (!length || *length < 0 || *length > 64)
+            return;
+        QByteArray payload(*length, Qt::Uninitialized);
+        if (!readExactly(content, payload.data(), payload.size()))
+            return;
+        executeBits = ReadExecuteBits(payload);
+        if (!executeBits || holdsControlCharacter(name))
+            return;
+    }
+    if (holdsControlCharacter(name))
+        throw EDifferenceError(texts::nameWithControlCharacters(name));
     const std::optional<QString> fullPath = recordPathInTarget(m_state.targetFolder, name);
-    if (!fullPath)
+    if (!fullPath) {
+        if (executeBits)
+            return;
         throw EDifferenceError(texts::nameOutsideTargetFolder(name));
+    }
     if (namesReservedFile(name))
         throw EDifferenceError(texts::reservedName(name));
+    if (kind == FileKind::Add && !undo && !m_target->exists(*fullPath) &&
+        std::none_of(m_pendingAdds.begin(), m_pendingAdds.end(),
+                     [&](const PendingAdd &add) { return add.fullPath == *fullPath; })) {
+        addBatched(*fullPath, record, content);
+        return;
+    }
+    // Every other record sees the files added before it in place.
+    flushPendingAdds();
     m_replacedMode.reset();
-    switch (FileKind(record.Kind)) {
+    switch (kind) {
     case FileKind::Difference:
         UpdateByDifference(*fullPath, record, versions, content, undo);
         break;
@@ -438,48 +496,55 @@ void UpdateEngine::processRecord(const FileRecord &record, const SectionVersions
         RemoveObsoleteFile(*fullPath, undo);
         AddFile(*fullPath, record, content, undo);
         break;
-    case FileKind::Executable: {
-        const std::optional<qint32> length = readInt32(content);
-        char bits[4];
-        if (!length || *length < 4 || !readExactly(content, bits, 4))
-            throw EDifferenceError(texts::invalidChanges());
-        SetExecutableBits(*fullPath, qFromLittleEndian<quint32>(bits));
+    case FileKind::Executable:
+        if (permissionBits(*fullPath))
+            SetExecutableBits(*fullPath, *executeBits);
         break;
     }
-    default:
-        break; // unknown kinds are skipped with their payload
-    }
+}
+
+std::optional<mode_t> UpdateEngine::permissionBits(const QString &fullPath) const
+{
+    const std::optional<struct stat> info = m_target->status(fullPath);
+    if (!info || !S_ISREG(info->st_mode))
+        return std::nullopt;
+    return info->st_mode & 0777;
 }
 
 void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord &record,
                                       const SectionVersions &versions, QIODevice &content, UndoList *undo)
 {
-    if (!QFileInfo::exists(fullPath))
+    if (!m_target->exists(fullPath))
         throw EDifferenceError(texts::fileNotFound());
 
     FileIdentity installed;
-    QFile oldFile(fullPath);
+    UniqueFd oldFd;
+    QFile oldFile;
+    TempFile temp;
     QFile newFile;
     try {
-        installed = GetFileIdentity(fullPath);
-        if (!oldFile.open(QIODevice::ReadOnly))
+        oldFd.reset(m_target->open(fullPath, O_RDONLY));
+        if (!oldFd.isValid())
+            throw IoError(QStringLiteral("%1: %2").arg(texts::printable(fullPath), systemReason(errno)));
+        if (!oldFile.open(oldFd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             throw IoError(oldFile.errorString());
-        newFile.setFileName(MakeTempName());
-        if (!newFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw IoError(newFile.errorString());
+        installed = GetFileIdentity(oldFile);
+        temp = createTempFile();
+        openOn(newFile, temp.fd.get());
     } catch (const Error &failure) {
+        if (temp.fd.isValid())
+            m_target->removeFile(temp.path);
         throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
     }
 
     bool applied = false;
     auto closeFiles = [&] {
         if (applied)
-            prepareForPlace(newFile.handle(), permissionBits(fullPath));
+            prepareForPlace(temp.fd.get(), permissionBits(fullPath));
         setLastWriteTime(newFile, record.FileDate);
-        newFile.close();
         oldFile.close();
         if (!applied)
-            newFile.remove();
+            m_target->removeFile(temp.path);
     };
     try {
         if (installed == record.NewIdentity)
@@ -492,6 +557,10 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
             difference = std::make_unique<TTemporaryFileStream>(
                 m_state.targetFolder, QStringLiteral("Update"),
                 [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
+        } catch (const IoError &failure) {
+            throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+        }
+        try {
             const std::optional<qint32> diffLen = readInt32(content);
             if (!diffLen || *diffLen < 4)
                 throw IoError(QStringLiteral("Stream read error"));
@@ -506,8 +575,15 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
         } catch (const IoError &) {
             throw EDifferenceError(texts::invalidChanges());
         }
+        // The result may not grow past the size the record declares for it.
+        const qint64 declaredSize = qint64(quint64(record.NewIdentity.SizeHigh) << 32 | record.NewIdentity.SizeLow);
         try {
-            ApplyDifferences(oldFile, *difference, newFile, [this](qint64 delta) { ReportProgress(delta); });
+            ApplyDifferences(oldFile, *difference, newFile, [this](qint64 delta) { ReportProgress(delta); },
+                             declaredSize);
+        } catch (const IoError &failure) {
+            throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+        } catch (const DifferenceOutputTooLarge &) {
+            throw EDifferenceError(texts::updatedFileFailsCrc()); // it cannot be the declared version
         } catch (const std::exception &) {
             throw EDifferenceError(texts::errorApplyingChanges());
         }
@@ -520,26 +596,28 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
 
     FileIdentity updated;
     try {
-        updated = GetFileIdentity(newFile.fileName());
+        updated = GetFileIdentity(newFile);
     } catch (const IoError &failure) {
-        newFile.remove();
+        m_target->removeFile(temp.path);
         throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
     }
+    newFile.close();
+    temp.fd.reset();
     if (!(updated == record.NewIdentity)) {
-        newFile.remove();
+        m_target->removeFile(temp.path);
         throw EDifferenceError(texts::updatedFileFailsCrc());
     }
 
     try {
         SaveOrDeleteOld(fullPath, undo, OldFileFate::Replace);
     } catch (...) {
-        newFile.remove();
+        m_target->removeFile(temp.path);
         throw;
     }
     if (undo)
         journal(int(JournalStep::NewInPlace), fullPath);
-    if (renameReplacing(newFile.fileName(), fullPath)) {
-        SyncFolder(folderOf(fullPath));
+    if (m_target->rename(temp.path, fullPath)) {
+        m_target->syncFolderOf(fullPath);
         if (undo)
             undo->back().CreatedPath = fullPath;
     } else {
@@ -547,8 +625,8 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
             folderOf(fullPath) + QStringLiteral("New_") + QFileInfo(fullPath).fileName();
         if (undo && m_state.keepAsNewName)
             journal(int(JournalStep::NewInPlace), newNamePath);
-        if (!m_state.keepAsNewName || !renameReplacing(newFile.fileName(), newNamePath)) {
-            newFile.remove();
+        if (!m_state.keepAsNewName || !m_target->rename(temp.path, newNamePath)) {
+            m_target->removeFile(temp.path);
             throw EDifferenceError(texts::cannotReplaceFile());
         }
         if (undo)
@@ -562,47 +640,46 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
                            UndoList *undo)
 {
     const qint64 size = record.NewIdentity.SizeLow;
-    QString tempName;
+    TempFile temp;
     FileIdentity added;
     try {
         ForceFoldersUndoable(folderOf(fullPath), undo);
         m_progress.setCurrentTotal(size);
-        tempName = MakeTempName();
-        QFile file(tempName);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
-            throw IoError(file.errorString());
+        temp = createTempFile();
+        QFile file;
+        openOn(file, temp.fd.get());
         copyBytes(content, file, size);
         ReportProgress(size);
-        file.flush();
         const std::optional<mode_t> existingMode = permissionBits(fullPath);
-        prepareForPlace(file.handle(), existingMode ? existingMode : m_replacedMode);
+        prepareForPlace(temp.fd.get(), existingMode ? existingMode : m_replacedMode);
         setLastWriteTime(file, record.FileDate);
         added = GetFileIdentity(file);
         file.close();
+        temp.fd.reset();
     } catch (const std::exception &failure) {
-        if (!tempName.isEmpty())
-            QFile::remove(tempName);
+        if (!temp.path.isEmpty())
+            m_target->removeFile(temp.path);
         throw EDifferenceError(texts::fileMayBeInUse(QString::fromUtf8(failure.what())));
     }
     if (!(added == record.NewIdentity)) {
-        QFile::remove(tempName);
+        m_target->removeFile(temp.path);
         throw EDifferenceError(texts::addedFileFailsCrc());
     }
     try {
         SaveOrDeleteOld(fullPath, undo, OldFileFate::Replace);
     } catch (...) {
-        QFile::remove(tempName);
+        m_target->removeFile(temp.path);
         throw;
     }
-    if (!undo)
-        removeEmptyFolderTree(fullPath); // a folder the package emptied gives way; one with files stays
+    if (!undo && m_target->isRealFolder(fullPath))
+        m_target->removeEmptyFolderTree(fullPath); // a folder the package emptied gives way; one with files stays
     if (undo)
         journal(int(JournalStep::NewInPlace), fullPath);
-    if (!renameReplacing(tempName, fullPath)) {
-        QFile::remove(tempName);
+    if (!m_target->rename(temp.path, fullPath)) {
+        m_target->removeFile(temp.path);
         throw EDifferenceError(texts::cannotReplaceFile());
     }
-    SyncFolder(folderOf(fullPath));
+    m_target->syncFolderOf(fullPath);
     if (undo)
         undo->back().CreatedPath = fullPath;
     m_log.add(texts::addedNewFile(fullPath));
@@ -610,7 +687,7 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
 
 void UpdateEngine::RemoveObsoleteFile(const QString &fullPath, UndoList *undo)
 {
-    if (!QFileInfo::exists(fullPath))
+    if (!m_target->exists(fullPath))
         throw EHarmlessDifferenceError(texts::fileNotFound());
     SaveOrDeleteOld(fullPath, undo, OldFileFate::Delete);
     m_log.add(texts::deletedObsoleteFile(fullPath));
@@ -618,14 +695,24 @@ void UpdateEngine::RemoveObsoleteFile(const QString &fullPath, UndoList *undo)
 
 void UpdateEngine::SaveOrDeleteOld(const QString &path, UndoList *undo, OldFileFate fate)
 {
-    const bool exists = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-    if (undo) {
+    const std::optional<struct stat> info = m_target->status(path);
+    const bool isFolder = info && S_ISDIR(info->st_mode);
+    if (undo)
         undo->push_back({});
-        if (!exists)
-            return;
+    if (!info)
+        return;
+    // All or nothing removes no more than the same package without it: a folder is never
+    // deleted by a record, and gives way to a file only when it holds nothing but empty folders.
+    if (isFolder && (fate == OldFileFate::Delete || !undo || m_target->folderHoldsEntries(path))) {
+        if (fate == OldFileFate::Delete)
+            throw EDifferenceError(texts::cannotDeleteOldFile());
+        if (undo)
+            throw EDifferenceError(texts::cannotReplaceFile());
+    }
+    if (undo) {
         const QString saved = MakeTempName();
         journal(int(JournalStep::SavedOld), path, saved);
-        if (!renameReplacing(path, saved))
+        if (!m_target->rename(path, saved))
             throw EDifferenceError(texts::cannotDeleteOldFile());
         // The entry names the path only once the old file is safely kept, so that undoing a
         // failed step never deletes the original.
@@ -636,40 +723,150 @@ void UpdateEngine::SaveOrDeleteOld(const QString &path, UndoList *undo, OldFileF
     // so a failed rename keeps the old file. A deleted file is set aside until its record is
     // finished, so that a record cut short (a kill between the deletion and the addition of a
     // kind-4 record) can be put back.
-    if (!exists || fate != OldFileFate::Delete)
+    if (fate != OldFileFate::Delete)
         return;
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        throw EDifferenceError(texts::cannotDeleteOldFile());
     const QString saved = MakeTempName();
     journal(int(JournalStep::SavedOld), path, saved);
-    if (!renameReplacing(path, saved))
+    if (!m_target->rename(path, saved))
         throw EDifferenceError(texts::cannotDeleteOldFile());
     m_recordSaved.push_back(saved);
 }
 
+UpdateEngine::TempFile UpdateEngine::createTempFile()
+{
+    try {
+        UniqueTemporaryFile file = CreateUniqueTemporaryFileAt(
+            m_target->fd(), m_target->path(), QStringLiteral("Update"),
+            [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
+        return {file.path, UniqueFd(file.fd)};
+    } catch (const TemporaryNamesExhausted &) {
+        throw EDifferenceError(texts::cannotCreateTempName());
+    } catch (const IoError &failure) {
+        throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+    }
+}
+
+UpdateEngine::TempFile UpdateEngine::createReservedTempFile()
+{
+    for (;;) {
+        if (m_reservedTemps.empty()) {
+            QStringList names;
+            quint32 number = QRandomGenerator::global()->bounded(0x10000u);
+            for (quint32 tried = 0; tried < 0x10000u && size_t(names.size()) < kAddGroup; ++tried) {
+                number = (number + 1) & 0xFFFFu;
+                const QString path = m_target->path() + QStringLiteral("Upd") +
+                                     QString::number(number, 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+                                     QStringLiteral(".tmp");
+                if (!m_target->exists(path))
+                    names.append(path);
+            }
+            if (names.isEmpty())
+                throw EDifferenceError(texts::cannotCreateTempName());
+            if (m_journal) {
+                try {
+                    m_journal->recordTempFiles(names);
+                } catch (const IoError &failure) {
+                    throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+                }
+            }
+            m_reservedTemps.assign(names.rbegin(), names.rend());
+        }
+        const QString path = m_reservedTemps.back();
+        m_reservedTemps.pop_back();
+        const int fd = m_target->open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0)
+            return {path, UniqueFd(fd)};
+        if (errno != EEXIST)
+            throw EDifferenceError(
+                texts::fileMayBeInUse(QStringLiteral("%1: %2").arg(texts::printable(path), systemReason(errno))));
+    }
+}
+
+void UpdateEngine::addBatched(const QString &fullPath, const FileRecord &record, QIODevice &content)
+{
+    const qint64 size = record.NewIdentity.SizeLow;
+    TempFile temp;
+    FileIdentity added;
+    try {
+        ForceFoldersUndoable(folderOf(fullPath), nullptr);
+        m_progress.setCurrentTotal(size);
+        temp = createReservedTempFile();
+        QFile file;
+        openOn(file, temp.fd.get());
+        copyBytes(content, file, size);
+        ReportProgress(size);
+        setLastWriteTime(file, record.FileDate);
+        added = GetFileIdentity(file);
+        file.close();
+    } catch (const std::exception &failure) {
+        if (!temp.path.isEmpty())
+            m_target->removeFile(temp.path);
+        throw EDifferenceError(texts::fileMayBeInUse(QString::fromUtf8(failure.what())));
+    }
+    if (!(added == record.NewIdentity)) {
+        m_target->removeFile(temp.path);
+        throw EDifferenceError(texts::addedFileFailsCrc());
+    }
+    // The content starts on its way to the disk now; the group waits for all of it at once.
+    ::sync_file_range(temp.fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_pendingAdds.push_back({temp.path, fullPath, std::move(temp.fd)});
+    if (m_pendingAdds.size() >= kAddGroup)
+        flushPendingAdds();
+}
+
+void UpdateEngine::flushPendingAdds()
+{
+    if (m_pendingAdds.empty())
+        return;
+    // Every content is durable before any of them takes its name, so that after a power loss
+    // each file is there whole or not at all; then the renames in order, then each folder once.
+    std::vector<int> syncErrors;
+    for (const PendingAdd &add : m_pendingAdds)
+        syncErrors.push_back(::fdatasync(add.fd.get()) == 0 ? 0 : errno);
+    std::map<QString, QString> folders; // folder -> a path in it
+    for (size_t i = 0; i < m_pendingAdds.size(); ++i) {
+        PendingAdd &add = m_pendingAdds[i];
+        add.fd.reset();
+        std::optional<QString> failure;
+        if (syncErrors[i] != 0)
+            failure = texts::fileMayBeInUse(systemReason(syncErrors[i]));
+        else if (!m_target->renameNoReplace(add.tempPath, add.fullPath))
+            failure = texts::cannotReplaceFile();
+        if (failure) {
+            m_target->removeFile(add.tempPath);
+            m_state.errorFlag = true;
+            m_log.add(texts::skippingFile(add.fullPath, *failure));
+            continue;
+        }
+        folders.emplace(folderOf(add.fullPath), add.fullPath);
+        m_log.add(texts::addedNewFile(add.fullPath));
+    }
+    m_pendingAdds.clear();
+    for (const auto &folder : folders)
+        m_target->syncFolderOf(folder.second);
+}
+
 QString UpdateEngine::MakeTempName()
 {
-    QString name;
-    try {
-        name = CreateUniqueTemporaryFile(m_state.targetFolder, QStringLiteral("Update"),
-                                         [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
-    } catch (const IoError &) {
-        throw EDifferenceError(texts::cannotCreateTempName());
-    }
-    QFile::remove(name);
-    return name;
+    // A free name for a file set aside: created (so that nobody else takes it) and removed, so
+    // that a folder, too, can be renamed to it.
+    const TempFile file = createTempFile();
+    m_target->removeFile(file.path);
+    return file.path;
 }
 
 void UpdateEngine::ForceFoldersUndoable(const QString &folder, UndoList *undo)
 {
-    for (qsizetype slash = folder.indexOf(QLatin1Char('/'), 1); slash > 0;
+    const QString &root = m_target->path();
+    if (!folder.startsWith(root))
+        throw EUpdaterError(texts::cannotCreateDirectory(folder));
+    for (qsizetype slash = folder.indexOf(QLatin1Char('/'), root.size()); slash > 0;
          slash = folder.indexOf(QLatin1Char('/'), slash + 1)) {
         const QString prefix = folder.left(slash);
-        if (prefix.size() <= 2 || QFileInfo(prefix).isDir())
+        if (m_target->isRealFolder(prefix))
             continue;
         journal(int(JournalStep::CreatedFolder), prefix);
-        if (!QDir().mkdir(prefix) || !QFileInfo(prefix).isDir())
+        if (!m_target->makeFolder(prefix))
             throw EUpdaterError(texts::cannotCreateDirectory(prefix));
         // Recorded only once created: undo must never remove something that was there before.
         if (undo)
@@ -682,16 +879,16 @@ void UpdateEngine::UndoChanges(const UndoList &undo)
     m_log.add(texts::undoingChanges());
     for (auto entry = undo.rbegin(); entry != undo.rend(); ++entry) {
         if (!entry->CreatedPath.isEmpty()) {
-            const QFileInfo created(entry->CreatedPath);
-            if (created.isDir() && !created.isSymLink()) {
-                if (!QDir().rmdir(entry->CreatedPath))
+            const std::optional<struct stat> created = m_target->status(entry->CreatedPath);
+            if (created && S_ISDIR(created->st_mode)) {
+                if (!m_target->removeFolder(entry->CreatedPath))
                     m_log.add(texts::cannotRemoveCreatedDirectory(entry->CreatedPath));
-            } else if (created.exists() || created.isSymLink()) {
-                if (!QFile::remove(entry->CreatedPath))
+            } else if (created) {
+                if (!m_target->removeFile(entry->CreatedPath))
                     m_log.add(texts::cannotDeleteChangedVersion(entry->CreatedPath));
             }
         }
-        if (!entry->SavedFile.isEmpty() && !renameReplacing(entry->SavedFile, entry->CreatedPath))
+        if (!entry->SavedFile.isEmpty() && !m_target->rename(entry->SavedFile, entry->CreatedPath))
             m_log.add(texts::cannotRestoreOriginal(entry->CreatedPath, entry->SavedFile));
     }
 }
@@ -702,8 +899,9 @@ void UpdateEngine::SetExecutableBits(const QString &fullPath, quint32 mode)
     if (!current)
         throw EDifferenceError(texts::fileNotFound());
     const mode_t wanted = (*current & ~mode_t(0111)) | (mode_t(mode) & 0111);
-    if (::chmod(QFile::encodeName(fullPath).constData(), wanted) != 0)
-        throw EDifferenceError(texts::fileMayBeInUse(QStringLiteral("Cannot change the mode of %1").arg(fullPath)));
+    if (!m_target->setMode(fullPath, wanted))
+        throw EDifferenceError(texts::fileMayBeInUse(
+            QStringLiteral("%1: %2").arg(texts::printable(fullPath), systemReason(errno))));
 }
 
 void UpdateEngine::ReportProgress(qint64 delta)

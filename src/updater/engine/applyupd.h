@@ -1,6 +1,7 @@
 #pragma once
 
 #include "updater/engine/progress.h"
+#include "updater/engine/targetfolder.h"
 #include "updater/engine/updatejournal.h"
 #include "updater/engine/updatelog.h"
 #include "updater/engine/updaterstate.h"
@@ -86,6 +87,7 @@ public:
     void AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content, UndoList *undo);
     void RemoveObsoleteFile(const QString &fullPath, UndoList *undo);
     void SaveOrDeleteOld(const QString &path, UndoList *undo, OldFileFate fate);
+    // A free temporary name in the target folder (journaled), the file itself not kept.
     QString MakeTempName();
     void ForceFoldersUndoable(const QString &folder, UndoList *undo);
     void UndoChanges(const UndoList &undo);
@@ -94,6 +96,24 @@ public:
     void SetExecutableBits(const QString &fullPath, quint32 mode);
 
 private:
+    // A new temporary file in the target folder (journaled), used through its descriptor.
+    struct TempFile {
+        QString path;
+        UniqueFd fd;
+    };
+    TempFile createTempFile();
+    // The same from names journaled ahead in groups, so that a run of new files costs one
+    // durable journal step per group instead of one per file.
+    TempFile createReservedTempFile();
+    // A new file (nothing of its name in the target) is written and kept open; the group is made
+    // durable and renamed into place in order by flushPendingAdds, before any other record and at
+    // the end of the package.
+    void addBatched(const QString &fullPath, const FileRecord &record, QIODevice &content);
+    void flushPendingAdds();
+    // Removes a file or folder set aside once it is no longer needed.
+    void removeSaved(const QString &saved);
+    // The permission bits of a regular file of the target (never followed through a link).
+    std::optional<mode_t> permissionBits(const QString &fullPath) const;
     void applyContent(QIODevice &content, qint64 contentSize, const QString &fileName, UndoList *undo);
     void processRecord(const FileRecord &record, const SectionVersions &versions, QIODevice &content,
                        UndoList *undo);
@@ -113,10 +133,19 @@ private:
     std::function<void(const QString &)> m_committed;
     UpdateLog m_repairNotes;
     PackageCheck m_packageCheck;
+    // The target folder of the package in progress, or none.
+    const TargetFolder *m_target = nullptr;
     // The journal of the package in progress, or none.
     UpdateJournal *m_journal = nullptr;
     // Old files a record without undo has set aside; removed once the record is finished.
     std::vector<QString> m_recordSaved;
+    struct PendingAdd {
+        QString tempPath;
+        QString fullPath;
+        UniqueFd fd;
+    };
+    std::vector<PendingAdd> m_pendingAdds;
+    std::vector<QString> m_reservedTemps;
     // Permission bits of the file a kind-4 record removed, for the version it adds.
     std::optional<mode_t> m_replacedMode;
 };

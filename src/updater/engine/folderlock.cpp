@@ -4,11 +4,37 @@
 #include <QFile>
 #include <QThread>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavrin {
+namespace {
+
+// Opens the lock file and locks it. The file may have been removed by the run that held it just
+// before; a lock on a file that no longer bears the name locks nothing, so that case counts as
+// not locked yet.
+int lockFileIn(int folderFd)
+{
+    const int fd = ::openat(folderFd, kUpdateLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat held {};
+    struct stat named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        ::fstatat(folderFd, kUpdateLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+        if (held.st_uid == ::geteuid() && (held.st_mode & 07777) != 0600)
+            ::fchmod(fd, 0600); // left by an earlier version with a wider mode
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
 
 TargetFolderLock::~TargetFolderLock()
 {
@@ -18,29 +44,42 @@ TargetFolderLock::~TargetFolderLock()
 bool TargetFolderLock::acquire(const QString &folder, std::chrono::milliseconds wait)
 {
     release();
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
         return false;
     const QDeadlineTimer deadline(wait);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const int fd = lockFileIn(folderFd);
+        if (fd >= 0) {
+            m_folderFd = folderFd;
             m_fd = fd;
+            return true;
+        }
+        if ((errno == EACCES || errno == EPERM || errno == EROFS) &&
+            ::faccessat(folderFd, ".", W_OK, AT_EACCESS) != 0) {
+            // This run cannot change the folder at all: it needs no lock, and every step it
+            // tries fails and is reported as such.
+            ::close(folderFd);
             return true;
         }
         if (deadline.hasExpired())
             break;
         QThread::msleep(50); // polling the lock until the deadline
     }
-    ::close(fd);
+    ::close(folderFd);
     return false;
 }
 
 void TargetFolderLock::release()
 {
     if (m_fd >= 0) {
+        // Removed while still held, so that no other run can lock the name in between.
+        ::unlinkat(m_folderFd, kUpdateLockName, 0);
         ::flock(m_fd, LOCK_UN);
         ::close(m_fd);
+        ::close(m_folderFd);
         m_fd = -1;
+        m_folderFd = -1;
     }
 }
 

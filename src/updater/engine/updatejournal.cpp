@@ -2,6 +2,7 @@
 
 #include "common/platform/interruptedupdate.h"
 #include "updater/engine/recordpath.h"
+#include "updater/engine/targetfolder.h"
 #include "updater/engine/updatelog.h"
 #include "updater/engine/updatetexts.h"
 #include "updater/package/crc32.h"
@@ -62,37 +63,6 @@ QString requirePath(const QByteArray &field)
 }
 
 QByteArray encodePath(const QString &path) { return path.isEmpty() ? QByteArray("-") : encodeField(path); }
-
-bool isLink(const QString &path) { return QFileInfo(path).isSymLink(); }
-bool existsAsEntry(const QString &path) { return QFileInfo::exists(path) || isLink(path); }
-bool isRealFolder(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.isDir() && !info.isSymLink();
-}
-
-bool renameOver(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-// Removes a file or link, never a folder.
-void removeFileEntry(const QString &path)
-{
-    if (existsAsEntry(path) && !isRealFolder(path))
-        QFile::remove(path);
-}
-
-void removeSaved(const QString &saved)
-{
-    if (isRealFolder(saved)) {
-        QDir(saved).removeRecursively();
-    } else if (existsAsEntry(saved)) {
-        QFile saving(saved);
-        saving.setPermissions(saving.permissions() | QFileDevice::WriteOwner);
-        saving.remove();
-    }
-}
 
 } // namespace
 
@@ -184,7 +154,14 @@ void UpdateJournal::begin(bool allOrNothing, const QString &packageName)
     if (m_fd < 0)
         throw IoError(QStringLiteral("Cannot create the update journal %1: %2")
                           .arg(path(), QString::fromLocal8Bit(std::strerror(errno))));
-    writeLine("H " + QByteArray(kVersion) + ' ' + (allOrNothing ? "1" : "0") + ' ' + encodeField(packageName));
+    try {
+        writeLine("H " + QByteArray(kVersion) + ' ' + (allOrNothing ? "1" : "0") + ' ' + encodeField(packageName));
+    } catch (const IoError &) {
+        // A journal without its header names no package: it goes, so that none is left behind.
+        ::unlink(QFile::encodeName(path()).constData());
+        close();
+        throw;
+    }
     SyncFolder(m_target);
 }
 
@@ -207,9 +184,25 @@ void UpdateJournal::record(JournalStep step, const QString &fullPath, const QStr
     writeLine(body);
 }
 
+void UpdateJournal::recordTempFiles(const QStringList &fullPaths)
+{
+    if (m_fd < 0 || fullPaths.isEmpty())
+        return;
+    QByteArray lines;
+    for (const QString &fullPath : fullPaths) {
+        const QByteArray body = QByteArray(1, char(JournalStep::TempFile)) + ' ' + encodePath(relative(fullPath));
+        lines += crcText(body) + ' ' + body + '\n';
+    }
+    writeLines(lines);
+}
+
 void UpdateJournal::writeLine(const QByteArray &body)
 {
-    const QByteArray line = crcText(body) + ' ' + body + '\n';
+    writeLines(crcText(body) + ' ' + body + '\n');
+}
+
+void UpdateJournal::writeLines(const QByteArray &line)
+{
     qsizetype written = 0;
     while (written < line.size()) {
         const ssize_t n = ::write(m_fd, line.constData() + written, size_t(line.size() - written));
@@ -227,18 +220,21 @@ void UpdateJournal::writeLine(const QByteArray &body)
 
 RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog *log)
 {
-    QString target = targetFolder;
-    if (!target.endsWith(QLatin1Char('/')))
-        target += QLatin1Char('/');
+    // Every step goes through the target folder's descriptor and follows no link: a journal
+    // whose set-aside entry is a link changes nothing but that link.
+    const TargetFolder folder(targetFolder);
+    const QString &target = folder.path();
     RecoveryOutcome outcome;
     const QString journalPath = target + kUpdateJournalName;
-    if (!existsAsEntry(journalPath))
+    const std::optional<struct stat> journalInfo = folder.status(journalPath);
+    if (!journalInfo)
         return outcome;
     outcome.found = true;
-    if (isLink(journalPath) || !QFileInfo(journalPath).isFile())
+    if (!S_ISREG(journalInfo->st_mode))
         throw JournalError(QStringLiteral("The update journal %1 is not a plain file.").arg(journalPath));
-    QFile file(journalPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const UniqueFd journalFd(folder.open(journalPath, O_RDONLY));
+    if (!journalFd.isValid() || !file.open(journalFd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         throw JournalError(QStringLiteral("Cannot read the update journal %1.").arg(journalPath));
     const JournalContents contents = ParseJournal(file.readAll());
     file.close();
@@ -262,8 +258,21 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
 
     // A path is acted on only while it still leads into the target folder.
     auto inside = [&](const QString &relative) { return recordPathInTarget(target, relative); };
-    std::set<QString> folders{target};
-    auto touched = [&](const QString &full) { folders.insert(QFileInfo(full).absolutePath()); };
+    auto exists = [&](const QString &full) { return folder.exists(full); };
+    // Removes a file or link, never a folder.
+    auto removeFileEntry = [&](const QString &full) {
+        const std::optional<struct stat> info = folder.status(full);
+        if (info && !S_ISDIR(info->st_mode))
+            folder.removeFile(full);
+    };
+    // A set-aside folder held nothing but empty folders; files that came into it since stay.
+    auto removeSaved = [&](const QString &saved) {
+        if (folder.isRealFolder(saved))
+            folder.removeEmptyFolderTree(saved);
+        else if (exists(saved))
+            folder.removeFile(saved);
+    };
+    std::set<QString> touched;
 
     std::set<QString> restoredPaths;
     for (qsizetype i = committedEnd; i < qsizetype(contents.entries.size()); ++i) {
@@ -285,18 +294,18 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
             break;
         case JournalStep::SavedOld: {
             const std::optional<QString> saved = inside(entry.saved);
-            if (!saved || !existsAsEntry(*saved))
+            if (!saved || !exists(*saved))
                 break;
-            if (!renameOver(*saved, *full)) {
+            if (!folder.rename(*saved, *full)) {
                 removeFileEntry(*full); // a file where a folder was: the folder comes back
-                if (!renameOver(*saved, *full) && log)
+                if (!folder.rename(*saved, *full) && log)
                     log->add(updatetexts::cannotRestoreOriginal(*full, *saved));
             }
             break;
         }
         case JournalStep::CreatedFolder:
-            if (isRealFolder(*full))
-                QDir().rmdir(*full);
+            if (folder.isRealFolder(*full))
+                folder.removeFolder(*full);
             break;
         case JournalStep::TempFile:
             removeFileEntry(*full);
@@ -304,26 +313,26 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
         default:
             break;
         }
-        touched(*full);
+        touched.insert(*full);
     }
     for (qsizetype i = 0; i < committedEnd; ++i) {
         const JournalEntry &entry = contents.entries[size_t(i)];
         if (entry.step == JournalStep::SavedOld) {
             if (const std::optional<QString> saved = inside(entry.saved)) {
                 removeSaved(*saved);
-                touched(*saved);
+                touched.insert(*saved);
             }
         } else if (entry.step == JournalStep::TempFile) {
             if (const std::optional<QString> temp = inside(entry.path)) {
                 removeFileEntry(*temp);
-                touched(*temp);
+                touched.insert(*temp);
             }
         }
     }
-    for (const QString &folder : folders)
-        SyncFolder(folder);
-    QFile::remove(journalPath);
-    SyncFolder(target);
+    for (const QString &path : touched)
+        folder.syncFolderOf(path);
+    folder.removeFile(journalPath);
+    folder.sync();
     return outcome;
 }
 

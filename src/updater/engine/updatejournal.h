@@ -69,6 +69,8 @@ public:
     void begin(bool allOrNothing, const QString &packageName);
     // Records a step on a full path inside the target folder (and the saved file's full path).
     void record(JournalStep step, const QString &fullPath = QString(), const QString &savedPath = QString());
+    // Records a TempFile step for each of the full paths, made durable together.
+    void recordTempFiles(const QStringList &fullPaths);
     bool isOpen() const { return m_fd >= 0; }
     // Closes the file; the journal stays until RecoverInterruptedPackage settles it.
     void close();
@@ -77,6 +79,7 @@ public:
 private:
     QString relative(const QString &fullPath) const;
     void writeLine(const QByteArray &line);
+    void writeLines(const QByteArray &lines);
 
     QString m_target;
     int m_fd = -1;

@@ -1,12 +1,14 @@
 #include "updater/engine/updatelog.h"
 
-#include "updater/engine/updatejournal.h"
+#include "updater/engine/targetfolder.h"
+#include "updater/package/ioerror.h"
 #include "updater/package/temporaryfilestream.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tavrin {
@@ -28,28 +30,46 @@ QString UpdateLog::text() const
     return result;
 }
 
-bool UpdateLog::saveToFile(const QString &path) const
+bool UpdateLog::saveToFile(const QString &path, QString *reason) const
 {
     // Written to a new file beside the log and renamed over it: the rename replaces whatever
-    // entry has the log's name (a planted link included) and never writes through a link.
+    // entry has the log's name (a planted link included) and never writes through a link. The
+    // new file is written through the descriptor it was created with.
+    auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     const QString folder = QFileInfo(path).absolutePath();
-    QString temporary;
+    const UniqueFd folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.isValid())
+        return fail(systemReason(errno));
+    UniqueTemporaryFile temporary;
     try {
-        temporary = CreateUniqueTemporaryFile(folder, QStringLiteral("Log"));
-    } catch (const Error &) {
-        return false;
+        temporary = CreateUniqueTemporaryFileAt(folderFd.get(), folder, QStringLiteral("Log"));
+    } catch (const IoError &failure) {
+        return fail(failure.text());
     }
-    QFile file(temporary);
+    const UniqueFd file(temporary.fd);
+    const QByteArray tempName = QFile::encodeName(QFileInfo(temporary.path).fileName());
     const QByteArray bytes = text().toUtf8();
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly) &&
-                         file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
-    file.close();
-    if (!written ||
-        std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(file.get(), bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
     }
-    SyncFolder(folder);
+    if (written < bytes.size() || ::fsync(file.get()) != 0 ||
+        ::renameat(folderFd.get(), tempName.constData(), folderFd.get(),
+                   QFile::encodeName(QFileInfo(path).fileName()).constData()) != 0) {
+        const int error = errno;
+        ::unlinkat(folderFd.get(), tempName.constData(), 0);
+        return fail(systemReason(error));
+    }
+    ::fsync(folderFd.get());
     return true;
 }
 

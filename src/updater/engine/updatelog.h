@@ -17,8 +17,8 @@ public:
     QString text() const;
     // Writes text() to the file, replacing an existing one in one rename (an entry of that name
     // that is a link is replaced itself, its target never written). False when it cannot be
-    // written.
-    bool saveToFile(const QString &path) const;
+    // written, with the reason in `reason` when given.
+    bool saveToFile(const QString &path, QString *reason = nullptr) const;
 
 private:
     QStringList m_lines;

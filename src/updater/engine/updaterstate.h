@@ -1,5 +1,7 @@
 #pragma once
 
+#include "updater/engine/targetfolder.h"
+
 #include <QDir>
 #include <QString>
 
@@ -20,11 +22,9 @@ struct UpdaterState {
     // A package's compressed content could not be decoded; the batch run then ends with code 1.
     bool decoderFailed = false;
 
-    // Sets the target folder, adding the trailing "/" when missing.
-    void setTargetFolder(const QString &folder)
-    {
-        targetFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    }
+    // Sets the target folder in its canonical form (absolute, without "//", "/./" or "..", ending
+    // in "/"), so that every path built on it later compares as written.
+    void setTargetFolder(const QString &folder) { targetFolder = TargetFolder::canonicalPath(folder); }
 };
 
 } // namespace tavrin

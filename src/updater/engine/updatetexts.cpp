@@ -2,14 +2,28 @@
 
 namespace tavrin::updatetexts {
 
+QString printable(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0))
+            result += QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
 QString cantFindChangesFile(const QString &updPath)
 {
-    return QStringLiteral("Can't find file containing changes\r\n   %1").arg(updPath);
+    return QStringLiteral("Can't find file containing changes\r\n   %1").arg(printable(updPath));
 }
 
 QString errorReadingChanges(const QString &updPath)
 {
-    return QStringLiteral("Error reading the changes in file\r\n   %1").arg(updPath);
+    return QStringLiteral("Error reading the changes in file\r\n   %1").arg(printable(updPath));
 }
 
 QString notAnUpdateFile(const QString &updPath, const QString &expected, const QString &found)
@@ -17,7 +31,7 @@ QString notAnUpdateFile(const QString &updPath, const QString &expected, const Q
     return QStringLiteral(
                "The file\r\n   %1\r\nis not an Update File supported by this version of Update.\r\n"
                "Expecting ID label \"%2\" but found \"%3\" instead.")
-        .arg(updPath, expected, found);
+        .arg(printable(updPath), printable(expected), printable(found));
 }
 
 QString invalidChanges()
@@ -42,7 +56,7 @@ QString fileAlreadyUpdated()
 
 QString notExpectedVersion(const QString &fromVersion)
 {
-    return QStringLiteral("File is not expected version \"%1\"").arg(fromVersion);
+    return QStringLiteral("File is not expected version \"%1\"").arg(printable(fromVersion));
 }
 
 QString errorApplyingChanges()
@@ -77,34 +91,34 @@ QString cannotCreateTempName()
 
 QString cannotCreateDirectory(const QString &folder)
 {
-    return QStringLiteral("Cannot create Directory:\r\n   %1").arg(folder);
+    return QStringLiteral("Cannot create Directory:\r\n   %1").arg(printable(folder));
 }
 
 QString addedNewFile(const QString &path)
 {
-    return QStringLiteral("Added new file:\r\n   %1\r\n").arg(path);
+    return QStringLiteral("Added new file:\r\n   %1\r\n").arg(printable(path));
 }
 
 QString deletedObsoleteFile(const QString &path)
 {
-    return QStringLiteral("Deleted obsolete file:\r\n   %1\r\n").arg(path);
+    return QStringLiteral("Deleted obsolete file:\r\n   %1\r\n").arg(printable(path));
 }
 
 QString updatedFileToVersion(const QString &toVersion, const QString &path)
 {
-    return QStringLiteral("Updated file to version \"%1\":\r\n   %2\r\n").arg(toVersion, path);
+    return QStringLiteral("Updated file to version \"%1\":\r\n   %2\r\n").arg(printable(toVersion), printable(path));
 }
 
 QString gaveTemporaryName(const QString &path, const QString &newPath)
 {
     return QStringLiteral("Gave updated file\r\n   %1\r\na new, temporary name because it appears to be in "
                           "use:\r\n   %2\r\n")
-        .arg(path, newPath);
+        .arg(printable(path), printable(newPath));
 }
 
 QString skippingFile(const QString &path, const QString &failure)
 {
-    return QStringLiteral("Skipping file: %1\r\n   %2\r\n").arg(path, failure);
+    return QStringLiteral("Skipping file: %1\r\n   %2\r\n").arg(printable(path), failure);
 }
 
 QString undoingChanges()
@@ -114,19 +128,19 @@ QString undoingChanges()
 
 QString cannotRemoveCreatedDirectory(const QString &path)
 {
-    return QStringLiteral("Cannot remove created directory\r\n   %1").arg(path);
+    return QStringLiteral("Cannot remove created directory\r\n   %1").arg(printable(path));
 }
 
 QString cannotDeleteChangedVersion(const QString &path)
 {
-    return QStringLiteral("Cannot delete changed version of file\r\n   %1").arg(path);
+    return QStringLiteral("Cannot delete changed version of file\r\n   %1").arg(printable(path));
 }
 
 QString cannotRestoreOriginal(const QString &path, const QString &savedFile)
 {
     return QStringLiteral(
                "Cannot restore original file\r\n   %1\r\nwhich had been temporarily renamed\r\n   %2")
-        .arg(path, savedFile);
+        .arg(printable(path), printable(savedFile));
 }
 
 QString updatesNotApplied(const QString &failure)
@@ -141,26 +155,32 @@ QString noMessagesToReport()
 QString nameOutsideTargetFolder(const QString &name)
 {
     return QStringLiteral("The file name\r\n   %1\r\nleads outside the target folder and is refused.")
-        .arg(name);
+        .arg(printable(name));
+}
+
+QString nameWithControlCharacters(const QString &name)
+{
+    return QStringLiteral("The file name\r\n   %1\r\nholds control characters and is refused.")
+        .arg(printable(name));
 }
 
 QString interruptedPackageUndone(const QString &packageName)
 {
     return QStringLiteral("An earlier update with\r\n   %1\r\nwas interrupted; its changes were undone.\r\n")
-        .arg(packageName);
+        .arg(printable(packageName));
 }
 
 QString interruptedPackageRepaired(const QString &packageName)
 {
     return QStringLiteral("An earlier update with\r\n   %1\r\nwas interrupted; its last unfinished step was "
                           "undone and its temporary files removed.\r\n")
-        .arg(packageName);
+        .arg(printable(packageName));
 }
 
 QString reservedName(const QString &name)
 {
     return QStringLiteral("The file name\r\n   %1\r\nis reserved for the updater's journal and is refused.")
-        .arg(name);
+        .arg(printable(name));
 }
 
 } // namespace tavrin::updatetexts

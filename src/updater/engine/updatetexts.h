@@ -2,8 +2,12 @@
 
 #include <QString>
 
-// The engine's texts. Their line breaks are CR LF.
+// The engine's texts. Their line breaks are CR LF. Every name or path put into a text passes
+// through printable(), so that no name can add, break or cut a line of the log.
 namespace tavrin::updatetexts {
+
+// `text` with each control character (C0, DEL, C1) written as "\xNN".
+QString printable(const QString &text);
 
 QString cantFindChangesFile(const QString &updPath);                                            // 1
 QString errorReadingChanges(const QString &updPath);                                            // 2
@@ -34,6 +38,9 @@ QString noMessagesToReport();                                                   
 
 // A record whose file name is absolute or leads out of the target folder.
 QString nameOutsideTargetFolder(const QString &name);
+
+// A record whose file name holds a control character (line break, NUL, ...).
+QString nameWithControlCharacters(const QString &name);
 
 // Written at the start of a run that found the journal of an interrupted package.
 QString interruptedPackageUndone(const QString &packageName);

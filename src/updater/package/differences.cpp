@@ -1,6 +1,7 @@
 #include "updater/package/differences.h"
 
 #include "updater/package/crc32.h"
+#include "updater/package/ioerror.h"
 #include "updater/package/streamio.h"
 
 #include <QIODevice>
@@ -58,17 +59,22 @@ private:
     QIODevice &m_stream;
 };
 
-void writeAll(QIODevice &device, const quint8 *data, qint64 size)
+// Writes one produced block, never past `limit` bytes in all.
+void writeAll(QIODevice &device, const quint8 *data, qint64 size, qint64 &written, qint64 limit)
 {
-    if (size > 0 && device.write(reinterpret_cast<const char *>(data), size) != size)
-        throw DifferenceStreamError();
+    if (size > limit - written)
+        throw DifferenceOutputTooLarge();
+    if (size > 0 && !WriteFully(device, data, size))
+        throw IoError(device.errorString());
+    written += size;
 }
 
 } // namespace
 
 void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newFile,
-                      const DiffProgress &progress)
+                      const DiffProgress &progress, qint64 maxOutput)
 {
+    qint64 written = 0;
     Buffer oldBlock = makeZeroedBuffer();
     Buffer data = makeBuffer(); // stored data or insertion pool
     Buffer table = makeBuffer();
@@ -99,7 +105,7 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
             report();
             if (CalcCRC32(data.get(), dataLen) != dataCrc)
                 throw DifferenceStreamError();
-            writeAll(newFile, data.get(), dataLen);
+            writeAll(newFile, data.get(), dataLen, written, maxOutput);
             continue;
         }
         if (kind != diff::PatchedBlock)
@@ -136,7 +142,7 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
         }
         if (CalcCRC32(newBlock.get(), out) != newCrc)
             throw DifferenceStreamError();
-        writeAll(newFile, newBlock.get(), out);
+        writeAll(newFile, newBlock.get(), out, written, maxOutput);
     }
 }
 

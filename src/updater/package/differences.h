@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <limits>
 
 class QIODevice;
 
@@ -27,6 +28,12 @@ public:
     DifferenceStreamError() : Error(QStringLiteral("CRC Error")) {}
 };
 
+// The output would pass the size the caller allows for it.
+class DifferenceOutputTooLarge : public Error {
+public:
+    DifferenceOutputTooLarge() : Error(QStringLiteral("The rebuilt file grows past its declared size")) {}
+};
+
 // Called with the number of difference-stream bytes consumed since the previous call (often 0:
 // the call then only gives the caller a chance to keep its windows alive).
 using DiffProgress = std::function<void(qint64 consumedSinceLastCall)>;
@@ -35,9 +42,13 @@ using DiffProgress = std::function<void(qint64 consumedSinceLastCall)>;
 // the difference stream `diffStream` (at its first block), writing to `newFile` (empty, open for
 // writing). Returns after the end block. Throws DifferenceStreamError for every fault: a wrong CRC, an
 // unknown block kind, a length above DifferenceBufferSize, a command outside its old block or
-// behind the output position, a produced block over the limit, or a stream that ends early.
-// Bytes already written stay written; closes none of the streams.
+// behind the output position, a produced block over the limit, output that would pass
+// `maxOutput` bytes (DifferenceOutputTooLarge instead, checked before each block is written), or
+// a stream that ends early. A
+// failed write of `newFile` throws IoError with the device's reason. Bytes already written stay
+// written; closes none of the streams.
 void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newFile,
-                      const DiffProgress &progress = {});
+                      const DiffProgress &progress = {},
+                      qint64 maxOutput = std::numeric_limits<qint64>::max());
 
 } // namespace tavrin

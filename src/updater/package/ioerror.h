@@ -11,4 +11,10 @@ public:
     using Error::Error;
 };
 
+// Every temporary file name of a folder is taken.
+class TemporaryNamesExhausted : public IoError {
+public:
+    using IoError::IoError;
+};
+
 } // namespace tavrin

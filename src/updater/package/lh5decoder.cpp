@@ -330,7 +330,7 @@ void DecodeLh5(QIODevice &source, QIODevice &dest, qint64 decompressedSize)
     while (remaining > 0) {
         const int n = int(std::min<qint64>(remaining, WindowSize));
         decoder->decodeChunk(n);
-        if (dest.write(reinterpret_cast<const char *>(decoder->window.data()), n) != n)
+        if (!WriteFully(dest, decoder->window.data(), n))
             throw IoError(dest.errorString());
         remaining -= n;
     }

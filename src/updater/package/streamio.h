@@ -21,4 +21,20 @@ inline qint64 ReadFully(QIODevice &device, void *target, qint64 size)
     return done;
 }
 
+// Writes all of `size` bytes, going on after a short write (a disk that fills up takes part of a
+// write, and only the next one fails with the reason). False when the device fails; its
+// errorString() then says why.
+inline bool WriteFully(QIODevice &device, const void *data, qint64 size)
+{
+    const auto *in = static_cast<const char *>(data);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 put = device.write(in + done, size - done);
+        if (put <= 0)
+            return false;
+        done += put;
+    }
+    return true;
+}
+
 } // namespace tavrin

@@ -7,6 +7,12 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tavrin {
 
 namespace {
@@ -20,8 +26,8 @@ QString defaultPrefix()
 
 } // namespace
 
-QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix,
-                                  const TemporaryNameHook &beforeCreate)
+UniqueTemporaryFile CreateUniqueTemporaryFileAt(int folderFd, const QString &folder, const QString &prefix,
+                                                const TemporaryNameHook &beforeCreate)
 {
     const QDir dir(folder.isEmpty() ? QDir::currentPath() : folder);
     const QString stem = prefix.left(3);
@@ -30,33 +36,73 @@ QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix,
     const quint32 first = QRandomGenerator::global()->bounded(0x10000u);
     for (quint32 i = 0; i < 0x10000u; ++i) {
         const quint32 number = (first + i) & 0xFFFFu;
-        const QString digits = QStringLiteral("%1").arg(number, 4, 16, QLatin1Char('0')).toUpper();
-        const QString path = dir.absoluteFilePath(stem + digits + QStringLiteral(".tmp"));
-        QFile file(path);
+        const QString name = stem + QStringLiteral("%1").arg(number, 4, 16, QLatin1Char('0')).toUpper() +
+                             QStringLiteral(".tmp");
+        const QByteArray encoded = QFile::encodeName(name);
+        const QString path = dir.absoluteFilePath(name);
         if (beforeCreate) {
-            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            struct stat info {};
+            if (::fstatat(folderFd, encoded.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
                 continue;
             beforeCreate(path);
         }
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return path;
-        if (!file.exists()) {
-            // Not a name collision: the folder is missing or not writable.
+        // Created exclusively (never through a link) and kept open: the file is never looked
+        // up by its name again, so nobody can slip another file under that name.
+        const int fd = ::openat(folderFd, encoded.constData(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return {path, fd};
+        if (errno != EEXIST) {
+            // Not a name collision: the folder is missing, full or not writable.
             throw IoError(QStringLiteral("Cannot create a temporary file in %1: %2")
-                              .arg(QDir::toNativeSeparators(dir.absolutePath()), file.errorString()));
+                              .arg(QDir::toNativeSeparators(dir.absolutePath()),
+                                   QString::fromLocal8Bit(std::strerror(errno))));
         }
     }
-    throw IoError(QStringLiteral("No unique temporary file name left in %1")
+    throw TemporaryNamesExhausted(QStringLiteral("No unique temporary file name left in %1")
                       .arg(QDir::toNativeSeparators(dir.absolutePath())));
+}
+
+namespace {
+
+UniqueTemporaryFile createInFolder(const QString &folder, const QString &prefix, const TemporaryNameHook &beforeCreate)
+{
+    const QString path = folder.isEmpty() ? QDir::currentPath() : folder;
+    const int folderFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        throw IoError(QStringLiteral("Cannot create a temporary file in %1: %2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
+    try {
+        UniqueTemporaryFile file = CreateUniqueTemporaryFileAt(folderFd, path, prefix, beforeCreate);
+        ::close(folderFd);
+        return file;
+    } catch (...) {
+        ::close(folderFd);
+        throw;
+    }
+}
+
+} // namespace
+
+QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix,
+                                  const TemporaryNameHook &beforeCreate)
+{
+    const UniqueTemporaryFile file = createInFolder(folder, prefix, beforeCreate);
+    ::close(file.fd);
+    return file.path;
 }
 
 TTemporaryFileStream::TTemporaryFileStream(const QString &folder, const QString &prefix,
                                            const TemporaryNameHook &beforeCreate)
-    : m_path(CreateUniqueTemporaryFile(folder, prefix.isEmpty() ? defaultPrefix() : prefix, beforeCreate))
 {
+    const UniqueTemporaryFile file =
+        createInFolder(folder, prefix.isEmpty() ? defaultPrefix() : prefix, beforeCreate);
+    m_path = file.path;
     setFileName(m_path);
-    if (!open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    // Unbuffered, so that a failed write (a full disk) fails at once with the system's reason.
+    if (!open(file.fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         const QString message = errorString();
+        ::close(file.fd);
         QFile::remove(m_path);
         throw IoError(message);
     }

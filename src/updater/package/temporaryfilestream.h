@@ -17,8 +17,18 @@ using TemporaryNameHook = std::function<void(const QString &path)>;
 QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix,
                                   const TemporaryNameHook &beforeCreate = {});
 
+// The same in the folder open as `folderFd` (whose path is `folder`), keeping the new file open:
+// returns its full path and its read-write descriptor, which the caller closes.
+struct UniqueTemporaryFile {
+    QString path;
+    int fd = -1;
+};
+UniqueTemporaryFile CreateUniqueTemporaryFileAt(int folderFd, const QString &folder, const QString &prefix,
+                                                const TemporaryNameHook &beforeCreate = {});
+
 // A read-write file with a unique temporary name that lives exactly as long as this object:
-// the destructor closes and deletes it, ignoring errors of both steps.
+// the destructor closes and deletes it, ignoring errors of both steps. The file is used through
+// the descriptor it was created with, never opened again by its name.
 class TTemporaryFileStream : public QFile {
 public:
     // `prefix` defaults to the running program's file name (so the updater's files begin with

@@ -98,6 +98,30 @@ QByteArray EncodePackageText(const QString &text)
     return text.toUtf8();
 }
 
+QByteArray ExecuteBitsPayload(quint32 mode)
+{
+    QByteArray payload(4, '\0');
+    qToLittleEndian(qint32(ExecuteBitsSignature.size() + 4), payload.data());
+    payload.append(ExecuteBitsSignature.data(), ExecuteBitsSignature.size());
+    char bits[4];
+    qToLittleEndian(mode, bits);
+    payload.append(bits, 4);
+    return payload;
+}
+
+std::optional<quint32> ReadExecuteBits(QByteArrayView payload)
+{
+    if (payload.size() == 4) {
+        const quint32 mode = qFromLittleEndian<quint32>(payload.data());
+        if ((mode & ~quint32(07777)) != 0)
+            return std::nullopt;
+        return mode;
+    }
+    if (payload.size() != ExecuteBitsSignature.size() + 4 || !payload.startsWith(ExecuteBitsSignature))
+        return std::nullopt;
+    return qFromLittleEndian<quint32>(payload.data() + ExecuteBitsSignature.size());
+}
+
 bool SectionHeader::read(QIODevice &content)
 {
     char raw[Size];

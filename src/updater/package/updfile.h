@@ -58,11 +58,21 @@ enum class FileKind : quint8
     Delete = 3,
     Replace = 4,
     // The executable bits of the file the record names (written by an earlier record of the
-    // package): payload a 4-byte length (4) and a uint32 of POSIX mode bits, of which the
-    // updater takes the three execute bits. Laid out like an unknown kind, so updaters that do
-    // not know it skip it.
+    // package). Laid out like an unknown kind (a 4-byte length and that many bytes), so updaters
+    // that do not know it skip it; since another maker may have used the number, the payload
+    // carries a signature (see ExecuteBitsPayload) and a record of this kind without it is
+    // skipped like an unknown kind.
     Executable = 5,
 };
+
+// The payload of an execute-bit record after its length field: ExecuteBitsSignature, then a
+// uint32 of POSIX mode bits of which the three execute bits count. Packages of earlier makers of
+// this format carried only the uint32 (length 4); such a payload is read when it holds nothing
+// but permission bits.
+inline constexpr QByteArrayView ExecuteBitsSignature = "TavrinExecBits\x01";
+QByteArray ExecuteBitsPayload(quint32 mode); // with its length field
+// The mode of a payload (after its length field), or nothing when it is not an execute-bit record.
+std::optional<quint32> ReadExecuteBits(QByteArrayView payload);
 
 struct SectionHeader {
     static constexpr qint64 Size = 68;

@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace tavrin {
 namespace {
 
@@ -402,7 +405,9 @@ TEST_F(BatchRunnerTest, ASecondRunOnTheSameFolderWaitsThenRefusesChangingNothing
     EXPECT_EQ(m_runner.exitCode(), 1);
     EXPECT_EQ(m_ui.errors, QStringList{batchtexts::targetFolderBusy(m_target + QLatin1Char('/'))});
     EXPECT_TRUE(m_applied.isEmpty());
-    EXPECT_TRUE(QDir(m_target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QDir(m_target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QLatin1String(kUpdateLockName)})
+        << "nothing but the other run's lock file";
     EXPECT_TRUE(programNotStarted());
 }
 
@@ -504,4 +509,52 @@ TEST_F(BatchRunnerTest, ACallerThatStaysOrACancelEndsWithoutApplying)
 }
 
 } // namespace
+// A full disk fails the package like any other failure: with room for the log, the .err says
+// why and its window shows; without, standard error says so and the run ends with 1. No
+// journal stays either way.
+TEST_F(BatchRunnerTest, AFullDiskIsReportedAndWithoutRoomForTheLogOnStandardError)
+{
+    const QString small = m_root.filePath(QStringLiteral("small"));
+    test::SmallFileSystem fileSystem(small, "1m");
+    if (!fileSystem.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << fileSystem.reason().toStdString();
+    const QString target = small + QStringLiteral("/target");
+    ASSERT_TRUE(QDir().mkpath(target));
+    QByteArray big(600 * 1024, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char((quint32(i) * 7919u) ^ (quint32(i) >> 5));
+    package(QStringLiteral("big.upd"), TestPackage().add(QStringLiteral("big.bin"), big));
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    ASSERT_TRUE(test::fillUp(small, 16 * 1024));
+
+    testing::internal::CaptureStderr();
+    {
+        BatchRunner runner(m_state, m_engine, m_log, m_registry, m_ui, {}, 10ms, 0ms);
+        m_engine.setFinishedHandler([&](const QString &path) { runner.SaveLogFiles(path); });
+        ASSERT_TRUE(runner.RunFromCommandLine({m_packages + QStringLiteral("big.upd"), target}));
+        EXPECT_EQ(runner.exitCode(), 0);
+    }
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_TRUE(readFile(target + QStringLiteral("/big.err")).contains(noSpace.toUtf8()));
+    EXPECT_EQ(m_ui.logCaptions, QStringList{QStringLiteral("Error in Update !")});
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("big.err")});
+
+    QFile::remove(target + QStringLiteral("/big.err"));
+    ASSERT_TRUE(test::fillUp(small, 0));
+    m_ui.errors.clear();
+    testing::internal::CaptureStderr();
+    {
+        BatchRunner runner(m_state, m_engine, m_log, m_registry, m_ui, {}, 10ms, 0ms);
+        m_engine.setFinishedHandler([&](const QString &path) { runner.SaveLogFiles(path); });
+        ASSERT_TRUE(runner.RunFromCommandLine({m_packages + QStringLiteral("big.upd"), target}));
+        EXPECT_EQ(runner.exitCode(), 1);
+    }
+    const QString printed = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(printed.contains(batchtexts::cannotWriteLog(target + QStringLiteral("/big.err")))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(noSpace)) << printed.toStdString();
+    EXPECT_TRUE(m_ui.errors.contains(batchtexts::cannotWriteLog(target + QStringLiteral("/big.err"))));
+    EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
 } // namespace tavrin

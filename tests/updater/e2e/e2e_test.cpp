@@ -3,6 +3,7 @@
 // Runs under Xvfb (the test command starts it); starts a window manager itself so that xdotool
 // can activate and click windows.
 #include "foldertree.h"
+#include "updater/engine/folderlock.h"
 
 #include "common/platform/registrystore.h"
 
@@ -354,10 +355,11 @@ TEST_F(UpdaterE2E, ATargetFolderThatCannotBeWrittenEndsInMessagesAndNoChange)
         GTEST_SKIP() << "the file system cannot mark folders immutable";
     m_immutable.append(target);
 
-    // First the log file cannot be written, then the error window shows the log.
+    // First the log file cannot be written, then the error window shows the log; without a log
+    // the run ends with 1 (the log goes to standard error).
     EXPECT_EQ(runUpdate({package, target}, m_root.path(),
                         {QStringLiteral("^Update$"), QStringLiteral("^Error in Update !$")}),
-              0);
+              1);
     EXPECT_EQ(snapshotTree(target), before);
 }
 
@@ -504,7 +506,8 @@ TEST_F(UpdaterE2E, TwoRunsAtOnceLoseNoFileAndOneRefuses)
     EXPECT_TRUE(pressReturnIn(QStringLiteral("^Update$"))) << "the second run says the folder is busy";
     ASSERT_TRUE(second->waitForFinished(20000));
     EXPECT_EQ(second->exitCode(), 1);
-    EXPECT_EQ(withoutNames(snapshotTree(target), {}), before) << "the refusing run changed nothing";
+    EXPECT_EQ(withoutNames(snapshotTree(target), {QLatin1String(kUpdateLockName)}), before)
+        << "the refusing run changed nothing (the lock file is the first run's)";
 
     EXPECT_TRUE(pressReturnIn(QStringLiteral("^Error in Update !$")));
     ASSERT_TRUE(first->waitForFinished(30000));

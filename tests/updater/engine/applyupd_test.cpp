@@ -15,9 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <thread>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrin {
 namespace {
@@ -806,4 +811,260 @@ TEST_F(ApplyUpdTest, ARecordNamingTheJournalIsRefused)
 }
 
 } // namespace
+// A user who can write into the target swaps a folder for a link to elsewhere, again and again,
+// while a package writes into that folder: no file may land outside the target.
+TEST_F(ApplyUpdTest, AFolderSwappedForALinkMidPackageLeadsNothingOutside)
+{
+    const QString outside = m_root.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    TestPackage package;
+    package.section("1", "2");
+    for (int i = 0; i < 100; ++i)
+        package.add(QStringLiteral("sub\\deeper\\f%1.txt").arg(i), "x");
+    ASSERT_TRUE(package.writeTo(m_package));
+    const QByteArray sub = QFile::encodeName(m_target + QStringLiteral("sub"));
+    const QByteArray aside = QFile::encodeName(m_target + QStringLiteral("aside"));
+    const QByteArray link = QFile::encodeName(outside);
+    ASSERT_TRUE(QDir().mkpath(outside + QStringLiteral("/deeper")));
+    for (int run = 0; run < 20; ++run) {
+        QDir(m_target).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_target + QStringLiteral("sub/deeper")));
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            while (!stop) {
+                if (::rename(sub.constData(), aside.constData()) == 0) {
+                    if (::symlink(link.constData(), sub.constData()) == 0) {
+                        std::this_thread::yield();
+                        ::unlink(sub.constData());
+                    }
+                    ::rename(aside.constData(), sub.constData());
+                }
+                std::this_thread::yield();
+            }
+        });
+        m_engine.ApplyUpdFile(m_package);
+        stop = true;
+        swapper.join();
+        const QStringList landed = QDir(outside + QStringLiteral("/deeper"))
+                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        ASSERT_TRUE(landed.isEmpty()) << "run " << run << ": " << landed.join(QLatin1Char(' ')).toStdString();
+        m_state.errorFlag = false;
+    }
+}
+
+// All or nothing must never remove more than the same package without the flag: a folder that
+// holds a file the package does not name stays, and the package fails; a folder emptied by the
+// package itself gives way in both.
+TEST_F(ApplyUpdTest, AllOrNothingRemovesNoMoreThanThePackageWithoutTheFlag)
+{
+    struct Case {
+        const char *name;
+        QStringList files; // installed, with content "mine"
+        std::function<void(TestPackage &)> records;
+        bool fails;
+        QStringList kept; // files that must still be there
+    };
+    const Case cases[] = {
+        {"a file takes the place of a folder holding a user's file", {QStringLiteral("fold/mine.txt")},
+         [](TestPackage &p) { p.add(QStringLiteral("fold"), kNew); }, true, {QStringLiteral("fold/mine.txt")}},
+        {"a file takes the place of a folder holding a user's file deeper down",
+         {QStringLiteral("fold/a/b/mine.txt")}, [](TestPackage &p) { p.add(QStringLiteral("fold"), kNew); }, true,
+         {QStringLiteral("fold/a/b/mine.txt")}},
+        {"a hand-made delete record names a folder", {QStringLiteral("fold/mine.txt")},
+         [](TestPackage &p) { p.remove(QStringLiteral("fold")); }, true, {QStringLiteral("fold/mine.txt")}},
+        {"the package empties the folder first", {QStringLiteral("fold/pkg.txt")},
+         [](TestPackage &p) { p.remove(QStringLiteral("fold\\pkg.txt")).add(QStringLiteral("fold"), kNew); },
+         false, {}},
+    };
+    for (const bool allOrNothing : {false, true}) {
+        for (const Case &c : cases) {
+            QDir(m_target).removeRecursively();
+            QDir().mkpath(m_target);
+            for (const QString &file : c.files)
+                put(file, "mine");
+            ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("fold/empty"))));
+            const auto before = snapshotTree(m_target);
+            m_state.errorFlag = false;
+            TestPackage package;
+            package.section("1", "2");
+            c.records(package);
+            apply(package, allOrNothing);
+            const std::string label = std::string(c.name) + (allOrNothing ? " (all or nothing)" : "");
+            EXPECT_EQ(m_state.errorFlag, c.fails) << label << logLines().join(QLatin1Char('|')).toStdString();
+            for (const QString &kept : c.kept)
+                EXPECT_EQ(readFile(path(kept)), QByteArray("mine")) << label;
+            if (c.fails && allOrNothing)
+                EXPECT_EQ(snapshotTree(m_target), before) << label;
+            if (!c.fails)
+                EXPECT_EQ(readFile(path(QStringLiteral("fold"))), kNew) << label;
+            EXPECT_TRUE(temporaryFiles().isEmpty()) << label;
+        }
+    }
+}
+
+// The target is taken in its canonical form, however the caller wrote it.
+TEST_F(ApplyUpdTest, ATargetWrittenAnyWayAppliesTheSame)
+{
+    const QString root = m_root.path();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    const QString forms[] = {root + QStringLiteral("//target"), root + QStringLiteral("/./target/"),
+                             root + QStringLiteral("/target/../target//"), QStringLiteral("target"),
+                             QStringLiteral("./target/")};
+    for (const QString &form : forms) {
+        QDir(m_target).removeRecursively();
+        QDir().mkpath(m_target);
+        m_log.clear();
+        m_state.errorFlag = false;
+        m_state.setTargetFolder(form);
+        apply(TestPackage().add(QStringLiteral("sub\\a.txt"), "A").remove(QStringLiteral("none.txt")));
+        EXPECT_FALSE(m_state.errorFlag) << form.toStdString() << logLines().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(readFile(path(QStringLiteral("sub/a.txt"))), QByteArray("A")) << form.toStdString();
+        EXPECT_EQ(m_state.targetFolder, m_target) << form.toStdString();
+    }
+    QDir::setCurrent(previous);
+}
+
+// A full disk is a failure like any other: the log says so with the system's reason, and no
+// journal or temporary file stays.
+TEST_F(ApplyUpdTest, AFullDiskIsReportedWithItsReasonAndLeavesNoJournal)
+{
+    const QString small = m_root.filePath(QStringLiteral("small"));
+    test::SmallFileSystem fileSystem(small, "1m");
+    if (!fileSystem.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << fileSystem.reason().toStdString();
+    const QString target = small + QStringLiteral("/target/");
+    ASSERT_TRUE(QDir().mkpath(target));
+    m_state.setTargetFolder(target);
+    QByteArray big(600 * 1024, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char((quint32(i) * 7919u) ^ (quint32(i) >> 5)); // compresses poorly enough to stay small in the package
+    struct Case {
+        const char *name;
+        qint64 spare;
+    };
+    for (const Case c : {Case{"no room for the package's content", 8 * 1024}, Case{"no room for the journal", 0}}) {
+        QFile::remove(small + QStringLiteral("/filler"));
+        ASSERT_TRUE(test::fillUp(small, c.spare));
+        m_log.clear();
+        m_state.errorFlag = false;
+        apply(TestPackage().add(QStringLiteral("big.bin"), big));
+        const QString log = logLines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(m_state.errorFlag) << c.name;
+        EXPECT_TRUE(log.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << c.name << ": " << log.toStdString();
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList())
+            << c.name;
+    }
+}
+
+// Kind 5 is ours only with its signature (or in the form an earlier maker wrote); anything else
+// under the number, and a record naming no file of the target, is skipped without a word.
+TEST_F(ApplyUpdTest, KindFiveIsAppliedOnlyWhenItIsOursAndNamesAFile)
+{
+    struct Case {
+        const char *name;
+        QByteArray payload;
+        bool installed;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"ours", ExecuteBitsPayload(0755).mid(4), true, 0755},
+        {"an earlier maker's form", test::int32Bytes(0755), true, 0755},
+        {"another maker's record", QByteArray("some other tool's data"), true, 0644},
+        {"another maker's four bytes", test::int32Bytes(0x12345678), true, 0644},
+        {"ours with a damaged signature", ExecuteBitsPayload(0755).mid(4).replace(0, 1, "x"), true, 0644},
+        {"ours naming no file", ExecuteBitsPayload(0755).mid(4), false, 0},
+        {"another maker's naming no file", QByteArray("elsewhere"), false, 0},
+    };
+    for (const Case &c : cases) {
+        QDir(m_target).removeRecursively();
+        QDir().mkpath(m_target);
+        if (c.installed) {
+            put(QStringLiteral("prog"), kOld);
+            ASSERT_TRUE(setMode(path(QStringLiteral("prog")), 0644));
+        }
+        m_state.errorFlag = false;
+        apply(TestPackage().unknownKind(QStringLiteral("prog"), 5, c.payload));
+        EXPECT_FALSE(m_state.errorFlag) << c.name;
+        EXPECT_EQ(logLines(), QStringList{QStringLiteral("There are no messages to report.")}) << c.name;
+        EXPECT_EQ(modeOf(path(QStringLiteral("prog"))), c.expected) << c.name;
+        EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("prog"))), c.installed) << c.name;
+    }
+}
+
+// The builder writes an execute-bit record also when nothing but the execute bits change.
+TEST_F(ApplyUpdTest, ExecuteBitsThatAloneChangeTravelInThePackage)
+{
+    QTemporaryDir trees;
+    const QString oldFolder = trees.filePath(QStringLiteral("old"));
+    const QString newFolder = trees.filePath(QStringLiteral("new"));
+    for (int i = 0; i < 3; ++i) {
+        const QString name = QStringLiteral("/tool%1").arg(i);
+        ASSERT_TRUE(writeFile(oldFolder + name, "same"));
+        ASSERT_TRUE(writeFile(newFolder + name, "same"));
+        ASSERT_TRUE(setMode(oldFolder + name, 0644));
+        ASSERT_TRUE(setMode(newFolder + name, 0755));
+        put(name.mid(1), "same");
+        ASSERT_TRUE(setMode(path(name.mid(1)), 0644));
+    }
+    PackageBuilder builder;
+    builder.addSection({oldFolder, newFolder, "1", "2"});
+    ASSERT_TRUE(writeFile(m_package, builder.build(false, false)));
+    m_engine.ApplyUpdFile(m_package);
+    EXPECT_FALSE(m_state.errorFlag) << logLines().join(QLatin1Char('|')).toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(modeOf(path(QStringLiteral("tool%1").arg(i))), mode_t(0755)) << i;
+}
+
+// Names with control characters are refused with a whole message, and no name breaks, adds or
+// cuts a line of the log.
+TEST_F(ApplyUpdTest, NamesWithControlCharactersAreRefusedAndNeverBreakALogLine)
+{
+    struct Case {
+        const char *title;
+        QString name;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"line feed", QStringLiteral("a\nForged line.txt"), QStringLiteral("a\\x0AForged line.txt")},
+        {"carriage return and line feed", QStringLiteral("a\r\nForged line.txt"),
+         QStringLiteral("a\\x0D\\x0AForged line.txt")},
+        {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("cut.txt"), QStringLiteral("a\\x00cut.txt")},
+        {"escape", QStringLiteral("a\x1b[31mred.txt"), QStringLiteral("a\\x1B[31mred.txt")},
+    };
+    for (const Case &c : cases) {
+        m_state.errorFlag = false;
+        apply(TestPackage().add(c.name, "x"));
+        EXPECT_TRUE(m_state.errorFlag) << c.title;
+        const QStringList lines = logLines();
+        for (const QString &line : lines) {
+            EXPECT_FALSE(std::any_of(line.begin(), line.end(), [](QChar ch) { return ch.unicode() < 0x20; }))
+                << c.title << ": " << line.toStdString();
+            EXPECT_NE(line, QStringLiteral("Forged line.txt")) << c.title;
+        }
+        EXPECT_TRUE(lines.contains(QStringLiteral("   ") + c.shown)) << c.title << ": "
+                                                                      << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("holds control characters and is refused."))) << c.title;
+        EXPECT_TRUE(snapshotTree(m_target).isEmpty()) << c.title;
+    }
+}
+
+// A negative content size is no package: refused as invalid, not applied as an empty one.
+TEST_F(ApplyUpdTest, ANegativeContentSizeIsRefusedAsInvalid)
+{
+    const QByteArray good = TestPackage().add(QStringLiteral("a.txt"), "A").build();
+    UpdHeader header;
+    header.DecompressedSize = -5;
+    QFile file(m_package);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(WriteUpdFile(file, header, QByteArrayView(good).sliced(UpdHeaderSize)));
+    file.close();
+    m_engine.ApplyUpdFile(m_package);
+    EXPECT_TRUE(m_state.errorFlag);
+    EXPECT_EQ(logLines(), (QStringList{QStringLiteral("Updates not applied."),
+                                       QStringLiteral("Invalid changes. The Update File may be corrupt.")}));
+    EXPECT_TRUE(snapshotTree(m_target).isEmpty());
+}
+
 } // namespace tavrin

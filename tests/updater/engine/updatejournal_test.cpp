@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tavrin {
 namespace {
 
@@ -224,4 +226,57 @@ TEST_F(JournalTest, NoJournalMeansNothingToDo)
 }
 
 } // namespace
+// Repair acts on the entries of the target folder themselves: a set-aside entry that is a link
+// to a file elsewhere is removed as a link; the file it points to keeps its mode and content.
+TEST_F(JournalTest, RepairNeverFollowsALinkWhenChangingModesOrRemoving)
+{
+    const QString outside = m_root.filePath(QStringLiteral("outside.txt"));
+    ASSERT_TRUE(writeFile(outside, "not the updater's"));
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0440), 0);
+    const auto modeOfOutside = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(outside).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    for (const bool committed : {true, false}) {
+        ASSERT_TRUE(QFile::link(outside, path(QStringLiteral("Upd0001.tmp"))));
+        QByteArray journal = line("H 1 1 pkg.upd") + line("S a.txt Upd0001.tmp");
+        if (committed)
+            journal += line("C");
+        writeJournal(journal);
+
+        RecoverInterruptedPackage(m_target, nullptr);
+
+        EXPECT_EQ(modeOfOutside(), 0440u) << committed;
+        EXPECT_EQ(readFile(outside), QByteArray("not the updater's")) << committed;
+        EXPECT_FALSE(QFileInfo::exists(path(kUpdateJournalName)));
+        QFile::remove(path(QStringLiteral("a.txt")));
+        QFile::remove(path(QStringLiteral("Upd0001.tmp")));
+    }
+}
+
+// A folder set aside by an all-or-nothing package held no files; whatever came into it since
+// is a user's and stays when the package is finished.
+TEST_F(JournalTest, FinishingAPackageKeepsFilesInASetAsideFolder)
+{
+    ASSERT_TRUE(writeFile(path(QStringLiteral("Upd0001.tmp/empty/mine.txt")), "mine"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Upd0002.tmp/a/b"))));
+    writeJournal(line("H 1 1 pkg.upd") + line("S fold Upd0001.tmp") + line("S other Upd0002.tmp") + line("C"));
+
+    RecoverInterruptedPackage(m_target, nullptr);
+
+    EXPECT_EQ(readFile(path(QStringLiteral("Upd0001.tmp/empty/mine.txt"))), QByteArray("mine"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Upd0002.tmp"))));
+}
+
+// The package name a journal carries cannot add a line to the log of the next run.
+TEST_F(JournalTest, APackageNameWithLineBreaksAddsNoLineToTheLog)
+{
+    writeJournal(line("H 1 0 evil%0D%0AUpdates%20not%20applied."));
+    UpdateLog log;
+    RecoverInterruptedPackage(m_target, &log);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("   evil\\x0D\\x0AUpdates not applied.")))
+        << log.lines().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(log.lines().contains(QStringLiteral("Updates not applied.")));
+}
+
 } // namespace tavrin

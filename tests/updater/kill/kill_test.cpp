@@ -1,5 +1,6 @@
 // Kills the real update program with SIGKILL at 20 moments spread over a package of about 50
-// files and runs it once more on the folder. The moments come from the progress the program
+// files and 300 small new ones (which the updater writes and makes durable in groups, so some
+// kills fall inside a group) and runs it once more on the folder. The moments come from the progress the program
 // reports in its journal: the test waits until the journal holds a chosen number of steps and
 // kills the program there. Afterwards the folder must be exactly the old tree (all-or-nothing)
 // or hold every file wholly old or wholly new (record by record), and no stray file may remain.
@@ -52,7 +53,7 @@ QByteArray noise(int size, quint32 seed)
     return bytes;
 }
 
-// About 50 files: differences, whole replacements, additions (some in new folders), removals.
+// About 50 files and 300 small new ones: differences, whole replacements, additions (some in new folders), removals.
 std::pair<Files, Files> trees()
 {
     Files oldTree;
@@ -73,6 +74,8 @@ std::pair<Files, Files> trees()
                     .arg(i)] = textLike(8 * 1024, quint32(300 + i));
     for (int i = 0; i < 8; ++i) // gone in version 2
         oldTree[QStringLiteral("old/gone%1.txt").arg(i)] = textLike(8 * 1024, quint32(400 + i));
+    for (int i = 0; i < 300; ++i) // many small new files: written in groups
+        newTree[QStringLiteral("many/d%1/f%2.txt").arg(i % 7).arg(i)] = textLike(300, quint32(600 + i));
     for (int i = 0; i < 4; ++i) { // the same in both
         oldTree[QStringLiteral("same%1.txt").arg(i)] = textLike(4 * 1024, quint32(500 + i));
         newTree[QStringLiteral("same%1.txt").arg(i)] = oldTree[QStringLiteral("same%1.txt").arg(i)];

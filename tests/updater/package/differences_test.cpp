@@ -209,3 +209,35 @@ TEST(ApplyDifferences, BlocksAtTheSizeLimitAreAccepted)
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.output, newBlock);
 }
+
+// A stream may not make the output grow past the size the caller allows: it stops before the
+// block that would pass it, so a tiny package cannot fill the disk.
+TEST(ApplyDifferences, OutputStopsAtTheAllowedSize)
+{
+    const QByteArray block(4096, 'x');
+    QByteArray stream;
+    for (int i = 0; i < 64; ++i)
+        stream += storedBlock(0, block);
+    stream += endBlock();
+    struct Case {
+        qint64 allowed;
+        bool fits;
+    };
+    for (const Case c : {Case{16, false}, Case{64 * 4096 - 1, false}, Case{64 * 4096, true}}) {
+        QByteArray oldBytes;
+        QBuffer oldFile(&oldBytes);
+        QByteArray diffBytes = stream;
+        QBuffer diff(&diffBytes);
+        QByteArray output;
+        QBuffer newFile(&output);
+        ASSERT_TRUE(oldFile.open(QIODevice::ReadOnly) && diff.open(QIODevice::ReadOnly) &&
+                    newFile.open(QIODevice::WriteOnly));
+        if (c.fits) {
+            EXPECT_NO_THROW(ApplyDifferences(oldFile, diff, newFile, {}, c.allowed));
+            EXPECT_EQ(output.size(), c.allowed);
+        } else {
+            EXPECT_THROW(ApplyDifferences(oldFile, diff, newFile, {}, c.allowed), DifferenceOutputTooLarge);
+            EXPECT_LE(output.size(), c.allowed);
+        }
+    }
+}

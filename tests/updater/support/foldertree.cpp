@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -52,6 +56,37 @@ bool setImmutable(const QString &path, bool immutable)
     }
     ::close(fd);
     return ok;
+}
+
+SmallFileSystem::SmallFileSystem(const QString &where, const char *size) : m_where(QFile::encodeName(where))
+{
+    QDir().mkpath(where);
+    const QByteArray options = QByteArray("size=") + size;
+    if (::mount("tmpfs", m_where.constData(), "tmpfs", 0, options.constData()) == 0)
+        m_mounted = true;
+    else
+        m_reason = QString::fromLocal8Bit(std::strerror(errno));
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (m_mounted)
+        ::umount2(m_where.constData(), MNT_DETACH);
+}
+
+bool fillUp(const QString &folder, qint64 spare)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return false;
+    const QByteArray chunk(4096, 'f');
+    struct statvfs info {};
+    while (::statvfs(QFile::encodeName(folder).constData(), &info) == 0 &&
+           qint64(info.f_bavail) * qint64(info.f_frsize) > spare) {
+        if (filler.write(chunk) != chunk.size())
+            break;
+    }
+    return true;
 }
 
 } // namespace tavrin::test
