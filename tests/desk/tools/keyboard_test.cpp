@@ -115,7 +115,7 @@ const DialogCase kDialogs[] = {
     {"Formback", "TabSheetcolor", "Buttonokcolor", {}, 700},
     {"Formalarm", nullptr, "btnalarmein", names({"Editname", "SpeedButton1", "editzeit", "LMDShapeButton2"}), 900},
     {"Formshortcut", nullptr, "Buttonweiter",
-     names({"Edit1", "LMDShapeButton1", "SpeedButton1", "Editparam", "Buttonweiter", "Buttonabbrechen"}), 1000},
+     names({"Edit1", "LMDShapeButton1", "SpeedButton1", "Buttonanwendungen", "Editparam", "Buttonweiter", "Buttonabbrechen"}), 1000},
     {"Formshortcutordner", nullptr, "Buttonweiter", names({"Edit1", "LMDShapeButton1", "Buttonweiter", "Buttonabbrechen"}),
      0},
     {"Formverkedit", nullptr, "LMDShapeButton1",

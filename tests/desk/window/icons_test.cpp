@@ -292,8 +292,10 @@ protected:
         sqlite3_close(db);
         return position;
     }
+    // A real drag of the icon, dropped with its top-left at `at`.
     void drop(int slot, QPoint at)
     {
+        startDrag(slot);
         window->Image(slot)->move(at);
         release(slot);
     }

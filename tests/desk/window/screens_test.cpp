@@ -147,6 +147,7 @@ TEST_F(SmallerScreen, ADraggedShortcutIsStoredWhereItWasDropped)
         QApplication::sendEvent(icon, &event);
     };
     const QPoint target(340, 248); // a free grid place
+    send(QEvent::MouseButtonPress, {15, 12}, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, target - icon->pos() + QPoint(15, 12), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, {15, 12}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(icon->pos(), target);

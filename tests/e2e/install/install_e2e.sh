@@ -45,6 +45,10 @@ wait_for() {
 export HOME=$work/home XDG_DATA_HOME="$work/data home" XDG_CONFIG_HOME=$work/config
 export XDG_RUNTIME_DIR=$work/run XDG_CACHE_HOME=$work/cache
 mkdir -m 700 -p "$HOME" "$XDG_RUNTIME_DIR"
+# A session bus of the user's own, as a desktop session has one: without it D-Bus would start one
+# on demand for the X display and note that in the home folder.
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
 unset DESTDIR
 export ASAN_OPTIONS=detect_leaks=0
 installed=$XDG_DATA_HOME/tavrindesktop

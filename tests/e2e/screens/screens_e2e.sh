@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A desk made on a 1280 x 1024 screen, shown by the real desk program on smaller screens: started
 # on a 1024 x 768 screen, at QT_SCALE_FACTOR=2 on 1280 x 1024 (a 640 x 512 desk), and through a
-# change of resolution while it runs. Every caption is on screen (pixels of a screenshot), a click
-# on an icon shown away from its stored place stores the positions, and after a clean end the
-# table still holds the positions the desk was made with. The screen is a nested Xephyr server,
+# change of resolution while it runs. Every caption is on screen (pixels of a screenshot), a drag
+# of one icon stores the positions (the dragged one where it was dropped, those shown away from
+# their stored places as stored), and after a clean end the table still holds them. The screen is a nested Xephyr server,
 # whose resolution xrandr changes, inside an Xvfb large enough for its largest mode.
 set -euo pipefail
 
@@ -42,7 +42,7 @@ printf '[Formstart]\nFormVersion=0\ncheckstart_Checked=FALSE\n' >"$app/deskstart
 echo "note" >"$work/note.txt"
 
 # The desk as made on 1280 x 1024: a shortcut in each corner and in the middle of each edge, and
-# slot 9 inside but off the grid (a click on an icon snaps it, which shows that the click stored).
+# slot 9 inside but off the grid (dragged to a free grid place, which shows that the drop stored).
 made=("25 8" "580 8" "1200 8" "1200 488" "1200 968" "580 968" "25 968" "25 488" "130 130")
 suffix() { [[ $1 == 1 ]] && echo "" || echo "$1"; }
 seed_desk() {
@@ -105,12 +105,15 @@ check_captions() { # <what> <scale> <left,top>...
     fail "$what: no caption at $(tr '\n' ' ' <"$work/missing")"
   fi
 }
-# click_icon <scale> <left,top>: a click on the icon shown there (press and release: the grid snap
-# and the storing of the positions).
-click_icon() {
-  local left top
-  IFS=, read -r left top <<<"$2"
-  xdotool mousemove $(((left + 15) * $1)) $(((top + 12) * $1)) sleep 0.2 click 1
+# drag_icon <scale> <left,top> <left,top>: a real drag of the icon shown at the first place, by its
+# grab point, dropped with its top-left at the second (the drop snaps it and stores the positions).
+drag_icon() {
+  local s=$1 from_left from_top to_left to_top
+  IFS=, read -r from_left from_top <<<"$2"
+  IFS=, read -r to_left to_top <<<"$3"
+  xdotool mousemove --sync $(((from_left + 15) * s)) $(((from_top + 12) * s)) mousedown 1 \
+    mousemove --sync $(((from_left + 45) * s)) $(((from_top + 42) * s)) \
+    mousemove --sync $(((to_left + 15) * s)) $(((to_top + 12) * s)) mouseup 1
 }
 
 # ---- 1024 x 768: the shortcuts outside go to the nearest free places of the grid inside.
@@ -123,14 +126,14 @@ at1024=("25,8" "580,8" "900,8" "900,488" "900,648" "580,648" "25,648" "25,488" "
 check_captions "made at 1280x1024, shown at 1024x768" 1 "${at1024[@]}"
 captions_at 1 "340,248" && fail "caption text found at an empty place of the grid" ||
   echo "ok: no caption text at an empty place"
-click_icon 1 "900,648" # slot 5, stored at the bottom-right corner
-expect_after_click="$(as_made)"
-expect_after_click=${expect_after_click/130,130/100,168}
-wait_for 10 'test "$(stored)" = "$expect_after_click"' || true
-check_eq "a click stores the positions: the snapped one moves, the others stay as made" \
-  "$expect_after_click" "$(stored)"
+drag_icon 1 "130,130" "340,248" # slot 9 to a free grid place
+expect_after_drag="$(as_made)"
+expect_after_drag=${expect_after_drag/130,130/340,248}
+wait_for 10 'test "$(stored)" = "$expect_after_drag"' || true
+check_eq "a drop stores the positions: the dragged one where it was dropped, the others as made" \
+  "$expect_after_drag" "$(stored)"
 stop_desk || fail "the desk program ended with status $?"
-check_eq "after a clean end the table holds the positions as made (1024x768)" "$expect_after_click" "$(stored)"
+check_eq "after a clean end the table holds the positions as made (1024x768)" "$expect_after_drag" "$(stored)"
 
 # ---- scale 2 on 1280 x 1024: a 640 x 512 desk.
 set_resolution 1280x1024 || fail "the nested screen did not change back to 1280x1024"
@@ -140,11 +143,11 @@ wait_for 60 'test -n "$(desk_window)"' || { cat "$work/desk.log" >&2; echo "no d
 wait_for 30 '! splash_shown' || fail "the start-up splash did not go"
 at640=("25,8" "580,8" "580,88" "580,408" "580,328" "500,408" "25,408" "100,408" "130,130")
 check_captions "made at 1280x1024, shown at scale 2" 2 "${at640[@]}"
-click_icon 2 "100,408" # slot 8, stored on the left edge at 488
-wait_for 10 'test "$(stored)" = "$expect_after_click"' || true
-check_eq "a click at scale 2 keeps the stored positions" "$expect_after_click" "$(stored)"
+drag_icon 2 "130,130" "340,248" # slot 9 to a free grid place
+wait_for 10 'test "$(stored)" = "$expect_after_drag"' || true
+check_eq "a drop at scale 2 keeps the other stored positions" "$expect_after_drag" "$(stored)"
 stop_desk || fail "the desk program ended with status $?"
-check_eq "after a clean end the table holds the positions as made (scale 2)" "$expect_after_click" "$(stored)"
+check_eq "after a clean end the table holds the positions as made (scale 2)" "$expect_after_drag" "$(stored)"
 
 # ---- a change of resolution while the program runs re-places the shortcuts, and back again.
 seed_desk
