@@ -1,5 +1,7 @@
 #include "common/desktop/desktopentry.h"
 
+#include "common/desktop/launcher.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -137,60 +139,10 @@ QString DesktopEntry::localizedValue(const QString &key, const QString &locale) 
 
 std::optional<QStringList> splitExecLine(const QString &exec)
 {
-    QStringList words;
-    QString word;
-    bool inWord = false;
-    enum class Quote
-    {
-        None,
-        Single,
-        Double
-    } quote = Quote::None;
-
-    for (qsizetype i = 0; i < exec.size(); ++i) {
-        const QChar c = exec.at(i);
-        switch (quote) {
-        case Quote::Single:
-            if (c == QLatin1Char('\''))
-                quote = Quote::None;
-            else
-                word += c;
-            break;
-        case Quote::Double:
-            if (c == QLatin1Char('"')) {
-                quote = Quote::None;
-            } else if (c == QLatin1Char('\\') && i + 1 < exec.size() &&
-                       QStringLiteral("\"`$\\").contains(exec.at(i + 1))) {
-                word += exec.at(++i);
-            } else {
-                word += c;
-            }
-            break;
-        case Quote::None:
-            if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
-                if (inWord)
-                    words << word;
-                word.clear();
-                inWord = false;
-            } else {
-                inWord = true;
-                if (c == QLatin1Char('\''))
-                    quote = Quote::Single;
-                else if (c == QLatin1Char('"'))
-                    quote = Quote::Double;
-                else if (c == QLatin1Char('\\') && i + 1 < exec.size())
-                    word += exec.at(++i);
-                else
-                    word += c;
-            }
-            break;
-        }
-    }
-    if (quote != Quote::None)
-        return std::nullopt;
-    if (inWord)
-        words << word;
-    if (words.isEmpty() || words.constFirst().isEmpty())
+    // The Exec rules are a shell's rules without expansion, as for a shortcut's parameters.
+    bool quoteLeftOpen = false;
+    const QStringList words = splitArguments(exec, &quoteLeftOpen);
+    if (quoteLeftOpen || words.isEmpty() || words.constFirst().isEmpty())
         return std::nullopt;
     return words;
 }

@@ -19,7 +19,7 @@ QString startFolderOf(const QString &path)
     return path.left(end);
 }
 
-QStringList splitArguments(const QString &text)
+QStringList splitArguments(const QString &text, bool *quoteLeftOpen)
 {
     QStringList words;
     QString word;
@@ -70,6 +70,8 @@ QStringList splitArguments(const QString &text)
             break;
         }
     }
+    if (quoteLeftOpen)
+        *quoteLeftOpen = quote != Quote::None;
     if (inWord)
         words << word;
     return words;

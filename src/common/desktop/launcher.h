@@ -13,8 +13,9 @@ QString startFolderOf(const QString &path);
 // Splits a parameter text into arguments the way a POSIX shell splits words, without any
 // expansion: blanks separate words; '...' keeps everything literally; "..." keeps blanks and
 // honours \" \\ \$ \` inside; a backslash outside quotes takes the next character literally.
-// An unterminated quote runs to the end of the text.
-QStringList splitArguments(const QString &text);
+// An unterminated quote runs to the end of the text; `quoteLeftOpen`, when given, tells whether
+// there was one.
+QStringList splitArguments(const QString &text, bool *quoteLeftOpen = nullptr);
 
 // How a target is opened.
 enum class LaunchKind

@@ -118,6 +118,8 @@ inline constexpr MessageKey msspicbad{"msspicbad", u"Bild %1 ist ungültig oder 
 inline constexpr MessageKey msspicnotfile{
     "msspicnotfile", u"Datei %1 kann nicht geöffnet werden. Sie ist keine gewöhnliche Datei."};
 inline constexpr MessageKey msspicsize{"msspicsize", u"Bild %1 ist zu groß (mehr als %2 MB)."};
+// The name of the picture chooser's filter, before its patterns.
+inline constexpr MessageKey msspictures{"msspictures", u"Bilder"};
 // The calculator's display after an error, and the alarm's time that is not a time of day.
 inline constexpr MessageKey msscalczero{"msscalczero", u"Fehler: Division durch Null"};
 inline constexpr MessageKey msscalcover{"msscalcover", u"Fehler: Überlauf"};
@@ -145,7 +147,7 @@ inline constexpr std::array kAllMessageKeys = {
     msg::mssdbmode, msg::mssdbnottable, msg::mssdbnorowid, msg::mssdbcolumns, msg::msscolname, msg::msscoltype,
     msg::msscolcount, msg::msscolboth, msg::mssintempty, msg::mssint, msg::msscolour, msg::mssfield,
     msg::msssetfile, msg::msssetisdir, msg::msssetdir, msg::msssetro, msg::msssetfail, msg::msspicext,
-    msg::msspicopen, msg::msspicbad, msg::msspicnotfile, msg::msspicsize, msg::msscalczero, msg::msscalcover, msg::mssalarmtime, msg::msshelptitle,
+    msg::msspicopen, msg::msspicbad, msg::msspicnotfile, msg::msspicsize, msg::msspictures, msg::msscalczero, msg::msscalcover, msg::mssalarmtime, msg::msshelptitle,
     msg::msshelpnopage, msg::mssupdbroken};
 
 } // namespace tavrin

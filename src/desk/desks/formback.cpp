@@ -2,6 +2,7 @@
 
 #include "common/desktop/picturefile.h"
 #include "common/desktop/startfolders.h"
+#include "common/lang/messagekeys.h"
 #include "common/ui/helpbutton.h"
 #include "common/ui/keyboard.h"
 #include "common/ui/picturearea.h"
@@ -53,12 +54,12 @@ QWidget *addPage(QTabWidget *pages, const char *name, const QString &caption)
 
 } // namespace
 
-QString Formback::pictureFilter()
+QString Formback::pictureFilter(const QString &name)
 {
     QStringList patterns;
     for (const QString &extension : pictureFileExtensions())
         patterns << QStringLiteral("*.") + extension;
-    return QStringLiteral("Bilder (%1)").arg(patterns.join(QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(name, patterns.join(QLatin1Char(' ')));
 }
 
 Formback::Formback(DeskApplication &app, Formmain &formmain, DeskDialogs &dialogs, QWidget *parent)
@@ -240,8 +241,8 @@ void Formback::checkboxkeinbildClick()
 void Formback::Button1Click()
 {
     Button2->setEnabled(true);
-    const auto file = m_dialogs.choosePictureFile(
-        this, pictureFilter(), pictureChooserStartFolder(m_app.table().field(QStringLiteral("image"))));
+    const auto file = m_dialogs.choosePictureFile(this, pictureFilter(m_app.language().GetMessageText(msg::msspictures)),
+                                                  pictureChooserStartFolder(m_app.table().field(QStringLiteral("image"))));
     if (!file)
         return;
     m_pictureFileName = *file;

@@ -24,8 +24,8 @@ class Formback : public DeskDialogBase {
 public:
     Formback(DeskApplication &app, Formmain &formmain, DeskDialogs &dialogs, QWidget *parent = nullptr);
 
-    // The file-dialog filter of the picture formats that the desk window draws.
-    static QString pictureFilter();
+    // The file-dialog filter of the picture formats that the desk window draws, under `name`.
+    static QString pictureFilter(const QString &name);
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheetbild = nullptr;
