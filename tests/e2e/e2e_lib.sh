@@ -56,6 +56,10 @@ private_env() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   # The language of a first start follows the locale: the C locale gives German on every machine.
   export LC_ALL=C.UTF-8
+  # No session bus unless the test starts one: an address that leads nowhere. Without any address
+  # D-Bus would start a bus on demand for the X display, forking inside the program (which can
+  # hang a sanitized program) and noting the bus in the home folder.
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
   [[ -n $lsan_supp ]] && export LSAN_OPTIONS=suppressions=$lsan_supp
   unset QT_QPA_PLATFORM
 }

@@ -12,8 +12,8 @@ namespace tavrin {
 
 namespace {
 
-// The Icon entry of a launcher file. Names written with a picture extension, which the Desktop
-// Entry Specification leaves out, are looked up without it.
+// The Icon entry of a launcher file. Names written with a picture extension, which the freedesktop
+// desktop entry format leaves out, are looked up without it.
 QString desktopEntryIcon(const QString &path)
 {
     const std::optional<DesktopEntry> entry = DesktopEntry::read(path);

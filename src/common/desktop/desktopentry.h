@@ -11,7 +11,7 @@
 namespace tavrin {
 
 // The [Desktop Entry] group of a launcher file (.desktop), read by the rules of the freedesktop
-// Desktop Entry Specification. The bytes come from outside: any text is read without fault, lines
+// desktop entry format. The bytes come from outside: any text is read without fault, lines
 // that are no "key=value" are skipped, and only the [Desktop Entry] group is kept (a key written
 // twice counts the first time). Values have their escapes \s \n \t \r \\ undone; another
 // backslash stays as written, for the Exec rules to read.

@@ -195,7 +195,6 @@ sqlite3 "$db" "UPDATE dbdetails SET color = 'clNavy' WHERE desktop = 'online';"
 # after it has been hidden (a double-click on the background) and brought back by a second start;
 # the manager's close request (Alt+F4) writes the settings files too.
 start_wm 100 || fail "the window manager did not start"
-unset DBUS_SESSION_BUS_ADDRESS # the tray icon goes to trayer's XEmbed tray
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true --expand false \
   --transparent false >/dev/null 2>&1 &
 pids+=($!)

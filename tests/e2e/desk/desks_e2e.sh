@@ -20,7 +20,6 @@ die() { echo "$*" >&2; [[ -n ${KEEP_WORK:-} ]] && import -window root "$work/fai
 
 start_display || die "Xvfb did not start"
 private_env
-unset DBUS_SESSION_BUS_ADDRESS
 
 start_wm 20 || die "openbox did not start"
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true --expand false \
