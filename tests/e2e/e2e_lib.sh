@@ -97,6 +97,27 @@ desk_windows() {
   return 0
 }
 desk_window() { desk_windows | head -n1; }
+# A shown window of the program with the given title, the desk window (which shares the title of
+# the message window) left out.
+window_named() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null); do
+    desk_windows --onlyvisible | grep -qx "$w" || { echo "$w"; return 0; }
+  done
+  return 0
+}
+visible_windows() { xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null || true; }
+# The number of windows of the program shown: a menu or a drop-down list adds one.
+shown_count() { visible_windows | wc -l; }
+# The visible window of the program with the given outer size, if any.
+window_of_size() {
+  local w
+  for w in $(visible_windows); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if [[ $WIDTH == "$1" && $HEIGHT == "$2" ]]; then echo "$w"; return 0; fi
+  done
+  return 1
+}
 # The start-up splash shows for about a second: a small window of the program titled "Tavrin
 # Desktop", as the desk window is (a tray icon, where a tray host runs, is a window of it too).
 splash_shown() {

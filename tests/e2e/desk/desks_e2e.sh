@@ -34,15 +34,6 @@ printf '#!/bin/sh\necho "$1" >>"%s/xdg-open.log"\nexit 3\n' "$work" >"$work/bin/
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
-# A shown window of the program with the given title, the desk window (which shares the title of
-# the message window) left out.
-window_named() {
-  local w
-  for w in $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null); do
-    desk_windows --onlyvisible --pid "$desk_pid" | grep -qx "$w" || { echo "$w"; return 0; }
-  done
-  return 0
-}
 wait_window() { # <title>: prints the window once it shows
   local title=$1 w= i
   for ((i = 0; i < 600; i++)); do

@@ -23,15 +23,6 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 start_wm 20 || die "openbox did not start"
 copy_program
 
-# A shown window of the program with the given title, the desk window (which shares the title of
-# the message window) left out.
-window_named() {
-  local w
-  for w in $(xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null); do
-    desk_windows --onlyvisible | grep -qx "$w" || { echo "$w"; return 0; }
-  done
-  return 0
-}
 wait_window() { # <title>: prints the window once it shows
   local title=$1 w=
   wait_for 60 'w=$(window_named "$title"); [[ -n $w ]]' || die "no window \"$title\""

@@ -28,7 +28,6 @@ echo "ok: weston runs with XWayland on $xdisplay"
 
 # ---- a Wayland session with XWayland: the program runs on X.
 export DISPLAY=$xdisplay
-window_named() { xdotool search --all --onlyvisible --pid "$desk_pid" --name "^$1\$" 2>/dev/null | head -n1; }
 wait_window() { # <title>: prints the window once it shows
   local title=$1 w= i
   for ((i = 0; i < 600; i++)); do

@@ -20,16 +20,6 @@ export XDG_CONFIG_HOME=$work/home/.config
 start_wm 20 --sm-disable || { echo "openbox did not start" >&2; exit 1; }
 copy_program
 
-visible_windows() { xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null || true; }
-shown_count() { visible_windows | wc -l; }
-window_of_size() {
-  local w
-  for w in $(visible_windows); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    if [[ $WIDTH == "$1" && $HEIGHT == "$2" ]]; then echo "$w"; return 0; fi
-  done
-  return 1
-}
 click_at() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove $((X + $2)) $((Y + $3)) sleep 0.2 click 1

@@ -19,18 +19,6 @@ export XDG_CONFIG_HOME=$work/home/.config
 start_wm 20 --sm-disable || { echo "openbox did not start" >&2; exit 1; }
 copy_program
 
-visible_windows() { xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null || true; }
-# The number of windows of the program shown: a menu or a drop-down list adds one.
-shown_count() { visible_windows | wc -l; }
-# The visible window of the program with the given outer size, if any.
-window_of_size() {
-  local w
-  for w in $(visible_windows); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    if [[ $WIDTH == "$1" && $HEIGHT == "$2" ]]; then echo "$w"; return 0; fi
-  done
-  return 1
-}
 # Sets WX, WY to the top-left corner of a window on the screen.
 window_origin() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
