@@ -16,4 +16,11 @@ QString Error::text(const CurrentLanguage &language) const
     return m_message.text(language);
 }
 
+Message messageOf(const std::exception &failure)
+{
+    if (const auto *error = dynamic_cast<const Error *>(&failure))
+        return error->message();
+    return Message(QString::fromUtf8(failure.what()));
+}
+
 } // namespace tavrin

@@ -28,4 +28,7 @@ private:
     Message m_message;
 };
 
+// The message of a failure: an Error's own, otherwise the text the exception carries.
+Message messageOf(const std::exception &failure);
+
 } // namespace tavrin

@@ -8,15 +8,20 @@ Message::Message(const QString &literal) : m_literal(literal) {}
 
 Message::Message(const MessageKey &key, std::vector<Message> values) : m_key(key), m_values(std::move(values)) {}
 
+Message::Message(const QString &pattern, std::vector<Message> values)
+    : m_literal(pattern), m_values(std::move(values))
+{
+}
+
 template <typename Lookup> QString Message::render(const Lookup &lookup) const
 {
-    if (!m_key)
+    if (!m_key && m_values.empty())
         return m_literal;
     QStringList values;
     values.reserve(static_cast<qsizetype>(m_values.size()));
     for (const Message &value : m_values)
         values << value.render(lookup);
-    return fillPlaceholders(lookup(*m_key), values);
+    return fillPlaceholders(m_key ? lookup(*m_key) : m_literal, values);
 }
 
 QString Message::german() const

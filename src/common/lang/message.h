@@ -15,12 +15,16 @@ class CurrentLanguage;
 // A text for the user that is told in the language in force when it is shown, not when it is
 // made: a message key of section "Misc" whose %1, %2, ... take values, each a literal (a path, a
 // number, a reason given by a library) or a message of its own. A message without a key is a
-// literal that reads the same in every language.
+// literal that reads the same in every language; a fixed pattern (a text that must stay as it
+// stands in every language) may still take values that are messages.
 class Message {
 public:
     // A literal; implicit, so that values can be written as plain texts.
     Message(const QString &literal); // NOLINT(google-explicit-constructor)
     explicit Message(const MessageKey &key, std::vector<Message> values = {});
+    // A fixed pattern whose %1, %2, ... take values. Without values the pattern is a literal and
+    // keeps any "%1" it holds.
+    Message(const QString &pattern, std::vector<Message> values);
 
     // The built-in text: the keys' German texts.
     QString german() const;

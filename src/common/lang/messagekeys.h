@@ -69,7 +69,8 @@ inline constexpr MessageKey mssupdstart{"mssupdstart", u"Das Update-Programm kon
 // cannot be used (its path and the system's reason follow, each on a line of its own).
 inline constexpr MessageKey mssrunning{"mssrunning", u"Tavrin Desktop läuft bereits!!!!!"};
 inline constexpr MessageKey msslock{
-    "msslock", u"Die Sperrdatei gegen einen zweiten Start kann nicht benutzt werden; Tavrin Desktop startet ohne sie:"};
+    "msslock",
+    u"Die Sperrdatei gegen einen zweiten Start kann nicht benutzt werden; Tavrin Desktop startet ohne sie:"};
 // A language file refused for its size; its path follows on the next line. The built-in texts stay.
 inline constexpr MessageKey msslangsize{"msslangsize",
                                         u"Die Sprachdatei wird nicht gelesen, da sie viel zu groß ist:"};
@@ -79,20 +80,31 @@ inline constexpr MessageKey msslangsize{"msslangsize",
 // The desk table (%1 is the table file where it appears).
 inline constexpr MessageKey mssdbnotopen{"mssdbnotopen", u"Die Tabelle dbdetails ist nicht geöffnet."};
 inline constexpr MessageKey mssdbnofield{"mssdbnofield", u"Die Tabelle dbdetails hat kein Feld \"%1\"."};
-inline constexpr MessageKey mssdbopen{"mssdbopen", u"Die Tabelle dbdetails in %1 kann nicht geöffnet werden: %2"};
-inline constexpr MessageKey mssdbread{"mssdbread", u"Die Desktops der Tabelle dbdetails in %1 können nicht gelesen werden: %2"};
-inline constexpr MessageKey mssdbreadone{"mssdbreadone", u"Ein Desktop der Tabelle dbdetails in %1 kann nicht gelesen werden: %2"};
-inline constexpr MessageKey mssdbinsert{"mssdbinsert", u"Der neue Desktop kann nicht in der Tabelle dbdetails in %1 gespeichert werden: %2"};
-inline constexpr MessageKey mssdbpost{"mssdbpost", u"Der Desktop kann nicht in der Tabelle dbdetails in %1 gespeichert werden: %2"};
-inline constexpr MessageKey mssdbdelete{"mssdbdelete", u"Der Desktop kann nicht aus der Tabelle dbdetails in %1 gelöscht werden: %2"};
-inline constexpr MessageKey mssdbgone{"mssdbgone", u"Ein Desktop der Tabelle dbdetails ist aus %1 verschwunden."};
+inline constexpr MessageKey mssdbopen{"mssdbopen",
+                                      u"Die Tabelle dbdetails in %1 kann nicht geöffnet werden: %2"};
+inline constexpr MessageKey mssdbread{
+    "mssdbread", u"Die Desktops der Tabelle dbdetails in %1 können nicht gelesen werden: %2"};
+inline constexpr MessageKey mssdbreadone{
+    "mssdbreadone", u"Ein Desktop der Tabelle dbdetails in %1 kann nicht gelesen werden: %2"};
+inline constexpr MessageKey mssdbinsert{
+    "mssdbinsert", u"Der neue Desktop kann nicht in der Tabelle dbdetails in %1 gespeichert werden: %2"};
+inline constexpr MessageKey mssdbpost{
+    "mssdbpost", u"Der Desktop kann nicht in der Tabelle dbdetails in %1 gespeichert werden: %2"};
+inline constexpr MessageKey mssdbdelete{
+    "mssdbdelete", u"Der Desktop kann nicht aus der Tabelle dbdetails in %1 gelöscht werden: %2"};
+inline constexpr MessageKey mssdbgone{"mssdbgone",
+                                      u"Ein Desktop der Tabelle dbdetails ist aus %1 verschwunden."};
 inline constexpr MessageKey mssdbgonepost{
-    "mssdbgonepost", u"Ein Desktop der Tabelle dbdetails ist aus %1 verschwunden; die Änderungen wurden nicht gespeichert."};
-inline constexpr MessageKey mssdbfolder{"mssdbfolder", u"Der Ordner %1 für die Tabelle dbdetails kann nicht angelegt werden."};
-inline constexpr MessageKey mssdbnodesk{"mssdbnodesk", u"Die Tabelle dbdetails enthält keinen Desktop, der gelöscht werden könnte."};
+    "mssdbgonepost",
+    u"Ein Desktop der Tabelle dbdetails ist aus %1 verschwunden; die Änderungen wurden nicht gespeichert."};
+inline constexpr MessageKey mssdbfolder{
+    "mssdbfolder", u"Der Ordner %1 für die Tabelle dbdetails kann nicht angelegt werden."};
+inline constexpr MessageKey mssdbnodesk{
+    "mssdbnodesk", u"Die Tabelle dbdetails enthält keinen Desktop, der gelöscht werden könnte."};
 inline constexpr MessageKey mssdbmode{"mssdbmode", u"Die Tabelle dbdetails wird gerade nicht bearbeitet."};
-inline constexpr MessageKey mssdbnottable{
-    "mssdbnottable", u"Die Tabelle dbdetails in %1 kann nicht geöffnet werden: dbdetails ist keine Tabelle, sondern vom Typ %2."};
+inline constexpr MessageKey mssdbnottable{"mssdbnottable",
+                                          u"Die Tabelle dbdetails in %1 kann nicht geöffnet werden: "
+                                          u"dbdetails ist keine Tabelle, sondern vom Typ %2."};
 inline constexpr MessageKey mssdbnorowid{
     "mssdbnorowid", u"Die Tabelle dbdetails in %1 kann nicht geöffnet werden: sie hat keine Zeilennummern."};
 inline constexpr MessageKey mssdbcolumns{
@@ -106,7 +118,8 @@ inline constexpr MessageKey mssint{"mssint", u"\"%1\" ist keine gültige ganze Z
 inline constexpr MessageKey msscolour{"msscolour", u"\"%1\" ist keine gültige Farbe"};
 inline constexpr MessageKey mssfield{"mssfield", u"%1 (Feld %2)"};
 // A settings file that could not be written: the path, then one of the reasons.
-inline constexpr MessageKey msssetfile{"msssetfile", u"Die Einstellungsdatei %1 wurde nicht gespeichert: %2."};
+inline constexpr MessageKey msssetfile{"msssetfile",
+                                       u"Die Einstellungsdatei %1 wurde nicht gespeichert: %2."};
 inline constexpr MessageKey msssetisdir{"msssetisdir", u"ein Ordner trägt diesen Namen"};
 inline constexpr MessageKey msssetdir{"msssetdir", u"in den Ordner kann nicht geschrieben werden"};
 inline constexpr MessageKey msssetro{"msssetro", u"die Datei ist schreibgeschützt"};
@@ -126,28 +139,97 @@ inline constexpr MessageKey msscalcover{"msscalcover", u"Fehler: Überlauf"};
 inline constexpr MessageKey mssalarmtime{"mssalarmtime", u"'%1' ist keine gültige Uhrzeit."};
 // The help window of our own: its title, and its text where a context has no page.
 inline constexpr MessageKey msshelptitle{"msshelptitle", u"Tavrin Desktop - Hilfe"};
-inline constexpr MessageKey msshelpnopage{"msshelpnopage", u"Zu dieser Stelle (Nummer %1) gibt es keine Hilfeseite."};
+inline constexpr MessageKey msshelpnopage{"msshelpnopage",
+                                          u"Zu dieser Stelle (Nummer %1) gibt es keine Hilfeseite."};
 // An update that was interrupted, offered for repair at start.
 inline constexpr MessageKey mssupdbroken{
-    "mssupdbroken", u"Ein Update von Tavrin Desktop wurde unterbrochen.\r\nDas Programm \"update\" bringt den "
-                    u"Programmordner wieder in Ordnung.\r\nJetzt starten?"};
+    "mssupdbroken",
+    u"Ein Update von Tavrin Desktop wurde unterbrochen.\r\nDas Programm \"update\" bringt den "
+    u"Programmordner wieder in Ordnung.\r\nJetzt starten?"};
+// The update program's texts beyond the fixed ones of its engine and command-line driver: its
+// engine's refusals and notes, the journal, temporary files, the version file and the batch run.
+inline constexpr MessageKey mssupdoutside{
+    "mssupdoutside", u"Der Dateiname\r\n   %1\r\nführt aus dem Zielordner hinaus und wird abgelehnt."};
+inline constexpr MessageKey mssupdcontrol{
+    "mssupdcontrol", u"Der Dateiname\r\n   %1\r\nenthält Steuerzeichen und wird abgelehnt."};
+inline constexpr MessageKey mssupdreserved{
+    "mssupdreserved",
+    u"Der Dateiname\r\n   %1\r\nist dem Journal des Update-Programms vorbehalten und wird abgelehnt."};
+inline constexpr MessageKey mssupdundone{
+    "mssupdundone",
+    u"Ein früheres Update mit\r\n   %1\r\nwurde unterbrochen; seine Änderungen wurden rückgängig gemacht."};
+inline constexpr MessageKey mssupdrepaired{
+    "mssupdrepaired", u"Ein früheres Update mit\r\n   %1\r\nwurde unterbrochen; sein letzter unvollendeter "
+                      u"Schritt wurde rückgängig gemacht und seine temporären Dateien wurden entfernt."};
+inline constexpr MessageKey mssupdread{"mssupdread", u"Fehler beim Lesen des Datenstroms"};
+inline constexpr MessageKey mssupdcopy{"mssupdcopy",
+                                       u"Im Ordner %1 kann keine eigene Kopie des Pakets angelegt werden"};
+inline constexpr MessageKey mssupdunexpected{"mssupdunexpected", u"Unerwarteter Fehler."};
+inline constexpr MessageKey mssupdgrows{"mssupdgrows",
+                                        u"Die neu erstellte Datei wird größer als ihre angegebene Größe"};
+inline constexpr MessageKey mssupdsignature{
+    "mssupdsignature", u"Die Datei\r\n   %1\r\nträgt keine gültige Signatur des Herstellers."};
+inline constexpr MessageKey msstempcreate{"msstempcreate",
+                                          u"Im Ordner %1 kann keine temporäre Datei angelegt werden: %2"};
+inline constexpr MessageKey msstempnames{
+    "msstempnames", u"Im Ordner %1 ist kein eindeutiger Name für eine temporäre Datei mehr frei"};
+inline constexpr MessageKey mssjournalpath{
+    "mssjournalpath", u"Das Update-Journal nennt einen Pfad außerhalb des Zielordners: %1"};
+inline constexpr MessageKey mssjournalform{"mssjournalform", u"Das Update-Journal hat eine unbekannte Form."};
+inline constexpr MessageKey mssjournalstep{"mssjournalstep",
+                                           u"Das Update-Journal enthält einen unbekannten Schritt."};
+inline constexpr MessageKey mssjournalbad{"mssjournalbad",
+                                          u"Das Update-Journal enthält einen fehlerhaften Schritt."};
+inline constexpr MessageKey mssjournalcreate{"mssjournalcreate",
+                                             u"Das Update-Journal %1 kann nicht angelegt werden: %2"};
+inline constexpr MessageKey mssjournalwrite{"mssjournalwrite",
+                                            u"Das Update-Journal kann nicht geschrieben werden: %1"};
+inline constexpr MessageKey mssjournalsync{"mssjournalsync",
+                                           u"Das Update-Journal kann nicht dauerhaft gespeichert werden: %1"};
+inline constexpr MessageKey mssjournalnotfile{"mssjournalnotfile",
+                                              u"Das Update-Journal %1 ist keine gewöhnliche Datei."};
+inline constexpr MessageKey mssjournalread{"mssjournalread",
+                                           u"Das Update-Journal %1 kann nicht gelesen werden."};
+inline constexpr MessageKey mssupdpathout{"mssupdpathout", u"Pfad außerhalb des Zielordners: %1"};
+inline constexpr MessageKey mssversionmissing{"mssversionmissing",
+                                              u"Die Versionsdatei %1 fehlt oder kann nicht gelesen werden."};
+inline constexpr MessageKey mssversionempty{"mssversionempty", u"Die Versionsdatei %1 enthält keine Zeile."};
+inline constexpr MessageKey mssbatchinteger{"mssbatchinteger", u"'%1' ist kein gültiger ganzzahliger Wert"};
+inline constexpr MessageKey mssbatch999{
+    "mssbatch999", u"Die Reihe der .Upd-Dateien kann nicht über die Nummer 999 hinaus fortgesetzt werden."};
+inline constexpr MessageKey mssbatchstore{
+    "mssbatchstore", u"Die Nummer der letzten .Upd-Datei kann nicht gespeichert werden in:"};
+inline constexpr MessageKey mssbatchlog{"mssbatchlog", u"Die Datei %1 kann nicht angelegt werden"};
+inline constexpr MessageKey mssbatchfolder{"mssbatchfolder", u"In den Ordner kann nicht gewechselt werden:"};
+inline constexpr MessageKey mssbatchbusy{"mssbatchbusy", u"Ein anderes Update arbeitet gerade in:"};
+inline constexpr MessageKey mssbatchjournal{
+    "mssbatchjournal", u"Ein unterbrochenes Update kann nicht in Ordnung gebracht werden:"};
+inline constexpr MessageKey mssbatchcancel{"mssbatchcancel", u"Update abgebrochen."};
 } // namespace msg
 
 // Every message key, for checks over the language files.
 inline constexpr std::array kAllMessageKeys = {
-    msg::mssname,    msg::mssname1,   msg::M02,        msg::M01,        msg::mssrename,
-    msg::mssstan,    msg::mssdesk,    msg::mssmin,     msg::mssverk,    msg::mssort,
-    msg::mssname2,   msg::mssverk1,   msg::msscopy,    msg::mssverschi, msg::mssnodesk, msg::mssverk3,
-    msg::mssverkx,   msg::msshilfe,   msg::mssupdate1, msg::mssupdate2, msg::mssupdate3, msg::mssupdate4,
-    msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9,
+    msg::mssname, msg::mssname1, msg::M02, msg::M01, msg::mssrename, msg::mssstan, msg::mssdesk, msg::mssmin,
+    msg::mssverk, msg::mssort, msg::mssname2, msg::mssverk1, msg::msscopy, msg::mssverschi, msg::mssnodesk,
+    msg::mssverk3, msg::mssverkx, msg::msshilfe, msg::mssupdate1, msg::mssupdate2, msg::mssupdate3,
+    msg::mssupdate4, msg::mssupdate5, msg::mssupdate6, msg::mssupdate7, msg::mssupdate8, msg::mssupdate9,
     msg::mssupdstart, msg::msspathlong, msg::msslaunch, msg::mssrunning, msg::msslock, msg::msslangsize,
     // Texts of this program beyond the message keys.
     msg::mssdbnotopen, msg::mssdbnofield, msg::mssdbopen, msg::mssdbread, msg::mssdbreadone, msg::mssdbinsert,
     msg::mssdbpost, msg::mssdbdelete, msg::mssdbgone, msg::mssdbgonepost, msg::mssdbfolder, msg::mssdbnodesk,
-    msg::mssdbmode, msg::mssdbnottable, msg::mssdbnorowid, msg::mssdbcolumns, msg::msscolname, msg::msscoltype,
-    msg::msscolcount, msg::msscolboth, msg::mssintempty, msg::mssint, msg::msscolour, msg::mssfield,
-    msg::msssetfile, msg::msssetisdir, msg::msssetdir, msg::msssetro, msg::msssetfail, msg::msspicext,
-    msg::msspicopen, msg::msspicbad, msg::msspicnotfile, msg::msspicsize, msg::msspictures, msg::msscalczero, msg::msscalcover, msg::mssalarmtime, msg::msshelptitle,
-    msg::msshelpnopage, msg::mssupdbroken};
+    msg::mssdbmode, msg::mssdbnottable, msg::mssdbnorowid, msg::mssdbcolumns, msg::msscolname,
+    msg::msscoltype, msg::msscolcount, msg::msscolboth, msg::mssintempty, msg::mssint, msg::msscolour,
+    msg::mssfield, msg::msssetfile, msg::msssetisdir, msg::msssetdir, msg::msssetro, msg::msssetfail,
+    msg::msspicext, msg::msspicopen, msg::msspicbad, msg::msspicnotfile, msg::msspicsize, msg::msspictures,
+    msg::msscalczero, msg::msscalcover, msg::mssalarmtime, msg::msshelptitle, msg::msshelpnopage,
+    msg::mssupdbroken,
+    // The update program's texts.
+    msg::mssupdoutside, msg::mssupdcontrol, msg::mssupdreserved, msg::mssupdundone, msg::mssupdrepaired,
+    msg::mssupdread, msg::mssupdcopy, msg::mssupdunexpected, msg::mssupdgrows, msg::mssupdsignature,
+    msg::msstempcreate, msg::msstempnames, msg::mssjournalpath, msg::mssjournalform, msg::mssjournalstep,
+    msg::mssjournalbad, msg::mssjournalcreate, msg::mssjournalwrite, msg::mssjournalsync,
+    msg::mssjournalnotfile, msg::mssjournalread, msg::mssupdpathout, msg::mssversionmissing,
+    msg::mssversionempty, msg::mssbatchinteger, msg::mssbatch999, msg::mssbatchstore, msg::mssbatchlog,
+    msg::mssbatchfolder, msg::mssbatchbusy, msg::mssbatchjournal, msg::mssbatchcancel};
 
 } // namespace tavrin

@@ -4,6 +4,7 @@
 #include "common/platform/sessionplatform.h"
 #include "common/platform/x11windows.h"
 #include "common/settings/settingsstream.h"
+#include "common/ui/accelerators.h"
 #include "common/ui/fonts.h"
 #include "updater/batch/batchrunner.h"
 #include "updater/windows/batchwindows.h"
@@ -37,18 +38,24 @@ int main(int argc, char *argv[])
     // No display name: Qt would append it to every title bar, and the titles are the captions.
     QApplication::setApplicationName(QStringLiteral("update"));
     installFontSubstitutions();
+    AcceleratorKeeper accelerators;
+    app.installEventFilter(&accelerators);
     const QString programDir = QApplication::applicationDirPath();
-    // Qt's own texts (the buttons of message boxes) speak the desk program's language.
+    // Qt's own texts (the buttons of message boxes), the batch run's messages and the log speak
+    // the desk program's language from the start; the assistant's window is translated when it
+    // shows.
+    const QString languageCode = readSettingsStream(programDir + QStringLiteral("/tavrinlan.dat"))
+                                     .value_or(languageCodeForEnvironment());
     InterfaceLanguage interfaceLanguage;
-    interfaceLanguage.use(readSettingsStream(programDir + QStringLiteral("/tavrinlan.dat"))
-                              .value_or(languageCodeForEnvironment()));
+    interfaceLanguage.use(languageCode);
+    CurrentLanguage language;
+    language.select(languageCode, programDir);
     const QStringList parameters = QApplication::arguments().mid(1);
 
     UpdaterState state;
-    UpdateLog log;
+    UpdateLog log(&language);
     Progress progress;
     UpdateEngine engine(state, log, progress);
-    CurrentLanguage language;
     Downloader downloader;
     const ServerSettings server = ServerSettings::read(programDir);
 
@@ -91,13 +98,13 @@ int main(int argc, char *argv[])
     // half-applied is put right first.
     TargetFolderLock lock;
     if (!lock.acquire(state.targetFolder, BatchRunner::kLockWait)) {
-        showErrorMessageBox(batchtexts::targetFolderBusy(state.targetFolder));
+        showErrorMessageBox(log.tell(batchtexts::targetFolderBusy(state.targetFolder)));
         return 1;
     }
     try {
         engine.RepairInterruptedPackage();
     } catch (const JournalError &failure) {
-        showErrorMessageBox(batchtexts::journalRefused(failure.text()));
+        showErrorMessageBox(log.tell(batchtexts::journalRefused(failure.message())));
         return 1;
     }
 

@@ -75,7 +75,7 @@ bool BatchRunner::RunFromCommandLine(const QStringList &parameters)
                     startProgram(plan.program);
             }
         } catch (const std::exception &failure) {
-            m_ui.showError(QString::fromUtf8(failure.what()));
+            showError(messageOf(failure));
             m_exitCode = 1;
         }
     }
@@ -89,7 +89,7 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
     bool valid = true;
     const QString &updParameter = parameters[0];
     if (QFileInfo(updParameter).suffix().compare(QStringLiteral("upd"), Qt::CaseInsensitive) != 0) {
-        m_ui.showError(texts::notAnUpdFile(updParameter));
+        showError(texts::notAnUpdFile(updParameter));
         valid = false;
     } else {
         const qsizetype slash = updParameter.lastIndexOf(QLatin1Char('/'));
@@ -101,7 +101,7 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
     if (!target.endsWith(QLatin1Char('/')))
         target += QLatin1Char('/');
     if (!QFileInfo(target).isDir()) {
-        m_ui.showError(texts::targetFolderMissing(target));
+        showError(texts::targetFolderMissing(target));
         valid = false;
     } else {
         m_state.setTargetFolder(target);
@@ -117,7 +117,7 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
         const QString stored =
             plan.registryPath == kNoRegistry ? QString() : m_registry.readString(plan.registryPath);
         if (!stored.isEmpty() && !isThreeDigitNumber(stored)) {
-            m_ui.showError(texts::noThreeDigitNumber(stored));
+            showError(texts::noThreeDigitNumber(stored));
             valid = false;
         } else {
             plan.prefix = plan.fileName.left(plan.fileName.indexOf(kChainMark));
@@ -125,9 +125,9 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
             const QString wanted = chainName(plan.prefix, plan.number);
             const std::optional<QString> found = findFileIgnoringCase(plan.updFolder, wanted);
             if (!found || plan.number > kLastChainNumber) {
-                m_ui.showError(plan.number == 1 ? texts::firstFileMissing(plan.updFolder + wanted)
-                                                : texts::noNewerUpdFile(plan.updFolder + plan.prefix +
-                                                                        stored + QStringLiteral(".Upd")));
+                showError(plan.number == 1 ? texts::firstFileMissing(plan.updFolder + wanted)
+                                           : texts::noNewerUpdFile(plan.updFolder + plan.prefix + stored +
+                                                                   QStringLiteral(".Upd")));
                 valid = false;
             } else {
                 plan.nameToApply = *found;
@@ -136,7 +136,7 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
     }
 
     if (!plan.program.isEmpty() && !QFileInfo(plan.program).isFile()) {
-        m_ui.showError(texts::programMissing(plan.program));
+        showError(texts::programMissing(plan.program));
         valid = false;
     }
     return valid;
@@ -147,14 +147,14 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
 bool BatchRunner::lockAndRepair()
 {
     if (!m_lock.acquire(m_state.targetFolder, m_lockWait)) {
-        m_ui.showError(texts::targetFolderBusy(m_state.targetFolder));
+        showError(texts::targetFolderBusy(m_state.targetFolder));
         m_exitCode = 1;
         return false;
     }
     try {
         m_engine.RepairInterruptedPackage();
     } catch (const JournalError &failure) {
-        m_ui.showError(texts::journalRefused(failure.text()));
+        showError(texts::journalRefused(failure.message()));
         m_exitCode = 1;
         return false;
     }
@@ -172,7 +172,7 @@ bool BatchRunner::waitForCaller(const QStringList &parameters)
         bool isNumber = false;
         caller.handle = window.toUInt(&isNumber, 10);
         if (!isNumber) {
-            m_ui.showError(texts::notAnInteger(window));
+            showError(texts::notAnInteger(window));
             m_exitCode = 1;
             return false;
         }
@@ -184,7 +184,7 @@ bool BatchRunner::waitForCaller(const QStringList &parameters)
     const bool callerGone = waiter.wait();
     m_ui.closeWaitWindow();
     if (!callerGone)
-        m_ui.showError(texts::callerNotClosed());
+        showError(texts::callerNotClosed());
     return callerGone;
 }
 
@@ -198,7 +198,7 @@ bool BatchRunner::applyChain(const Plan &plan)
     QStringList found;
     FindUpdFiles(plan.updFolder, plan.fileName, found, false);
     if (found.isEmpty()) {
-        m_ui.showError(texts::noFilesMatchMask(plan.updFolder + plan.fileName));
+        showError(texts::noFilesMatchMask(plan.updFolder + plan.fileName));
         return false;
     }
     sortIgnoringCase(found);
@@ -207,13 +207,13 @@ bool BatchRunner::applyChain(const Plan &plan)
         return path.compare(expected, Qt::CaseInsensitive) == 0;
     });
     if (first == found.cend()) {
-        m_ui.showError(texts::notInList(expected));
+        showError(texts::notInList(expected));
         return false;
     }
     int number = plan.number;
     for (auto entry = first; entry != found.cend(); ++entry) {
         if (entry->toUpper() != expected.toUpper()) {
-            m_ui.showError(texts::missingFileInRow(expected));
+            showError(texts::missingFileInRow(expected));
             return false;
         }
         // The number is stored once the package stands and before its journal goes, so that a
@@ -235,12 +235,12 @@ bool BatchRunner::applyChain(const Plan &plan)
         if (m_state.errorFlag)
             return false;
         if (!stored) {
-            m_ui.showError(texts::cannotStoreNumber(plan.registryPath));
+            showError(texts::cannotStoreNumber(plan.registryPath));
             return false;
         }
         ++number;
         if (number > kLastChainNumber && std::next(entry) != found.cend()) {
-            m_ui.showError(texts::chainPastNineHundredNinetyNine());
+            showError(texts::chainPastNineHundredNinetyNine());
             return false;
         }
         expected = plan.updFolder + chainName(plan.prefix, number);
@@ -258,13 +258,18 @@ void BatchRunner::SaveLogFiles(const QString &updPath)
     if (!m_log.saveToFile(path, &reason)) {
         // Without a log the outcome would be lost: it goes to standard error with the reason
         // (a full disk, say), and the run counts as failed.
-        std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(texts::cannotWriteLog(path)), qPrintable(reason),
-                     qPrintable(m_log.text()));
+        std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(m_log.tell(texts::cannotWriteLog(path))),
+                     qPrintable(reason), qPrintable(m_log.text()));
         m_exitCode = 1;
-        m_ui.showError(texts::cannotWriteLog(path));
+        showError(texts::cannotWriteLog(path));
     }
     if (m_state.errorFlag)
         m_ui.showLogModal(QStringLiteral("Error in Update !"));
+}
+
+void BatchRunner::showError(const Message &message)
+{
+    m_ui.showError(m_log.tell(message));
 }
 
 void BatchRunner::startProgram(const QString &program)
@@ -272,7 +277,7 @@ void BatchRunner::startProgram(const QString &program)
     const QFileInfo info(program);
     const QString executable = info.absoluteFilePath();
     if (!QDir::setCurrent(info.absolutePath())) {
-        m_ui.showError(texts::cannotChangeFolder(info.absolutePath()));
+        showError(texts::cannotChangeFolder(info.absolutePath()));
         return;
     }
     RunProgram(executable);

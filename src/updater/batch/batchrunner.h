@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/lang/message.h"
 #include "updater/batch/callerwaiter.h"
 #include "updater/engine/folderlock.h"
 
@@ -57,6 +58,8 @@ private:
     bool validate(const QStringList &parameters, Plan &plan);
     bool waitForCaller(const QStringList &parameters);
     bool lockAndRepair();
+    // Shows an error in the language of the log.
+    void showError(const Message &message);
     void applySingle(const Plan &plan);
     bool applyChain(const Plan &plan);
     void startProgram(const QString &program);

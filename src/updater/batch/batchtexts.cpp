@@ -1,100 +1,111 @@
 #include "updater/batch/batchtexts.h"
 
+#include "common/lang/messagekeys.h"
+
 namespace tavrin::batchtexts {
 
 namespace {
 const QString kBreak = QStringLiteral("\n\r");
+
+// Pieces joined by the driver's line break; each piece a literal or a message.
+Message lines(std::vector<Message> pieces)
+{
+    QString pattern;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        pattern += (i ? kBreak : QString()) + QLatin1Char('%') + QString::number(i + 1);
+    return Message(pattern, std::move(pieces));
 }
 
-QString notAnUpdFile(const QString &parameter)
+Message fixed(const char16_t *text)
 {
-    return QStringLiteral("The first parameter:") + kBreak + parameter + kBreak +
-           QStringLiteral("is not an .Upd-file.");
+    return Message(QString::fromUtf16(text));
+}
+} // namespace
+
+Message notAnUpdFile(const QString &parameter)
+{
+    return lines({fixed(u"The first parameter:"), parameter, fixed(u"is not an .Upd-file.")});
 }
 
-QString targetFolderMissing(const QString &folder)
+Message targetFolderMissing(const QString &folder)
 {
-    return QStringLiteral("TargetDir:") + kBreak + folder + kBreak + QStringLiteral("does not exist.");
+    return lines({fixed(u"TargetDir:"), folder, fixed(u"does not exist.")});
 }
 
-QString noThreeDigitNumber(const QString &value)
+Message noThreeDigitNumber(const QString &value)
 {
-    return QStringLiteral("RegKeyValue:") + kBreak + value + kBreak +
-           QStringLiteral("does not contain a three-digit number");
+    return lines({fixed(u"RegKeyValue:"), value, fixed(u"does not contain a three-digit number")});
 }
 
-QString firstFileMissing(const QString &path)
+Message firstFileMissing(const QString &path)
 {
-    return QStringLiteral("The file:") + kBreak + path + kBreak + QStringLiteral("doesn't exist (anymore)");
+    return lines({fixed(u"The file:"), path, fixed(u"doesn't exist (anymore)")});
 }
 
-QString noNewerUpdFile(const QString &path)
+Message noNewerUpdFile(const QString &path)
 {
-    return QStringLiteral("There is no newer .Upd-file than:") + kBreak + path;
+    return lines({fixed(u"There is no newer .Upd-file than:"), path});
 }
 
-QString programMissing(const QString &program)
+Message programMissing(const QString &program)
 {
-    return QStringLiteral("The EXE-file:") + kBreak + program + kBreak + QStringLiteral("doesn't exist");
+    return lines({fixed(u"The EXE-file:"), program, fixed(u"doesn't exist")});
 }
 
-QString callerNotClosed()
+Message callerNotClosed()
 {
-    return QStringLiteral("Calling Application not closed!\nUpdate canceled.");
+    return fixed(u"Calling Application not closed!\nUpdate canceled.");
 }
 
-QString noFilesMatchMask(const QString &mask)
+Message noFilesMatchMask(const QString &mask)
 {
-    return QStringLiteral("There are no .Upd-files that match the mask:") + kBreak + mask;
+    return lines({fixed(u"There are no .Upd-files that match the mask:"), mask});
 }
 
-QString notInList(const QString &name)
+Message notInList(const QString &name)
 {
-    return QStringLiteral("Internal error:") + kBreak + name + kBreak +
-           QStringLiteral("is not in stringlist");
+    return lines({fixed(u"Internal error:"), name, fixed(u"is not in stringlist")});
 }
 
-QString missingFileInRow(const QString &name)
+Message missingFileInRow(const QString &name)
 {
-    return QStringLiteral("There is an missing file in the row of .Upd-files") + kBreak +
-           QStringLiteral("The file:") + kBreak + name + kBreak + QStringLiteral("doesn't exists");
+    return lines({fixed(u"There is an missing file in the row of .Upd-files"), fixed(u"The file:"), name,
+                  fixed(u"doesn't exists")});
 }
 
-QString notAnInteger(const QString &text)
+Message notAnInteger(const QString &text)
 {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+    return Message(msg::mssbatchinteger, {text});
 }
 
-QString chainPastNineHundredNinetyNine()
+Message chainPastNineHundredNinetyNine()
 {
-    return QStringLiteral("The row of .Upd-files cannot go on past number 999.");
+    return Message(msg::mssbatch999);
 }
 
-QString cannotStoreNumber(const QString &registryPath)
+Message cannotStoreNumber(const QString &registryPath)
 {
-    return QStringLiteral("Cannot store the number of the last .Upd-file in:") + kBreak + registryPath;
+    return lines({Message(msg::mssbatchstore), registryPath});
 }
 
-QString cannotWriteLog(const QString &path)
+Message cannotWriteLog(const QString &path)
 {
-    return QStringLiteral("Cannot create file ") + path;
+    return Message(msg::mssbatchlog, {path});
 }
 
-QString cannotChangeFolder(const QString &folder)
+Message cannotChangeFolder(const QString &folder)
 {
-    return QStringLiteral("Cannot change to the folder:") + kBreak + folder;
+    return lines({Message(msg::mssbatchfolder), folder});
 }
 
-QString targetFolderBusy(const QString &folder)
+Message targetFolderBusy(const QString &folder)
 {
-    return QStringLiteral("Another update is working on:") + kBreak + folder + kBreak +
-           QStringLiteral("Update canceled.");
+    return lines({Message(msg::mssbatchbusy), folder, Message(msg::mssbatchcancel)});
 }
 
-QString journalRefused(const QString &reason)
+Message journalRefused(const Message &reason)
 {
-    return QStringLiteral("An interrupted update cannot be repaired:") + kBreak + reason + kBreak +
-           QStringLiteral("Update canceled.");
+    return lines({Message(msg::mssbatchjournal), reason, Message(msg::mssbatchcancel)});
 }
 
 } // namespace tavrin::batchtexts

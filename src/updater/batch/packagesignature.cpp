@@ -1,6 +1,8 @@
 #include "updater/batch/packagesignature.h"
 
+#include "common/lang/messagekeys.h"
 #include "updater/batch/serversettings.h"
+#include "updater/engine/updatetexts.h"
 #include "updater/package/signature.h"
 
 #include <QFile>
@@ -8,13 +10,13 @@
 namespace tavrin {
 
 namespace {
-QString refusal(const QString &updPath)
+Message refusal(const QString &updPath)
 {
-    return QStringLiteral("The file\r\n   %1\r\ncarries no valid signature of the maker.").arg(updPath);
+    return Message(msg::mssupdsignature, {updatetexts::printable(updPath)});
 }
 } // namespace
 
-std::optional<QString> checkPackageSignature(QIODevice &package, const QString &updPath,
+std::optional<Message> checkPackageSignature(QIODevice &package, const QString &updPath,
                                              const QByteArray &publicKey)
 {
     QFile signatureFile(updPath + ServerSettings::kSignatureSuffix);
@@ -27,7 +29,7 @@ std::optional<QString> checkPackageSignature(QIODevice &package, const QString &
     return refusal(updPath);
 }
 
-std::optional<QString> checkPackageSignature(const QString &updPath, const QByteArray &publicKey)
+std::optional<Message> checkPackageSignature(const QString &updPath, const QByteArray &publicKey)
 {
     QFile package(updPath);
     if (!package.open(QIODevice::ReadOnly))

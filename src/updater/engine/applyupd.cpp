@@ -1,5 +1,6 @@
 #include "updater/engine/applyupd.h"
 
+#include "common/lang/messagekeys.h"
 #include "common/platform/interruptedupdate.h"
 #include "updater/engine/folderlock.h"
 #include "updater/engine/recordpath.h"
@@ -61,7 +62,7 @@ void copyBytes(QIODevice &from, QIODevice &to, qint64 size)
     while (size > 0) {
         const qint64 chunk = qMin(size, qint64(buffer.size()));
         if (!readExactly(from, buffer.data(), chunk))
-            throw IoError(QStringLiteral("Stream read error"));
+            throw IoError(Message(msg::mssupdread));
         if (!WriteFully(to, buffer.constData(), chunk))
             throw IoError(to.errorString());
         size -= chunk;
@@ -110,7 +111,7 @@ std::unique_ptr<QFile> makePrivateCopy(QFile &package, const QString &folder)
         fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         QFile::remove(name);
         if (fd < 0)
-            throw IoError(QStringLiteral("Cannot make a private copy of the package in %1").arg(folder));
+            throw IoError(Message(msg::mssupdcopy, {folder}));
     }
     auto copy = std::make_unique<QFile>();
     if (!copy->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
@@ -149,7 +150,7 @@ qint64 payloadEnd(const FileRecord *record, qint64 recordEnd, QIODevice &content
         throw IoError(content.errorString());
     const std::optional<qint32> length = readInt32(content);
     if (!length)
-        throw IoError(QStringLiteral("Stream read error"));
+        throw IoError(Message(msg::mssupdread));
     if (*length < 0) // would move backwards through the content
         throw EUpdateFileError(texts::errorReadingChanges(updPath));
     return recordEnd + 4 + *length;
@@ -158,7 +159,7 @@ qint64 payloadEnd(const FileRecord *record, qint64 recordEnd, QIODevice &content
 } // namespace
 
 UpdateEngine::UpdateEngine(UpdaterState &state, UpdateLog &log, Progress &progress)
-    : m_state(state), m_log(log), m_progress(progress)
+    : m_state(state), m_log(log), m_progress(progress), m_repairNotes(log.language())
 {
 }
 
@@ -180,18 +181,18 @@ void UpdateEngine::ApplyUpdFile(const QString &fileName)
             ProcessUpdFile(fileName);
         } catch (const EUpdateFileError &failure) {
             m_state.errorFlag = true;
-            m_log.add(texts::updatesNotApplied(failure.text()));
+            m_log.add(texts::updatesNotApplied(failure.message()));
         }
     } catch (const std::exception &failure) {
         // Whatever else ended the package, it was not applied as a whole; the reason belongs in
         // the log, which is saved before the error travels on.
         m_state.errorFlag = true;
-        m_log.add(texts::updatesNotApplied(QString::fromUtf8(failure.what())));
+        m_log.add(texts::updatesNotApplied(messageOf(failure)));
         finishApplying(fileName);
         throw;
     } catch (...) {
         m_state.errorFlag = true;
-        m_log.add(texts::updatesNotApplied(QStringLiteral("Unexpected error.")));
+        m_log.add(texts::updatesNotApplied(Message(msg::mssupdunexpected)));
         finishApplying(fileName);
         throw;
     }
@@ -221,10 +222,10 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
         try {
             privateCopy = makePrivateCopy(file, m_state.targetFolder);
         } catch (const IoError &failure) {
-            throw EUpdateFileError(texts::fileMayBeInUse(failure.text()));
+            throw EUpdateFileError(texts::fileMayBeInUse(failure.message()));
         }
         file.close();
-        if (const std::optional<QString> refusal = m_packageCheck(fileName, *privateCopy))
+        if (const std::optional<Message> refusal = m_packageCheck(fileName, *privateCopy))
             throw EUpdateFileError(*refusal);
         privateCopy->seek(0);
     }
@@ -269,7 +270,7 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
     try {
         journal.begin(m_state.allOrNothing, QFileInfo(fileName).fileName());
     } catch (const IoError &failure) {
-        throw EUpdateFileError(texts::fileMayBeInUse(failure.text()));
+        throw EUpdateFileError(texts::fileMayBeInUse(failure.message()));
     }
     m_journal = &journal;
     m_recordSaved.clear();
@@ -301,7 +302,7 @@ void UpdateEngine::applyJournaled(QIODevice &package, const QString &fileName)
             m_state.targetFolder, QStringLiteral("Update"),
             [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
     } catch (const Error &failure) {
-        throw EUpdateFileError(texts::fileMayBeInUse(failure.text()));
+        throw EUpdateFileError(texts::fileMayBeInUse(failure.message()));
     }
     try {
         // The content's declared size comes first; a negative one is no package at all.
@@ -316,7 +317,7 @@ void UpdateEngine::applyJournaled(QIODevice &package, const QString &fileName)
         m_state.decoderFailed = true;
         throw EUpdateFileError(texts::invalidChanges());
     } catch (const IoError &failure) {
-        throw EUpdateFileError(texts::fileMayBeInUse(failure.text()));
+        throw EUpdateFileError(texts::fileMayBeInUse(failure.message()));
     }
     package.close();
     const qint64 contentSize = content->size();
@@ -370,7 +371,7 @@ void UpdateEngine::journal(int step, const QString &path, const QString &saved)
         m_journal->record(JournalStep(step), path, saved);
     } catch (const IoError &failure) {
         // A step that cannot be recorded is not taken.
-        throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+        throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
     }
 }
 
@@ -420,10 +421,10 @@ void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QS
                 m_progress.setCurrentFileName(fullPath);
                 processRecord(record, versions, content, undo);
             } catch (const EHarmlessDifferenceError &skipped) {
-                m_log.add(texts::skippingFile(fullPath, skipped.text()));
+                m_log.add(texts::skippingFile(fullPath, skipped.message()));
             } catch (const EDifferenceError &failure) {
                 m_state.errorFlag = true;
-                m_log.add(texts::skippingFile(fullPath, failure.text()));
+                m_log.add(texts::skippingFile(fullPath, failure.message()));
                 if (undo) {
                     UndoChanges(*undo);
                     undo->clear();
@@ -534,7 +535,7 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
     } catch (const Error &failure) {
         if (temp.fd.isValid())
             m_target->removeFile(temp.path);
-        throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+        throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
     }
 
     bool applied = false;
@@ -558,17 +559,17 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
                 m_state.targetFolder, QStringLiteral("Update"),
                 [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
         } catch (const IoError &failure) {
-            throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+            throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
         }
         try {
             const std::optional<qint32> diffLen = readInt32(content);
             if (!diffLen || *diffLen < 4)
-                throw IoError(QStringLiteral("Stream read error"));
+                throw IoError(Message(msg::mssupdread));
             m_progress.setCurrentTotal(*diffLen);
             copyBytes(content, *difference, *diffLen - 4);
             const std::optional<qint32> storedCrc = readInt32(content);
             if (!storedCrc)
-                throw IoError(QStringLiteral("Stream read error"));
+                throw IoError(Message(msg::mssupdread));
             difference->seek(0);
             if (StreamCRC32(*difference) != quint32(*storedCrc))
                 throw EDifferenceError(texts::invalidChanges());
@@ -581,7 +582,7 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
             ApplyDifferences(oldFile, *difference, newFile, [this](qint64 delta) { ReportProgress(delta); },
                              declaredSize);
         } catch (const IoError &failure) {
-            throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+            throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
         } catch (const DifferenceOutputTooLarge &) {
             throw EDifferenceError(texts::updatedFileFailsCrc()); // it cannot be the declared version
         } catch (const std::exception &) {
@@ -599,7 +600,7 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
         updated = GetFileIdentity(newFile);
     } catch (const IoError &failure) {
         m_target->removeFile(temp.path);
-        throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+        throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
     }
     newFile.close();
     temp.fd.reset();
@@ -659,7 +660,7 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
     } catch (const std::exception &failure) {
         if (!temp.path.isEmpty())
             m_target->removeFile(temp.path);
-        throw EDifferenceError(texts::fileMayBeInUse(QString::fromUtf8(failure.what())));
+        throw EDifferenceError(texts::fileMayBeInUse(messageOf(failure)));
     }
     if (!(added == record.NewIdentity)) {
         m_target->removeFile(temp.path);
@@ -742,7 +743,7 @@ UpdateEngine::TempFile UpdateEngine::createTempFile()
     } catch (const TemporaryNamesExhausted &) {
         throw EDifferenceError(texts::cannotCreateTempName());
     } catch (const IoError &failure) {
-        throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+        throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
     }
 }
 
@@ -766,7 +767,7 @@ UpdateEngine::TempFile UpdateEngine::createReservedTempFile()
                 try {
                     m_journal->recordTempFiles(names);
                 } catch (const IoError &failure) {
-                    throw EDifferenceError(texts::fileMayBeInUse(failure.text()));
+                    throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
                 }
             }
             m_reservedTemps.assign(names.rbegin(), names.rend());
@@ -801,7 +802,7 @@ void UpdateEngine::addBatched(const QString &fullPath, const FileRecord &record,
     } catch (const std::exception &failure) {
         if (!temp.path.isEmpty())
             m_target->removeFile(temp.path);
-        throw EDifferenceError(texts::fileMayBeInUse(QString::fromUtf8(failure.what())));
+        throw EDifferenceError(texts::fileMayBeInUse(messageOf(failure)));
     }
     if (!(added == record.NewIdentity)) {
         m_target->removeFile(temp.path);
@@ -827,7 +828,7 @@ void UpdateEngine::flushPendingAdds()
     for (size_t i = 0; i < m_pendingAdds.size(); ++i) {
         PendingAdd &add = m_pendingAdds[i];
         add.fd.reset();
-        std::optional<QString> failure;
+        std::optional<Message> failure;
         if (syncErrors[i] != 0)
             failure = texts::fileMayBeInUse(systemReason(syncErrors[i]));
         else if (!m_target->renameNoReplace(add.tempPath, add.fullPath))

@@ -58,7 +58,7 @@ public:
     // the target folder, positioned at its start) that is what gets applied afterwards, so that
     // nobody can change the package between the check and its use. A text means the package must
     // not be applied and becomes the reason logged for it.
-    using PackageCheck = std::function<std::optional<QString>(const QString &updPath, QIODevice &package)>;
+    using PackageCheck = std::function<std::optional<Message>(const QString &updPath, QIODevice &package)>;
     void setPackageCheck(PackageCheck check) { m_packageCheck = std::move(check); }
     // Called once a package is known to stand (its journal says so durably) and before the
     // journal goes: the chain stores the package's number here, so that a kill afterwards

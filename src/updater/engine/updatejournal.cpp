@@ -1,5 +1,6 @@
 #include "updater/engine/updatejournal.h"
 
+#include "common/lang/messagekeys.h"
 #include "common/platform/interruptedupdate.h"
 #include "updater/engine/recordpath.h"
 #include "updater/engine/targetfolder.h"
@@ -58,7 +59,7 @@ QString requirePath(const QByteArray &field)
 {
     const QString path = decodeField(field);
     if (!isPlainRelativePath(path))
-        throw JournalError(QStringLiteral("The update journal names a path outside the target folder: %1").arg(path));
+        throw JournalError(Message(msg::mssjournalpath, {path}));
     return path;
 }
 
@@ -94,26 +95,26 @@ JournalContents ParseJournal(const QByteArray &bytes)
         const QByteArray &step = fields[0];
         if (!contents.headerRead) {
             if (step != "H" || fields.size() != 4 || fields[1] != kVersion)
-                throw JournalError(QStringLiteral("The update journal has an unknown form."));
+                throw JournalError(Message(msg::mssjournalform));
             contents.headerRead = true;
             contents.allOrNothing = fields[2] == "1";
             contents.packageName = decodeField(fields[3]);
             continue;
         }
         if (step.size() != 1)
-            throw JournalError(QStringLiteral("The update journal has an unknown step."));
+            throw JournalError(Message(msg::mssjournalstep));
         const auto kind = JournalStep(step[0]);
         switch (kind) {
         case JournalStep::TempFile:
         case JournalStep::NewInPlace:
         case JournalStep::CreatedFolder:
             if (fields.size() != 2)
-                throw JournalError(QStringLiteral("The update journal has a malformed step."));
+                throw JournalError(Message(msg::mssjournalbad));
             contents.entries.push_back({kind, requirePath(fields[1]), QString()});
             break;
         case JournalStep::SavedOld:
             if (fields.size() != 3)
-                throw JournalError(QStringLiteral("The update journal has a malformed step."));
+                throw JournalError(Message(msg::mssjournalbad));
             contents.entries.push_back({kind, requirePath(fields[1]), requirePath(fields[2])});
             break;
         case JournalStep::RecordDone:
@@ -121,7 +122,7 @@ JournalContents ParseJournal(const QByteArray &bytes)
             contents.entries.push_back({kind, QString(), QString()});
             break;
         default:
-            throw JournalError(QStringLiteral("The update journal has an unknown step."));
+            throw JournalError(Message(msg::mssjournalstep));
         }
     }
     return contents;
@@ -152,8 +153,7 @@ void UpdateJournal::begin(bool allOrNothing, const QString &packageName)
     m_fd = ::open(QFile::encodeName(path()).constData(),
                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0644);
     if (m_fd < 0)
-        throw IoError(QStringLiteral("Cannot create the update journal %1: %2")
-                          .arg(path(), QString::fromLocal8Bit(std::strerror(errno))));
+        throw IoError(Message(msg::mssjournalcreate, {path(), QString::fromLocal8Bit(std::strerror(errno))}));
     try {
         writeLine("H " + QByteArray(kVersion) + ' ' + (allOrNothing ? "1" : "0") + ' ' + encodeField(packageName));
     } catch (const IoError &) {
@@ -168,7 +168,7 @@ void UpdateJournal::begin(bool allOrNothing, const QString &packageName)
 QString UpdateJournal::relative(const QString &fullPath) const
 {
     if (!fullPath.startsWith(m_target))
-        throw IoError(QStringLiteral("Path outside the target folder: %1").arg(fullPath));
+        throw IoError(Message(msg::mssupdpathout, {fullPath}));
     return QDir::cleanPath(fullPath.mid(m_target.size()));
 }
 
@@ -209,13 +209,11 @@ void UpdateJournal::writeLines(const QByteArray &line)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw IoError(QStringLiteral("Cannot write the update journal: %1")
-                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            throw IoError(Message(msg::mssjournalwrite, {QString::fromLocal8Bit(std::strerror(errno))}));
         written += n;
     }
     if (::fdatasync(m_fd) != 0)
-        throw IoError(QStringLiteral("Cannot write the update journal durably: %1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw IoError(Message(msg::mssjournalsync, {QString::fromLocal8Bit(std::strerror(errno))}));
 }
 
 RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog *log)
@@ -231,11 +229,11 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
         return outcome;
     outcome.found = true;
     if (!S_ISREG(journalInfo->st_mode))
-        throw JournalError(QStringLiteral("The update journal %1 is not a plain file.").arg(journalPath));
+        throw JournalError(Message(msg::mssjournalnotfile, {journalPath}));
     QFile file;
     const UniqueFd journalFd(folder.open(journalPath, O_RDONLY));
     if (!journalFd.isValid() || !file.open(journalFd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        throw JournalError(QStringLiteral("Cannot read the update journal %1.").arg(journalPath));
+        throw JournalError(Message(msg::mssjournalread, {journalPath}));
     const JournalContents contents = ParseJournal(file.readAll());
     file.close();
     outcome.packageName = contents.packageName;

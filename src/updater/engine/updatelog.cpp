@@ -1,5 +1,6 @@
 #include "updater/engine/updatelog.h"
 
+#include "common/lang/languagefile.h"
 #include "updater/engine/targetfolder.h"
 #include "updater/package/ioerror.h"
 #include "updater/package/temporaryfilestream.h"
@@ -17,9 +18,14 @@ namespace {
 const QString kLineBreak = QStringLiteral("\r\n");
 }
 
-void UpdateLog::add(const QString &entry)
+void UpdateLog::add(const Message &entry)
 {
-    m_lines.append(entry.split(kLineBreak));
+    m_lines.append(tell(entry).split(kLineBreak));
+}
+
+QString UpdateLog::tell(const Message &message) const
+{
+    return m_language ? message.text(*m_language) : message.german();
 }
 
 QString UpdateLog::text() const
@@ -48,7 +54,7 @@ bool UpdateLog::saveToFile(const QString &path, QString *reason) const
     try {
         temporary = CreateUniqueTemporaryFileAt(folderFd.get(), folder, QStringLiteral("Log"));
     } catch (const IoError &failure) {
-        return fail(failure.text());
+        return fail(tell(failure.message()));
     }
     const UniqueFd file(temporary.fd);
     const QByteArray tempName = QFile::encodeName(QFileInfo(temporary.path).fileName());

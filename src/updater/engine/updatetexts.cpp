@@ -1,5 +1,7 @@
 #include "updater/engine/updatetexts.h"
 
+#include "common/lang/messagekeys.h"
+
 namespace tavrin::updatetexts {
 
 QString printable(const QString &text)
@@ -9,178 +11,177 @@ QString printable(const QString &text)
     for (const QChar c : text) {
         const char16_t code = c.unicode();
         if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0))
-            result += QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            result += QStringLiteral("\\x") +
+                      QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
         else
             result += c;
     }
     return result;
 }
 
-QString cantFindChangesFile(const QString &updPath)
+Message cantFindChangesFile(const QString &updPath)
 {
-    return QStringLiteral("Can't find file containing changes\r\n   %1").arg(printable(updPath));
+    return Message(QStringLiteral("Can't find file containing changes\r\n   %1"), {printable(updPath)});
 }
 
-QString errorReadingChanges(const QString &updPath)
+Message errorReadingChanges(const QString &updPath)
 {
-    return QStringLiteral("Error reading the changes in file\r\n   %1").arg(printable(updPath));
+    return Message(QStringLiteral("Error reading the changes in file\r\n   %1"), {printable(updPath)});
 }
 
-QString notAnUpdateFile(const QString &updPath, const QString &expected, const QString &found)
+Message notAnUpdateFile(const QString &updPath, const QString &expected, const QString &found)
 {
-    return QStringLiteral(
-               "The file\r\n   %1\r\nis not an Update File supported by this version of Update.\r\n"
-               "Expecting ID label \"%2\" but found \"%3\" instead.")
-        .arg(printable(updPath), printable(expected), printable(found));
+    return Message(
+        QStringLiteral("The file\r\n   %1\r\nis not an Update File supported by this version of Update.\r\n"
+                       "Expecting ID label \"%2\" but found \"%3\" instead."),
+        {printable(updPath), printable(expected), printable(found)});
 }
 
-QString invalidChanges()
+Message invalidChanges()
 {
-    return QStringLiteral("Invalid changes. The Update File may be corrupt.");
+    return Message(QStringLiteral("Invalid changes. The Update File may be corrupt."));
 }
-QString fileNotFound()
+Message fileNotFound()
 {
-    return QStringLiteral("Datei nicht gefunden.");
-}
-
-QString fileMayBeInUse(const QString &failure)
-{
-    return QStringLiteral("%1\r\nFile may be in use by another process or may be marked read-only.")
-        .arg(failure);
+    return Message(QStringLiteral("Datei nicht gefunden."));
 }
 
-QString fileAlreadyUpdated()
+Message fileMayBeInUse(const Message &failure)
 {
-    return QStringLiteral("Datei bereits aktualisiert !");
+    return Message(QStringLiteral("%1\r\nFile may be in use by another process or may be marked read-only."),
+                   {failure});
 }
 
-QString notExpectedVersion(const QString &fromVersion)
+Message fileAlreadyUpdated()
 {
-    return QStringLiteral("File is not expected version \"%1\"").arg(printable(fromVersion));
+    return Message(QStringLiteral("Datei bereits aktualisiert !"));
 }
 
-QString errorApplyingChanges()
+Message notExpectedVersion(const QString &fromVersion)
 {
-    return QStringLiteral("Error applying changes.");
-}
-QString updatedFileFailsCrc()
-{
-    return QStringLiteral("Updated file fails CRC check.");
-}
-QString addedFileFailsCrc()
-{
-    return QStringLiteral("Added file fails CRC check.");
+    return Message(QStringLiteral("File is not expected version \"%1\""), {printable(fromVersion)});
 }
 
-QString cannotDeleteOldFile()
+Message errorApplyingChanges()
 {
-    return QStringLiteral(
-        "Cannot delete old file. The file may be read-only. If so, change the attribute and try again.");
+    return Message(QStringLiteral("Error applying changes."));
+}
+Message updatedFileFailsCrc()
+{
+    return Message(QStringLiteral("Updated file fails CRC check."));
+}
+Message addedFileFailsCrc()
+{
+    return Message(QStringLiteral("Added file fails CRC check."));
 }
 
-QString cannotReplaceFile()
+Message cannotDeleteOldFile()
 {
-    return QStringLiteral(
-        "Cannot replace file. The file may be read-only. If so, change the attribute and try again.");
+    return Message(QStringLiteral(
+        "Cannot delete old file. The file may be read-only. If so, change the attribute and try again."));
 }
 
-QString cannotCreateTempName()
+Message cannotReplaceFile()
 {
-    return QStringLiteral("Cannot create a unique name for a temporary file.");
+    return Message(QStringLiteral(
+        "Cannot replace file. The file may be read-only. If so, change the attribute and try again."));
 }
 
-QString cannotCreateDirectory(const QString &folder)
+Message cannotCreateTempName()
 {
-    return QStringLiteral("Cannot create Directory:\r\n   %1").arg(printable(folder));
+    return Message(QStringLiteral("Cannot create a unique name for a temporary file."));
 }
 
-QString addedNewFile(const QString &path)
+Message cannotCreateDirectory(const QString &folder)
 {
-    return QStringLiteral("Added new file:\r\n   %1\r\n").arg(printable(path));
+    return Message(QStringLiteral("Cannot create Directory:\r\n   %1"), {printable(folder)});
 }
 
-QString deletedObsoleteFile(const QString &path)
+Message addedNewFile(const QString &path)
 {
-    return QStringLiteral("Deleted obsolete file:\r\n   %1\r\n").arg(printable(path));
+    return Message(QStringLiteral("Added new file:\r\n   %1\r\n"), {printable(path)});
 }
 
-QString updatedFileToVersion(const QString &toVersion, const QString &path)
+Message deletedObsoleteFile(const QString &path)
 {
-    return QStringLiteral("Updated file to version \"%1\":\r\n   %2\r\n").arg(printable(toVersion), printable(path));
+    return Message(QStringLiteral("Deleted obsolete file:\r\n   %1\r\n"), {printable(path)});
 }
 
-QString gaveTemporaryName(const QString &path, const QString &newPath)
+Message updatedFileToVersion(const QString &toVersion, const QString &path)
 {
-    return QStringLiteral("Gave updated file\r\n   %1\r\na new, temporary name because it appears to be in "
-                          "use:\r\n   %2\r\n")
-        .arg(printable(path), printable(newPath));
+    return Message(QStringLiteral("Updated file to version \"%1\":\r\n   %2\r\n"),
+                   {printable(toVersion), printable(path)});
 }
 
-QString skippingFile(const QString &path, const QString &failure)
+Message gaveTemporaryName(const QString &path, const QString &newPath)
 {
-    return QStringLiteral("Skipping file: %1\r\n   %2\r\n").arg(printable(path), failure);
+    return Message(
+        QStringLiteral("Gave updated file\r\n   %1\r\na new, temporary name because it appears to be in "
+                       "use:\r\n   %2\r\n"),
+        {printable(path), printable(newPath)});
 }
 
-QString undoingChanges()
+Message skippingFile(const QString &path, const Message &failure)
 {
-    return QStringLiteral("Undoing changes because this update must be \"all or nothing.\"");
+    return Message(QStringLiteral("Skipping file: %1\r\n   %2\r\n"), {printable(path), failure});
 }
 
-QString cannotRemoveCreatedDirectory(const QString &path)
+Message undoingChanges()
 {
-    return QStringLiteral("Cannot remove created directory\r\n   %1").arg(printable(path));
+    return Message(QStringLiteral("Undoing changes because this update must be \"all or nothing.\""));
 }
 
-QString cannotDeleteChangedVersion(const QString &path)
+Message cannotRemoveCreatedDirectory(const QString &path)
 {
-    return QStringLiteral("Cannot delete changed version of file\r\n   %1").arg(printable(path));
+    return Message(QStringLiteral("Cannot remove created directory\r\n   %1"), {printable(path)});
 }
 
-QString cannotRestoreOriginal(const QString &path, const QString &savedFile)
+Message cannotDeleteChangedVersion(const QString &path)
 {
-    return QStringLiteral(
-               "Cannot restore original file\r\n   %1\r\nwhich had been temporarily renamed\r\n   %2")
-        .arg(printable(path), printable(savedFile));
+    return Message(QStringLiteral("Cannot delete changed version of file\r\n   %1"), {printable(path)});
 }
 
-QString updatesNotApplied(const QString &failure)
+Message cannotRestoreOriginal(const QString &path, const QString &savedFile)
 {
-    return QStringLiteral("Updates not applied.\r\n%1").arg(failure);
-}
-QString noMessagesToReport()
-{
-    return QStringLiteral("There are no messages to report.");
-}
-
-QString nameOutsideTargetFolder(const QString &name)
-{
-    return QStringLiteral("The file name\r\n   %1\r\nleads outside the target folder and is refused.")
-        .arg(printable(name));
+    return Message(
+        QStringLiteral(
+            "Cannot restore original file\r\n   %1\r\nwhich had been temporarily renamed\r\n   %2"),
+        {printable(path), printable(savedFile)});
 }
 
-QString nameWithControlCharacters(const QString &name)
+Message updatesNotApplied(const Message &failure)
 {
-    return QStringLiteral("The file name\r\n   %1\r\nholds control characters and is refused.")
-        .arg(printable(name));
+    return Message(QStringLiteral("Updates not applied.\r\n%1"), {failure});
+}
+Message noMessagesToReport()
+{
+    return Message(QStringLiteral("There are no messages to report."));
 }
 
-QString interruptedPackageUndone(const QString &packageName)
+Message nameOutsideTargetFolder(const QString &name)
 {
-    return QStringLiteral("An earlier update with\r\n   %1\r\nwas interrupted; its changes were undone.\r\n")
-        .arg(printable(packageName));
+    return Message(msg::mssupdoutside, {printable(name)});
 }
 
-QString interruptedPackageRepaired(const QString &packageName)
+Message nameWithControlCharacters(const QString &name)
 {
-    return QStringLiteral("An earlier update with\r\n   %1\r\nwas interrupted; its last unfinished step was "
-                          "undone and its temporary files removed.\r\n")
-        .arg(printable(packageName));
+    return Message(msg::mssupdcontrol, {printable(name)});
 }
 
-QString reservedName(const QString &name)
+// These notes stand as entries of their own in the log: a blank line follows each.
+Message interruptedPackageUndone(const QString &packageName)
 {
-    return QStringLiteral("The file name\r\n   %1\r\nis reserved for the updater's journal and is refused.")
-        .arg(printable(name));
+    return Message(QStringLiteral("%1\r\n"), {Message(msg::mssupdundone, {printable(packageName)})});
+}
+
+Message interruptedPackageRepaired(const QString &packageName)
+{
+    return Message(QStringLiteral("%1\r\n"), {Message(msg::mssupdrepaired, {printable(packageName)})});
+}
+
+Message reservedName(const QString &name)
+{
+    return Message(msg::mssupdreserved, {printable(name)});
 }
 
 } // namespace tavrin::updatetexts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/error/error.h"
+#include "common/lang/messagekeys.h"
 
 #include <QtGlobal>
 #include <functional>
@@ -31,7 +32,7 @@ public:
 // The output would pass the size the caller allows for it.
 class DifferenceOutputTooLarge : public Error {
 public:
-    DifferenceOutputTooLarge() : Error(QStringLiteral("The rebuilt file grows past its declared size")) {}
+    DifferenceOutputTooLarge() : Error(Message(msg::mssupdgrows)) {}
 };
 
 // Called with the number of difference-stream bytes consumed since the previous call (often 0:

@@ -1,5 +1,6 @@
 #include "updater/package/temporaryfilestream.h"
 
+#include "common/lang/messagekeys.h"
 #include "updater/package/ioerror.h"
 
 #include <QCoreApplication>
@@ -48,30 +49,29 @@ UniqueTemporaryFile CreateUniqueTemporaryFileAt(int folderFd, const QString &fol
         }
         // Created exclusively (never through a link) and kept open: the file is never looked
         // up by its name again, so nobody can slip another file under that name.
-        const int fd = ::openat(folderFd, encoded.constData(),
-                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            ::openat(folderFd, encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return {path, fd};
         if (errno != EEXIST) {
             // Not a name collision: the folder is missing, full or not writable.
-            throw IoError(QStringLiteral("Cannot create a temporary file in %1: %2")
-                              .arg(QDir::toNativeSeparators(dir.absolutePath()),
-                                   QString::fromLocal8Bit(std::strerror(errno))));
+            throw IoError(Message(msg::msstempcreate, {QDir::toNativeSeparators(dir.absolutePath()),
+                                                       QString::fromLocal8Bit(std::strerror(errno))}));
         }
     }
-    throw TemporaryNamesExhausted(QStringLiteral("No unique temporary file name left in %1")
-                      .arg(QDir::toNativeSeparators(dir.absolutePath())));
+    throw TemporaryNamesExhausted(Message(msg::msstempnames, {QDir::toNativeSeparators(dir.absolutePath())}));
 }
 
 namespace {
 
-UniqueTemporaryFile createInFolder(const QString &folder, const QString &prefix, const TemporaryNameHook &beforeCreate)
+UniqueTemporaryFile createInFolder(const QString &folder, const QString &prefix,
+                                   const TemporaryNameHook &beforeCreate)
 {
     const QString path = folder.isEmpty() ? QDir::currentPath() : folder;
     const int folderFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
-        throw IoError(QStringLiteral("Cannot create a temporary file in %1: %2")
-                          .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(errno))));
+        throw IoError(Message(msg::msstempcreate, {QDir::toNativeSeparators(path),
+                                                   QString::fromLocal8Bit(std::strerror(errno))}));
     try {
         UniqueTemporaryFile file = CreateUniqueTemporaryFileAt(folderFd, path, prefix, beforeCreate);
         ::close(folderFd);

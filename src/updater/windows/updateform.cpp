@@ -1,5 +1,6 @@
 #include "updater/windows/updateform.h"
 
+#include "common/ui/accelerators.h"
 #include "common/lang/languagefile.h"
 #include "common/lang/messagekeys.h"
 #include "common/ui/keyboard.h"
@@ -231,10 +232,9 @@ void UpdateForm::FormShow()
 
     const std::optional<QStringList> local = VersionFile::readLines(VersionFile::kFileName);
     if (!local || local->isEmpty()) {
-        m_services.showMessage(local ? QStringLiteral("List index out of bounds (0)")
-                                     : QStringLiteral("Cannot open file \"%1\". %2")
-                                           .arg(QDir::current().absoluteFilePath(VersionFile::kFileName),
-                                                QStringLiteral("No such file or directory")));
+        const QString path = QDir::current().absoluteFilePath(VersionFile::kFileName);
+        m_services.showMessage(
+            Message(local ? msg::mssversionempty : msg::mssversionmissing, {path}).text(m_services.language));
         return;
     }
     m_localLines = *local;
@@ -249,7 +249,7 @@ void UpdateForm::FormShow()
         try {
             m_services.engine.ApplyUpdFile(m_firstParameter);
         } catch (const std::exception &failure) {
-            m_services.showMessage(QString::fromUtf8(failure.what()));
+            m_services.showMessage(messageOf(failure).text(m_services.language));
         }
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
@@ -274,7 +274,7 @@ bool UpdateForm::download(const QUrl &url, const QString &localName)
 
 void UpdateForm::btnweiterClick()
 {
-    if (m_btnweiter->text() == message(1)) {
+    if (withoutAccelerator(m_btnweiter->text()) == message(1)) {
         showNextPage();
     } else if (!download(m_services.server.versionFileUrl(), VersionFile::kDownloadName)) {
         m_services.showMessage(QStringLiteral("Fehler beim Runterladen"));
@@ -288,6 +288,7 @@ void UpdateForm::btnweiterClick()
             m_label1->setText(message(2));
             m_label5->hide();
             m_btnweiter->setText(message(1));
+            assignAccelerators(this);
             m_offeredVersion = m_serverLines.first();
             m_labelnew->setText(m_offeredVersion);
             if (m_offeredVersion == m_installedVersion) {
@@ -323,7 +324,7 @@ void UpdateForm::GoBtnClick()
     try {
         m_services.engine.ApplyUpdFile(m_changesFile);
     } catch (const std::exception &failure) {
-        m_services.showMessage(QString::fromUtf8(failure.what()));
+        m_services.showMessage(messageOf(failure).text(m_services.language));
     }
     if (!m_services.state.errorFlag && QFile::exists(VersionFile::kDownloadName))
         std::rename(QFile::encodeName(VersionFile::kDownloadName).constData(),

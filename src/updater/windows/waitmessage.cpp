@@ -26,6 +26,8 @@ WaitMessage::WaitMessage(QWidget *parent) : QDialog(parent, Qt::Tool)
     cancel->setObjectName(QStringLiteral("Cancel"));
     cancel->setGeometry(81, 40, 75, 25);
     connect(cancel, &QPushButton::clicked, this, &WaitMessage::CancelClick);
+    cancel->setDefault(true);
+    cancel->setAccessibleDescription(text->text());
 }
 
 void WaitMessage::follow(CallerWaiter &waiter)
@@ -49,6 +51,13 @@ void WaitMessage::closeEvent(QCloseEvent *event)
     if (m_waiter)
         m_waiter->cancel();
     QDialog::closeEvent(event);
+}
+
+void WaitMessage::reject()
+{
+    // Escape hides a dialog without closing it: the wait must end as with the button.
+    CancelClick();
+    QDialog::reject();
 }
 
 void WaitMessage::CancelClick()

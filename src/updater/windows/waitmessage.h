@@ -10,7 +10,8 @@ namespace tavrin {
 class CallerWaiter;
 
 // The small window shown while the updater waits for its caller's window to close: the
-// countdown and "Abbrechen". Cancelling or closing it ends the wait.
+// countdown and "Abbrechen". Cancelling, closing it or Escape ends the wait; Return presses
+// "Abbrechen" too, its only button.
 class WaitMessage : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private:
     void CancelClick();

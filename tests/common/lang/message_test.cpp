@@ -75,6 +75,17 @@ TEST(MessageTest, ALiteralReadsTheSameInEveryLanguage)
     EXPECT_FALSE(literal.key().has_value());
 }
 
+TEST(MessageTest, AFixedPatternStaysButItsValuesFollowTheLanguage)
+{
+    CurrentLanguage language;
+    language.replace(file("[Misc]\nmssinner=no access\n"));
+    const Message fixed(QStringLiteral("Skipping file: %1\r\n   %2"),
+                        {QStringLiteral("a%2b"), Message(kInner)});
+    EXPECT_EQ(fixed.german(), u"Skipping file: a%2b\r\n   kein Zugriff");
+    EXPECT_EQ(fixed.text(language), u"Skipping file: a%2b\r\n   no access");
+    EXPECT_FALSE(fixed.key().has_value());
+}
+
 struct LocaleCase {
     const char *name;
     const char *lcAll;

@@ -2,12 +2,15 @@
 
 #include "foldertree.h"
 #include "testapplication.h"
+#include "shippedlanguage.h"
 #include "testpackage.h"
 
 #include "common/platform/interruptedupdate.h"
 #include "common/platform/registrystore.h"
 #include "tools/updpack/signingkeys.h"
 #include "updater/batch/batchtexts.h"
+#include "updater/engine/updatetexts.h"
+#include "common/lang/messagekeys.h"
 #include "updater/batch/packagesignature.h"
 #include "updater/engine/applyupd.h"
 #include "updater/engine/folderlock.h"
@@ -120,7 +123,9 @@ protected:
     QString m_program;
     QString m_startedMarker;
     UpdaterState m_state;
-    UpdateLog m_log;
+    // The log speaks English, as the texts these tests look for.
+    CurrentLanguage m_language = test::shippedLanguage("English.ini");
+    UpdateLog m_log{&m_language};
     Progress m_progress;
     UpdateEngine m_engine{m_state, m_log, m_progress};
     RegistryStore m_registry{m_root.filePath(QStringLiteral("registry.txt"))};
@@ -333,7 +338,8 @@ TEST_F(ChainTest, AnInterruptedPackageIsRolledBackAndAppliedAgain)
         UpdateJournal journal(m_target);
         journal.begin(true, QStringLiteral("pkg002.upd"));
         journal.record(JournalStep::TempFile, target(QStringLiteral("Upd00AA.tmp")));
-        journal.record(JournalStep::SavedOld, target(QStringLiteral("last.txt")), target(QStringLiteral("Upd00AA.tmp")));
+        journal.record(JournalStep::SavedOld, target(QStringLiteral("last.txt")),
+                       target(QStringLiteral("Upd00AA.tmp")));
         journal.record(JournalStep::NewInPlace, target(QStringLiteral("last.txt")));
     }
     ASSERT_TRUE(run(chainParameters(registryPath())));
@@ -343,7 +349,8 @@ TEST_F(ChainTest, AnInterruptedPackageIsRolledBackAndAppliedAgain)
     EXPECT_EQ(m_registry.readString(registryPath()), QStringLiteral("003"));
     EXPECT_FALSE(hasInterruptedUpdate(m_target));
     EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("Upd00AA.tmp"))));
-    EXPECT_TRUE(readFile(target(QStringLiteral("pkg002.log"))).contains("was interrupted; its changes were undone."));
+    EXPECT_TRUE(
+        readFile(target(QStringLiteral("pkg002.log"))).contains("was interrupted; its changes were undone."));
     EXPECT_TRUE(programStarted());
 }
 
@@ -403,7 +410,8 @@ TEST_F(BatchRunnerTest, ASecondRunOnTheSameFolderWaitsThenRefusesChangingNothing
     ASSERT_TRUE(otherRun.acquire(m_target, 0ms));
     ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, m_program}));
     EXPECT_EQ(m_runner.exitCode(), 1);
-    EXPECT_EQ(m_ui.errors, QStringList{batchtexts::targetFolderBusy(m_target + QLatin1Char('/'))});
+    EXPECT_EQ(m_ui.errors,
+              QStringList{m_log.tell(batchtexts::targetFolderBusy(m_target + QLatin1Char('/')))});
     EXPECT_TRUE(m_applied.isEmpty());
     EXPECT_EQ(QDir(m_target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QLatin1String(kUpdateLockName)})
@@ -416,9 +424,10 @@ TEST_F(BatchRunnerTest, ASecondRunOnTheSameFolderWaitsThenRefusesChangingNothing
 TEST_F(BatchRunnerTest, BatchModeRefusesAPackageWithoutAValidSignature)
 {
     const QByteArray key = GenerateSigningKey();
-    m_engine.setPackageCheck([publicKey = PublicKeyOf(key).toBase64()](const QString &updPath, QIODevice &package) {
-        return checkPackageSignature(package, updPath, publicKey);
-    });
+    m_engine.setPackageCheck(
+        [publicKey = PublicKeyOf(key).toBase64()](const QString &updPath, QIODevice &package) {
+            return checkPackageSignature(package, updPath, publicKey);
+        });
     const TestPackage content = TestPackage().add(QStringLiteral("new.txt"), "new");
     struct Case {
         const char *name;
@@ -441,7 +450,8 @@ TEST_F(BatchRunnerTest, BatchModeRefusesAPackageWithoutAValidSignature)
         ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target}));
         EXPECT_EQ(QFileInfo::exists(target(QStringLiteral("new.txt"))), c.applied) << c.name;
         if (!c.applied)
-            EXPECT_TRUE(readFile(target(QStringLiteral("x.err"))).contains("carries no valid signature of the maker."))
+            EXPECT_TRUE(readFile(target(QStringLiteral("x.err")))
+                            .contains("carries no valid signature of the maker."))
                 << c.name;
     }
 }
@@ -452,8 +462,8 @@ TEST_F(BatchRunnerTest, AJournalThatCannotBeTrustedStopsTheRun)
     // Intact lines, but one names a file outside the target folder.
     QByteArray journal;
     for (const QByteArray body : {QByteArray("H 1 1 x.upd"), QByteArray("N ../outside.txt")})
-        journal += QByteArray::number(CalcCRC32(body.constData(), body.size()), 16).rightJustified(8, '0') + ' ' +
-                   body + '\n';
+        journal += QByteArray::number(CalcCRC32(body.constData(), body.size()), 16).rightJustified(8, '0') +
+                   ' ' + body + '\n';
     ASSERT_TRUE(writeFile(target(kUpdateJournalName), journal));
     ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target}));
     EXPECT_EQ(m_runner.exitCode(), 1);
@@ -551,10 +561,53 @@ TEST_F(BatchRunnerTest, AFullDiskIsReportedAndWithoutRoomForTheLogOnStandardErro
         EXPECT_EQ(runner.exitCode(), 1);
     }
     const QString printed = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
-    EXPECT_TRUE(printed.contains(batchtexts::cannotWriteLog(target + QStringLiteral("/big.err")))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(m_log.tell(batchtexts::cannotWriteLog(target + QStringLiteral("/big.err")))))
+        << printed.toStdString();
     EXPECT_TRUE(printed.contains(noSpace)) << printed.toStdString();
-    EXPECT_TRUE(m_ui.errors.contains(batchtexts::cannotWriteLog(target + QStringLiteral("/big.err"))));
+    EXPECT_TRUE(
+        m_ui.errors.contains(m_log.tell(batchtexts::cannotWriteLog(target + QStringLiteral("/big.err")))));
     EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+// The texts the updater adds to its fixed ones speak the program's language, with the driver's
+// LF CR and the engine's CR LF line breaks; a fixed text around them stays as it is.
+TEST(UpdaterTexts, FollowTheProgramsLanguage)
+{
+    struct Case {
+        const char *file;
+        const char16_t *busy;
+        const char16_t *outside;
+        const char16_t *readError;
+    };
+    const Case cases[] = {
+        {"German.ini", u"Ein anderes Update arbeitet gerade in:\n\r/opt/app/\n\rUpdate abgebrochen.",
+         u"Der Dateiname\r\n   a\\x0Ab\r\nführt aus dem Zielordner hinaus und wird abgelehnt.",
+         u"Fehler beim Lesen des Datenstroms\r\nFile may be in use by another process or may be marked "
+         u"read-only."},
+        {"English.ini", u"Another update is working on:\n\r/opt/app/\n\rUpdate canceled.",
+         u"The file name\r\n   a\\x0Ab\r\nleads outside the target folder and is refused.",
+         u"Stream read error\r\nFile may be in use by another process or may be marked read-only."},
+        {"Spanish.ini", u"Otra actualización está trabajando en:\n\r/opt/app/\n\rActualización cancelada.",
+         u"El nombre de archivo\r\n   a\\x0Ab\r\nsale de la carpeta de destino y se rechaza.",
+         u"Error al leer el flujo de datos\r\nFile may be in use by another process or may be marked "
+         u"read-only."},
+    };
+    for (const Case &c : cases) {
+        const CurrentLanguage language = test::shippedLanguage(c.file);
+        const UpdateLog log(&language);
+        EXPECT_EQ(log.tell(batchtexts::targetFolderBusy(QStringLiteral("/opt/app/"))),
+                  QString::fromUtf16(c.busy))
+            << c.file;
+        EXPECT_EQ(log.tell(updatetexts::nameOutsideTargetFolder(QStringLiteral("a\nb"))),
+                  QString::fromUtf16(c.outside))
+            << c.file;
+        EXPECT_EQ(log.tell(updatetexts::fileMayBeInUse(Message(msg::mssupdread))),
+                  QString::fromUtf16(c.readError))
+            << c.file;
+    }
+    // Without a language file the built-in German texts are told.
+    EXPECT_EQ(UpdateLog().tell(updatetexts::fileMayBeInUse(Message(msg::mssupdread))),
+              QString::fromUtf16(cases[0].readError));
 }
 
 } // namespace tavrin

@@ -1,4 +1,5 @@
 #include "foldertree.h"
+#include "shippedlanguage.h"
 #include "testpackage.h"
 
 #include "common/platform/interruptedupdate.h"
@@ -101,7 +102,9 @@ protected:
     QString m_target;
     QString m_package;
     UpdaterState m_state;
-    UpdateLog m_log;
+    // The log speaks English, as the texts these tests look for.
+    CurrentLanguage m_language = test::shippedLanguage("English.ini");
+    UpdateLog m_log{&m_language};
     Progress m_progress;
     MeddlingView m_view;
     UpdateEngine m_engine{m_state, m_log, m_progress};

@@ -279,7 +279,8 @@ TEST_P(KillTest, NoKillLeavesTheFolderOtherThanOldOrNewAfterTheNextRun)
         Files files = filesOf(snapshotTree(m_target));
         files.remove(QStringLiteral("pkg.log"));
         EXPECT_TRUE(files == m_new) << differingNames(files, m_new).toStdString();
-        EXPECT_TRUE(readFile(m_target + QStringLiteral("/pkg.log")).contains("was interrupted"));
+        // No language file beside the program: the note is the built-in German text.
+        EXPECT_TRUE(readFile(m_target + QStringLiteral("/pkg.log")).contains("wurde unterbrochen"));
     }
 }
 

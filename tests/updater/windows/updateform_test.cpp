@@ -5,6 +5,7 @@
 #include "testpackage.h"
 #include "testserver.h"
 
+#include "common/ui/accelerators.h"
 #include "common/ui/qapplication_environment.h"
 #include "updater/batch/packagesignature.h"
 #include "tools/updpack/packagebuilder.h"
@@ -91,7 +92,7 @@ TEST_F(UpdateFormTest, TheSameVersionOnTheServerEndsOnPageTwo)
     EXPECT_EQ(text("Labelold"), QStringLiteral("2.5"));
     click("btnweiter");
     EXPECT_EQ(m_form->currentPage(), 1);
-    EXPECT_EQ(child<QPushButton>("btnweiter")->text(), QStringLiteral("Weiter  >"));
+    EXPECT_EQ(withoutAccelerator(child<QPushButton>("btnweiter")->text()), QStringLiteral("Weiter  >"));
     EXPECT_EQ(text("Label1"), QStringLiteral("Verbunden. Klicken Sie auf Weiter."));
     click("btnweiter");
     EXPECT_EQ(m_form->currentPage(), 2);

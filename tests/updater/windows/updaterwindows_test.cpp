@@ -54,9 +54,10 @@ TEST(ProgressDlg, ShowsGaugesAndTheShortenedFileName)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Update Verlauf"));
 }
 
-TEST(WaitMessage, CancelAndClosingEndTheWait)
+TEST(WaitMessage, CancelClosingEscapeAndReturnEndTheWait)
 {
-    for (const bool byClosing : {false, true}) {
+    enum class Way { Click, Close, Escape, Return };
+    for (const Way way : {Way::Click, Way::Close, Way::Escape, Way::Return}) {
         CallerWaiter waiter(
             {false, 0, QStringLiteral("Stays")},
             [] {
@@ -67,13 +68,23 @@ TEST(WaitMessage, CancelAndClosingEndTheWait)
         window.follow(waiter);
         window.show();
         QTimer::singleShot(60, &window, [&] {
-            if (byClosing)
-                window.close();
-            else
+            switch (way) {
+            case Way::Click:
                 QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Cancel")), Qt::LeftButton);
+                break;
+            case Way::Close:
+                window.close();
+                break;
+            case Way::Escape:
+                QTest::keyClick(&window, Qt::Key_Escape);
+                break;
+            case Way::Return:
+                QTest::keyClick(&window, Qt::Key_Return);
+                break;
+            }
         });
-        EXPECT_FALSE(waiter.wait());
-        EXPECT_EQ(window.countdownText(), QStringLiteral("0"));
+        EXPECT_FALSE(waiter.wait()) << int(way);
+        EXPECT_EQ(window.countdownText(), QStringLiteral("0")) << int(way);
     }
 }
 
