@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <numeric>
@@ -197,6 +198,11 @@ QList<QWidget *> layoutTabOrder(QWidget *window)
 
 void orderTabsByLayout(QWidget *window)
 {
+    // The scroll arrows of a tab bar that is too narrow for its tabs are no stop of the round:
+    // the arrow keys on the tab bar reach every tab.
+    for (QTabBar *tabBar : window->findChildren<QTabBar *>())
+        for (QToolButton *arrow : tabBar->findChildren<QToolButton *>())
+            arrow->setFocusPolicy(Qt::NoFocus);
     const QList<QWidget *> order = layoutTabOrder(window);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

@@ -8,6 +8,7 @@
 #include "common/platform/sessionplatform.h"
 #include "common/platform/singleinstance.h"
 #include "common/platform/terminationrequest.h"
+#include "common/ui/accelerators.h"
 #include "common/ui/fonts.h"
 #include "desk/desks/deskwindows.h"
 #include "desk/desks/dialogservices.h"
@@ -62,6 +63,8 @@ int main(int argc, char *argv[])
                      qPrintable(guard.lockFilePath()), qPrintable(guard.problem()));
 
     tavrin::installFontSubstitutions();
+    tavrin::AcceleratorKeeper accelerators;
+    application.installEventFilter(&accelerators);
     const tavrin::FontDatabasePreload fontDatabase(tavrin::Formmain::startupFontFamilies());
     tavrin::ensureIconTheme();
 

@@ -1,5 +1,6 @@
 #include "desk/shortcuts/formshortcut.h"
 
+#include "common/ui/accelerators.h"
 #include "common/desktop/startfolders.h"
 #include "common/ui/helpbutton.h"
 #include "common/ui/keyboard.h"
@@ -245,7 +246,7 @@ void ShortcutWizard::ButtonweiterClick()
 {
     m_main.StoreIconPositions();
     const QString finish = messageText(msg::mssverkx);
-    if (Buttonweiter->text() != finish) {
+    if (withoutAccelerator(Buttonweiter->text()) != finish) {
         if (Edit1->text().isEmpty()) {
             m_app.ShowMessageWindow(messageText(msg::mssort));
             return;
@@ -255,6 +256,7 @@ void ShortcutWizard::ButtonweiterClick()
             return;
         }
         Buttonweiter->setText(finish);
+        assignAccelerators(this);
         m_pages->setCurrentIndex(1);
         Buttonback->setEnabled(true);
         Edit4->setText(proposal());
@@ -295,6 +297,7 @@ void ShortcutWizard::ButtonbackClick()
     Buttonback->setEnabled(false);
     setConfirmButton(Buttonweiter);
     Buttonweiter->setText(kNext);
+    assignAccelerators(this);
     setWindowTitle(kCreateCaption);
 }
 

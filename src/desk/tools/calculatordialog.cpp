@@ -1,5 +1,7 @@
 #include "desk/tools/calculatordialog.h"
 
+#include "common/ui/accelerators.h"
+
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +35,8 @@ CalculatorDialog::CalculatorDialog(QWidget *parent, CalculatorEngine::ErrorTexts
     : QDialog(parent), m_engine(localeDecimalPoint(), std::move(errorTexts))
 {
     setObjectName(QStringLiteral("JvCalculator1"));
+    // The keys are typed as they read (the buttons are found by their captions).
+    excludeFromAccelerators(this);
     setWindowTitle(QStringLiteral("Tavrin Desktop"));
     setModal(true);
 

@@ -1,5 +1,6 @@
 #include "desk/window/formmain.h"
 
+#include "common/ui/accelerators.h"
 #include "common/desktop/launcher.h"
 #include "common/desktop/picturefile.h"
 #include "common/desktop/windowhints.h"
@@ -138,11 +139,14 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
     wechseln1 = new QMenu(QStringLiteral("Meine Desktops"), this);
     wechseln1->setObjectName(QStringLiteral("wechseln1"));
     wechseln1->setStyle(m_deskMenuStyle);
+    // Desk names are data: no accelerator letters in them (a switch reads the name back).
+    excludeFromAccelerators(wechseln1);
     m_wechseln1Group = new QActionGroup(wechseln1);
     connect(wechseln1, &QMenu::triggered, this, &Formmain::Button1Click);
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     PopupMenu3->setStyle(m_deskMenuStyle);
+    excludeFromAccelerators(PopupMenu3);
     m_popupMenu3Group = new QActionGroup(PopupMenu3);
     connect(PopupMenu3, &QMenu::triggered, this, &Formmain::deskNameMenuTriggered);
 
@@ -323,6 +327,9 @@ void Formmain::drawSlots()
         if (table.slotField(SlotFamily::Visible, slot) == kFalse) {
             icon->hide();
             caption->hide();
+            // An empty slot tells a screen reader nothing of the desk shown before.
+            icon->setAccessibleName(QString());
+            icon->setAccessibleDescription(QString());
             continue;
         }
         icon->show();

@@ -1,5 +1,6 @@
 #include "desk/window/splashform.h"
 
+#include "common/ui/keyboard.h"
 #include "common/ui/picturearea.h"
 #include "common/ui/pictures.h"
 #include "desk/window/deskapplication.h"
@@ -7,7 +8,9 @@
 #include <QDesktopServices>
 #include <QFont>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -32,14 +35,48 @@ QFont pixelFont(const QString &family, int pixels, bool bold, bool italic)
 class LogoPicture : public QLabel {
 public:
     explicit LogoPicture(QWidget *parent) : QLabel(parent) {}
-    std::function<void()> onClick;
+
+    // Makes the logo a link: a click, or Return or Space while it has the focus (Tab reaches it),
+    // runs `open`; a screen reader reads it as a link named `name`.
+    void makeLink(const QString &name, std::function<void()> open)
+    {
+        m_open = std::move(open);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(name);
+        setCursor(Qt::PointingHandCursor);
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (event->button() == Qt::LeftButton && onClick)
-            onClick();
+        if (event->button() == Qt::LeftButton && m_open)
+            m_open();
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if (m_open && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+            m_open();
+            return;
+        }
+        QLabel::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        // A dotted frame in the text colour and its inverse, so that it shows on any picture.
+        QPainter painter(this);
+        const QRect frame = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(frame);
+    }
+
+private:
+    std::function<void()> m_open;
 };
 
 // What both splash windows show on their client area: logo at 0,0, name, version and the credit
@@ -134,12 +171,13 @@ SplashForm::SplashForm(DeskApplication &app, QWidget *parent)
     setWindowTitle(QStringLiteral("Tavrin Desktop"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     LogoPicture *logo = addSplashContents(clientArea(), QPoint(120, 232));
-    logo->onClick = [] { QDesktopServices::openUrl(QUrl(webSite())); };
+    logo->makeLink(webSite(), [] { QDesktopServices::openUrl(QUrl(webSite())); });
 
     auto *ok = new QPushButton(QStringLiteral("OK"), clientArea());
     ok->setObjectName(QStringLiteral("JvXPButton1"));
     ok->setGeometry(272, 224, 57, ok->sizeHint().height());
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    setConfirmButton(ok);
 }
 
 void SplashForm::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 // Checks over the language files that ship with the programs (resources/*.ini).
 
+#include "common/ui/accelerators.h"
 #include "common/ui/formmessage.h"
 #include "common/ui/qapplication_environment.h"
 #include "common/lang/languagefile.h"
@@ -25,13 +26,17 @@
 #include "desk/window/splashform.h"
 #include "updater/support/standaloneupdateform.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QPushButton>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -262,6 +267,71 @@ TEST(LanguageFilesTest, EveryWindowHasAReadableTitleInEveryLanguage)
             TranslateForm(window.get(), shipped(fileName));
             EXPECT_NE(window->windowTitle(), window->objectName())
                 << factory.name << " in " << fileName.toStdString();
+        }
+    }
+}
+
+// The problems of one group of captions (a window's buttons, a menu's items) after the letters
+// were marked: a caption with letters but no accelerator, a letter taken twice, a caption that
+// reads otherwise than before.
+QStringList checkAccelerators(const QStringList &before, const QStringList &after)
+{
+    QStringList problems;
+    QSet<QChar> letters;
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        if (withoutAccelerator(after[i]) != withoutAccelerator(before[i]))
+            problems << u"\"%1\" reads \"%2\""_qs.arg(before[i], withoutAccelerator(after[i]));
+        const QChar letter = acceleratorOf(after[i]);
+        if (letter.isNull()) {
+            if (std::any_of(after[i].begin(), after[i].end(), [](QChar c) { return c.isLetter(); }))
+                problems << u"\"%1\" has no accelerator"_qs.arg(after[i]);
+        } else if (letters.contains(letter)) {
+            problems << u"\"%1\" takes a letter taken before"_qs.arg(after[i]);
+        }
+        letters.insert(letter);
+    }
+    return problems;
+}
+
+// Every push button of every window and every item of its menus gets a letter of its own in
+// every language; the captions themselves stay as the language files give them.
+TEST(LanguageFilesTest, EveryButtonAndMenuItemHasAnAcceleratorOfItsOwnInEveryLanguage)
+{
+    for (const WindowFactory &factory : kWindows) {
+        for (const QString &fileName : QStringList{QString()} + kFiles) {
+            const std::unique_ptr<QWidget> window = factory.create();
+            if (!fileName.isEmpty())
+                TranslateForm(window.get(), shipped(fileName));
+            const std::string where = std::string(factory.name) + " " +
+                                      (fileName.isEmpty() ? std::string("built in") : fileName.toStdString());
+            QList<QPushButton *> buttons;
+            for (QPushButton *button : window->findChildren<QPushButton *>())
+                if (button->window() == window.get() && !button->text().isEmpty())
+                    buttons << button;
+            QStringList before;
+            for (const QPushButton *button : std::as_const(buttons))
+                before << button->text();
+            assignAccelerators(window.get());
+            QStringList after;
+            for (const QPushButton *button : std::as_const(buttons))
+                after << button->text();
+            EXPECT_EQ(checkAccelerators(before, after), QStringList()) << where;
+
+            for (QMenu *menu : window->findChildren<QMenu *>()) {
+                QList<QAction *> items;
+                for (QAction *action : menu->actions())
+                    if (!action->isSeparator() && !action->text().isEmpty())
+                        items << action;
+                before.clear();
+                for (const QAction *item : std::as_const(items))
+                    before << item->text();
+                assignAccelerators(menu);
+                after.clear();
+                for (const QAction *item : std::as_const(items))
+                    after << item->text();
+                EXPECT_EQ(checkAccelerators(before, after), QStringList())
+                    << where << " menu " << menu->objectName().toStdString();
+            }
         }
     }
 }

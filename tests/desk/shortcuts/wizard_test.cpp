@@ -2,6 +2,7 @@
 
 #include "shortcutfixture.h"
 
+#include "common/ui/accelerators.h"
 #include "common/ui/formmessage.h"
 #include "common/ui/helpbutton.h"
 #include "common/ui/picturearea.h"
@@ -70,7 +71,7 @@ TEST_F(WizardTest, FileWizardHasItsLayoutAndTexts)
     EXPECT_EQ(wizard->Buttonback->pos(), QPoint(184, 12));
     EXPECT_EQ(wizard->Buttonweiter->pos(), QPoint(272, 12));
     EXPECT_EQ(wizard->Buttonabbrechen->pos(), QPoint(360, 12));
-    EXPECT_EQ(wizard->Buttonweiter->text(), u"Weiter  >"_qs);
+    EXPECT_EQ(withoutAccelerator(wizard->Buttonweiter->text()), u"Weiter  >"_qs);
     EXPECT_FALSE(wizard->Buttonback->isEnabled());
     EXPECT_EQ(wizard->SpeedButton1->pos(), QPoint(128, 120));
     EXPECT_EQ(wizard->SpeedButton1->toolTip(), u"Was sind Parameter?"_qs);
@@ -125,7 +126,7 @@ TEST_P(FileWizardRunTest, WritesTheSlotAtTheBottomOfTheWindow)
     click(wizard->Buttonweiter);
     ASSERT_EQ(wizard->currentPage(), 2);
     EXPECT_EQ(wizard->Edit4->text(), QString::fromUtf8(run.expectedProposal));
-    EXPECT_EQ(wizard->Buttonweiter->text(), u"Fertig stellen"_qs);
+    EXPECT_EQ(withoutAccelerator(wizard->Buttonweiter->text()), u"Fertig stellen"_qs);
     EXPECT_TRUE(wizard->Buttonback->isEnabled());
     EXPECT_EQ(wizard->windowTitle(), u"Programmbezeichnung auswählen"_qs);
     if (run.typedName)
@@ -258,7 +259,7 @@ TEST_F(WizardTest, BackKeepsTheInputsAndTheBrowsedFileStaysTheProposal)
     click(wizard->Buttonback);
     EXPECT_EQ(wizard->currentPage(), 1);
     EXPECT_FALSE(wizard->Buttonback->isEnabled());
-    EXPECT_EQ(wizard->Buttonweiter->text(), u"Weiter  >"_qs);
+    EXPECT_EQ(withoutAccelerator(wizard->Buttonweiter->text()), u"Weiter  >"_qs);
     EXPECT_EQ(wizard->windowTitle(), u"Verknüpfungen erstellen"_qs);
     EXPECT_EQ(wizard->Edit1->text(), u"/usr/local/bin/run.bat"_qs);
     type(wizard->Edit1, u"/home/anna/other.txt"_qs);

@@ -110,9 +110,9 @@ const DialogCase kDialogs[] = {
     // No picture chosen: "Bild auswählen" and "Übernehmen" wait.
     {"Formback", "TabSheetbild", "Button2",
      names({"PageControl1", "SpeedButton1", "checkboxkeinbild", "CheckBoxstretch", "Button3"}), 600},
-    // The round of the colour page is not checked: after the change of page no control holds
-    // the focus in the offscreen test; the default button and F1 follow the page.
-    {"Formback", "TabSheetcolor", "Buttonokcolor", {}, 700},
+    // The default button and F1 follow the page; no colour chosen, its "Übernehmen" waits.
+    {"Formback", "TabSheetcolor", "Buttonokcolor",
+     names({"PageControl1", "SpeedButton2", "Buttonhinter", "Buttontext", "Button4"}), 700},
     {"Formalarm", nullptr, "btnalarmein", names({"Editname", "SpeedButton1", "editzeit", "LMDShapeButton2"}), 900},
     {"Formshortcut", nullptr, "Buttonweiter",
      names({"Edit1", "LMDShapeButton1", "SpeedButton1", "Buttonanwendungen", "Editparam", "Buttonweiter", "Buttonabbrechen"}), 1000},
@@ -141,6 +141,11 @@ void DialogKeyboard::check(const DialogCase &entry)
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        // The offscreen platform keeps a hidden window as its focus window; shown again, the window
+        // gets no activation of its own, so the widgets are told here.
+        if (!dialog->isActiveWindow())
+            QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(dialog->isActiveWindow());
         auto *tabs = dialog->findChild<QTabWidget *>();
         ASSERT_NE(tabs, nullptr);
         QWidget *page = dialog->findChild<QWidget *>(QString::fromLatin1(entry.page));

@@ -85,7 +85,7 @@ wait_window "New desktop" >/dev/null && echo "ok: Return on \"Add desktop\" open
 
 # pyatspi comes with Debian's own Python.
 /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/a11y_tree.py" tavrindesktop "$source_dir/resources/German.ini" \
-  "$source_dir/resources/English.ini" Eins Zwei "Help" "Apply" || fail "the accessibility tree"
+  "$source_dir/resources/English.ini" Eins Zwei "Help" "Apply" --keys "Apply" || fail "the accessibility tree"
 
 stop_desk || fail "the program did not end cleanly"
 finish "all keyboard and accessibility checks passed"
