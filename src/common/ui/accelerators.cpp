@@ -87,6 +87,23 @@ QString withAccelerator(const QString &caption, QSet<QChar> &used)
     return caption;
 }
 
+namespace {
+
+// Marks a letter in each caption of a group that has none yet. Letters already marked are kept,
+// so that a second pass (after one caption changed) moves no other caption's letter.
+template <typename Item> void markLetters(const QList<Item *> &items)
+{
+    QSet<QChar> used;
+    for (const Item *item : items)
+        if (const QChar own = acceleratorOf(item->text()); !own.isNull())
+            used.insert(own);
+    for (Item *item : items)
+        if (acceleratorOf(item->text()).isNull())
+            item->setText(withAccelerator(item->text(), used));
+}
+
+} // namespace
+
 void assignAccelerators(QWidget *window)
 {
     if (!window || excluded(window))
@@ -95,15 +112,7 @@ void assignAccelerators(QWidget *window)
     for (QPushButton *button : window->findChildren<QPushButton *>())
         if (button->window() == window && !excluded(button) && !button->text().isEmpty())
             buttons << button;
-    // Letters already marked are kept, so that a second pass (after one caption changed) moves
-    // no other button's letter.
-    QSet<QChar> used;
-    for (const QPushButton *button : std::as_const(buttons))
-        if (const QChar own = acceleratorOf(button->text()); !own.isNull())
-            used.insert(own);
-    for (QPushButton *button : std::as_const(buttons))
-        if (acceleratorOf(button->text()).isNull())
-            button->setText(withAccelerator(button->text(), used));
+    markLetters(buttons);
 }
 
 void assignAccelerators(QMenu *menu)
@@ -114,13 +123,7 @@ void assignAccelerators(QMenu *menu)
     for (QAction *action : menu->actions())
         if (!action->isSeparator() && !excluded(action) && !action->text().isEmpty())
             items << action;
-    QSet<QChar> used;
-    for (const QAction *action : std::as_const(items))
-        if (const QChar own = acceleratorOf(action->text()); !own.isNull())
-            used.insert(own);
-    for (QAction *action : std::as_const(items))
-        if (acceleratorOf(action->text()).isNull())
-            action->setText(withAccelerator(action->text(), used));
+    markLetters(items);
 }
 
 void excludeFromAccelerators(QObject *object)
