@@ -18,8 +18,9 @@ packages=(
   # Wayland compositor with XWayland, Qt's Wayland platform
   xserver-xephyr x11-xserver-utils weston xwayland qt6-wayland
   lhasa liblhasa-dev jlha-utils bsdiff
-  # tests: a session bus and the accessibility bus, read as a screen reader reads them
-  dbus-x11 at-spi2-core python3-pyatspi
+  # tests: a session bus and the accessibility bus, read as a screen reader reads them; a
+  # StatusNotifier panel of our own (GLib's D-Bus for Python)
+  dbus-x11 at-spi2-core python3-pyatspi python3-gi
   # install test: the menu entry and metainfo validators
   desktop-file-utils appstream
 )
