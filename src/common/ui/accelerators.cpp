@@ -77,7 +77,14 @@ QString withAccelerator(const QString &caption, QSet<QChar> &used)
             inWord = c.isDigit();
         }
     }
-    for (const qsizetype i : wordStarts + others) {
+    // Letters every keyboard types with Alt come first: a letter such as "Ü" needs a keyboard
+    // that has it.
+    QList<qsizetype> order;
+    for (const bool plain : {true, false})
+        for (const qsizetype i : wordStarts + others)
+            if ((caption.at(i).unicode() < 0x80) == plain)
+                order << i;
+    for (const qsizetype i : order) {
         const QChar letter = caption.at(i).toLower();
         if (used.contains(letter))
             continue;

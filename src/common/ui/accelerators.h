@@ -16,7 +16,8 @@ namespace tavrin {
 // letter. Buttons without letters (picture buttons) get none.
 
 // The caption with "&" before the letter it chose, taking that letter (lower case) into `used`.
-// The first letters of words come first, then the other letters of the caption, left to right.
+// The first letters of words come first, then the other letters of the caption, left to right;
+// plain Latin letters (A to Z) before any other letter.
 // A caption with its own accelerator keeps it (and takes its letter); a caption without a free
 // letter stays as it is.
 QString withAccelerator(const QString &caption, QSet<QChar> &used);

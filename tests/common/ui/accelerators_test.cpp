@@ -40,7 +40,9 @@ TEST_P(LetterTest, ChoosesAFreeLetterAndKeepsTheText)
 
 INSTANTIATE_TEST_SUITE_P(
     Captions, LetterTest,
-    ::testing::Values(LetterCase{"FirstLetter", u"Übernehmen", "", u"&Übernehmen"},
+    ::testing::Values(LetterCase{"FirstLetter", u"Schließen", "", u"&Schließen"},
+                      LetterCase{"PlainLettersBeforeUmlauts", u"Übernehmen", "", u"Ü&bernehmen"},
+                      LetterCase{"AnUmlautWhenNothingElseIsFree", u"Öl", "l", u"&Öl"},
                       LetterCase{"NextWordStart", u"Neuer Desktop", "n", u"Neuer &Desktop"},
                       LetterCase{"LetterInsideAWord", u"Abbrechen", "a", u"A&bbrechen"},
                       // Letter case does not make another letter.
@@ -62,17 +64,17 @@ TEST(AcceleratorsTest, AWindowsButtonsAndAMenusItemsTakeLettersOfTheirOwn)
     QWidget other; // another window's button keeps its caption
     auto *foreign = new QPushButton(QStringLiteral("Ende"), &other);
     assignAccelerators(&window);
-    EXPECT_EQ(apply->text(), u"&Übernehmen");
+    EXPECT_EQ(apply->text(), u"Ü&bernehmen");
     EXPECT_EQ(cancel->text(), u"&Abbrechen");
-    EXPECT_EQ(again->text(), u"Ü&bernehmen");
+    EXPECT_EQ(again->text(), u"Üb&ernehmen");
     EXPECT_TRUE(picture->text().isEmpty());
     EXPECT_EQ(foreign->text(), u"Ende");
 
     // A caption set anew gets a letter again; the others keep theirs.
     cancel->setText(QStringLiteral("Beenden"));
     assignAccelerators(&window);
-    EXPECT_EQ(cancel->text(), u"B&eenden");
-    EXPECT_EQ(apply->text(), u"&Übernehmen");
+    EXPECT_EQ(cancel->text(), u"Bee&nden");
+    EXPECT_EQ(apply->text(), u"Ü&bernehmen");
 
     QMenu menu;
     QAction *copy = menu.addAction(QStringLiteral("Kopieren"));
