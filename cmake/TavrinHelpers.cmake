@@ -7,10 +7,14 @@ function(tavrin_add_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TAVRIN_PROGRAM_DIR})
 endfunction()
 
-# tavrin_add_gtest(<name> SOURCES... LIBS...): a GoogleTest executable registered with CTest.
-# GUI tests run on Qt's offscreen platform so that they need no display.
+# tavrin_add_gtest(<name> SOURCES... LIBS... [PLATFORM platform]): a GoogleTest executable
+# registered with CTest. GUI tests run on Qt's offscreen platform so that they need no display;
+# PLATFORM gives that platform with its options (its screens, say).
 function(tavrin_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PLATFORM" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_PLATFORM)
+    set(T_PLATFORM offscreen)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tavrin_options GTest::gtest GTest::gtest_main ${T_LIBS})
   target_compile_definitions(${name} PRIVATE
@@ -21,7 +25,7 @@ function(tavrin_add_gtest name)
     DISCOVERY_TIMEOUT 60
     # The C locale, so that the language of a first start (which follows the locale) is the same
     # on every machine.
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM};LC_ALL=C.UTF-8;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 # tavrin_add_fuzzer(<name> SOURCES... LIBS... CORPUS dir): a libFuzzer target and a short CTest run of it.
