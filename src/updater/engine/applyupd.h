@@ -92,8 +92,8 @@ public:
 
     void UpdateByDifference(const QString &fullPath, const FileRecord &record,
                             const SectionVersions &versions, QIODevice &content, UndoList *undo);
-    // Writes a new file from the record's content. Placed now, it is made durable and renamed
-    // over whatever bears its name (kept for undo or set aside as SaveOrDeleteOld does); grouped,
+    // Writes a new file from the record's content. Placed now, it is made durable on its own and
+    // renamed over whatever bears its name (after SaveOrDeleteOld has dealt with that); grouped,
     // it waits for flushPendingAdds.
     void AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content, UndoList *undo,
                  Placement placement);
