@@ -38,8 +38,11 @@ namespace {
 namespace texts = updatetexts;
 
 constexpr qint64 kCopyBlock = 65520;
-// New files written before their group is made durable and renamed into place.
-constexpr size_t kAddGroup = 128;
+// New files written before their group is made durable and renamed into place: at most this
+// many, or this many bytes (so that one wait on the disk covers many files, while a kill or a
+// failure loses no more than one group's work).
+constexpr size_t kAddGroup = 1024;
+constexpr qint64 kAddGroupBytes = 64 * 1024 * 1024;
 
 // A device may hand out a request in pieces; only the whole request counts.
 bool readExactly(QIODevice &device, char *buffer, qint64 size)
@@ -67,6 +70,44 @@ void copyBytes(QIODevice &from, QIODevice &to, qint64 size)
             throw IoError(to.errorString());
         size -= chunk;
     }
+}
+
+// Copies exactly `size` bytes from the package into a new file's descriptor and returns the
+// identity of what was written (its CRC taken on the way); throws IoError with the system's
+// reason when fewer can be read or written.
+FileIdentity copyToNewFile(QIODevice &from, int fd, qint64 size)
+{
+    FileIdentity identity;
+    identity.SizeHigh = quint32(quint64(size) >> 32);
+    identity.SizeLow = quint32(size);
+    QByteArray buffer(int(qMin(size, kCopyBlock)), Qt::Uninitialized);
+    while (size > 0) {
+        const qint64 chunk = qMin(size, qint64(buffer.size()));
+        if (!readExactly(from, buffer.data(), chunk))
+            throw IoError(Message(msg::mssupdread));
+        identity.Crc = CalcCRC32(identity.Crc, buffer.constData(), chunk);
+        for (qint64 written = 0; written < chunk;) {
+            const ssize_t n = ::write(fd, buffer.constData() + written, size_t(chunk - written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw IoError(systemReason(n < 0 ? errno : EIO));
+            written += n;
+        }
+        size -= chunk;
+    }
+    return identity;
+}
+
+// Gives a new file the modification time of its record (left as it is for a date that is no
+// valid time).
+void setLastWriteTime(int fd, qint32 dosDateTime)
+{
+    const QDateTime when = FromDosDateTime(dosDateTime);
+    if (!when.isValid())
+        return;
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(when.toSecsSinceEpoch()), 0}};
+    ::futimens(fd, times);
 }
 
 // Written bytes are flushed first: a later flush would move the time again.
@@ -328,15 +369,19 @@ void UpdateEngine::applyJournaled(QIODevice &package, const QString &fileName)
     m_progress.setTotal(contentSize);
     m_progress.show();
     m_pendingAdds.clear();
+    m_pendingNames.clear();
+    m_pendingBytes = 0;
     m_reservedTemps.clear();
     try {
         applyContent(*content, contentSize, fileName, undo);
-        flushPendingAdds();
+        flushPendingAdds(undo);
     } catch (...) {
         // New files not yet in place go; their names are in the journal in any case.
         for (const PendingAdd &add : m_pendingAdds)
             m_target->removeFile(add.tempPath);
         m_pendingAdds.clear();
+        m_pendingNames.clear();
+        m_pendingBytes = 0;
         m_reservedTemps.clear();
         // All or nothing holds for every way a package can end early, not only a failed record.
         if (undo && !undo->empty())
@@ -465,7 +510,7 @@ void UpdateEngine::processRecord(const FileRecord &record, const SectionVersions
     }
     if (holdsControlCharacter(name))
         throw EDifferenceError(texts::nameWithControlCharacters(name));
-    const std::optional<QString> fullPath = recordPathInTarget(m_state.targetFolder, name);
+    const std::optional<QString> fullPath = recordPathInTarget(*m_target, name);
     if (!fullPath) {
         if (executeBits)
             return;
@@ -473,21 +518,19 @@ void UpdateEngine::processRecord(const FileRecord &record, const SectionVersions
     }
     if (namesReservedFile(name))
         throw EDifferenceError(texts::reservedName(name));
-    if (kind == FileKind::Add && !undo && !m_target->exists(*fullPath) &&
-        std::none_of(m_pendingAdds.begin(), m_pendingAdds.end(),
-                     [&](const PendingAdd &add) { return add.fullPath == *fullPath; })) {
-        addBatched(*fullPath, record, content);
-        return;
-    }
-    // Every other record sees the files added before it in place.
-    flushPendingAdds();
+    // A new file whose name is free joins the group of new files; every other record sees the
+    // files added before it in place.
+    const bool joinsGroup =
+        kind == FileKind::Add && !m_pendingNames.count(*fullPath) && !m_target->exists(*fullPath);
+    if (!joinsGroup)
+        flushPendingAdds(undo);
     m_replacedMode.reset();
     switch (kind) {
     case FileKind::Difference:
         UpdateByDifference(*fullPath, record, versions, content, undo);
         break;
     case FileKind::Add:
-        AddFile(*fullPath, record, content, undo);
+        AddFile(*fullPath, record, content, undo, joinsGroup ? Placement::Grouped : Placement::Now);
         break;
     case FileKind::Delete:
         RemoveObsoleteFile(*fullPath, undo);
@@ -495,7 +538,7 @@ void UpdateEngine::processRecord(const FileRecord &record, const SectionVersions
     case FileKind::Replace:
         m_replacedMode = permissionBits(*fullPath);
         RemoveObsoleteFile(*fullPath, undo);
-        AddFile(*fullPath, record, content, undo);
+        AddFile(*fullPath, record, content, undo, Placement::Now);
         break;
     case FileKind::Executable:
         if (permissionBits(*fullPath))
@@ -638,7 +681,7 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
 }
 
 void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content,
-                           UndoList *undo)
+                           UndoList *undo, Placement placement)
 {
     const qint64 size = record.NewIdentity.SizeLow;
     TempFile temp;
@@ -646,16 +689,14 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
     try {
         ForceFoldersUndoable(folderOf(fullPath), undo);
         m_progress.setCurrentTotal(size);
-        temp = createTempFile();
-        QFile file;
-        openOn(file, temp.fd.get());
-        copyBytes(content, file, size);
+        temp = placement == Placement::Grouped ? createReservedTempFile() : createTempFile();
+        added = copyToNewFile(content, temp.fd.get(), size);
         ReportProgress(size);
-        const std::optional<mode_t> existingMode = permissionBits(fullPath);
-        prepareForPlace(temp.fd.get(), existingMode ? existingMode : m_replacedMode);
-        setLastWriteTime(file, record.FileDate);
-        added = GetFileIdentity(file);
-        file.close();
+        setLastWriteTime(temp.fd.get(), record.FileDate);
+        if (placement == Placement::Now) {
+            const std::optional<mode_t> existingMode = permissionBits(fullPath);
+            prepareForPlace(temp.fd.get(), existingMode ? existingMode : m_replacedMode);
+        }
         temp.fd.reset();
     } catch (const std::exception &failure) {
         if (!temp.path.isEmpty())
@@ -665,6 +706,15 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
     if (!(added == record.NewIdentity)) {
         m_target->removeFile(temp.path);
         throw EDifferenceError(texts::addedFileFailsCrc());
+    }
+    if (placement == Placement::Grouped) {
+        // Made durable and put in place with the rest of its group (flushPendingAdds).
+        m_pendingAdds.push_back({temp.path, fullPath});
+        m_pendingNames.insert(fullPath);
+        m_pendingBytes += size;
+        if (m_pendingAdds.size() >= kAddGroup || m_pendingBytes >= kAddGroupBytes)
+            flushPendingAdds(undo);
+        return;
     }
     try {
         SaveOrDeleteOld(fullPath, undo, OldFileFate::Replace);
@@ -765,7 +815,7 @@ UpdateEngine::TempFile UpdateEngine::createReservedTempFile()
                 throw EDifferenceError(texts::cannotCreateTempName());
             if (m_journal) {
                 try {
-                    m_journal->recordTempFiles(names);
+                    m_journal->recordEach(JournalStep::TempFile, names);
                 } catch (const IoError &failure) {
                     throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
                 }
@@ -783,66 +833,73 @@ UpdateEngine::TempFile UpdateEngine::createReservedTempFile()
     }
 }
 
-void UpdateEngine::addBatched(const QString &fullPath, const FileRecord &record, QIODevice &content)
-{
-    const qint64 size = record.NewIdentity.SizeLow;
-    TempFile temp;
-    FileIdentity added;
-    try {
-        ForceFoldersUndoable(folderOf(fullPath), nullptr);
-        m_progress.setCurrentTotal(size);
-        temp = createReservedTempFile();
-        QFile file;
-        openOn(file, temp.fd.get());
-        copyBytes(content, file, size);
-        ReportProgress(size);
-        setLastWriteTime(file, record.FileDate);
-        added = GetFileIdentity(file);
-        file.close();
-    } catch (const std::exception &failure) {
-        if (!temp.path.isEmpty())
-            m_target->removeFile(temp.path);
-        throw EDifferenceError(texts::fileMayBeInUse(messageOf(failure)));
-    }
-    if (!(added == record.NewIdentity)) {
-        m_target->removeFile(temp.path);
-        throw EDifferenceError(texts::addedFileFailsCrc());
-    }
-    // The content starts on its way to the disk now; the group waits for all of it at once.
-    ::sync_file_range(temp.fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-    m_pendingAdds.push_back({temp.path, fullPath, std::move(temp.fd)});
-    if (m_pendingAdds.size() >= kAddGroup)
-        flushPendingAdds();
-}
-
-void UpdateEngine::flushPendingAdds()
+void UpdateEngine::flushPendingAdds(UndoList *undo)
 {
     if (m_pendingAdds.empty())
         return;
-    // Every content is durable before any of them takes its name, so that after a power loss
-    // each file is there whole or not at all; then the renames in order, then each folder once.
-    std::vector<int> syncErrors;
-    for (const PendingAdd &add : m_pendingAdds)
-        syncErrors.push_back(::fdatasync(add.fd.get()) == 0 ? 0 : errno);
+    std::vector<PendingAdd> group;
+    group.swap(m_pendingAdds);
+    m_pendingNames.clear();
+    m_pendingBytes = 0;
+
+    // 1. Every content of the group is durable before any of them takes its name, so that after a
+    // power loss each file is there whole or not at all. The files lie in the target folder, so
+    // one syncfs of its file system writes them all (with their sizes and times) and waits for
+    // the disk; it fails when any write-back on that file system failed since the target was
+    // opened, which fails the whole group rather than let a file of it in unchecked.
+    std::optional<Message> groupFailure;
+    if (::syncfs(m_target->fd()) != 0)
+        groupFailure = texts::fileMayBeInUse(systemReason(errno));
+    // 2. All or nothing: the group is journaled as put in place, one durable step, before the
+    // first rename, so that undoing it (now or in the next run) removes every file that got in.
+    if (!groupFailure && undo && m_journal) {
+        QStringList paths;
+        for (const PendingAdd &add : group)
+            paths.append(add.fullPath);
+        try {
+            m_journal->recordEach(JournalStep::NewInPlace, paths);
+        } catch (const IoError &failure) {
+            groupFailure = texts::fileMayBeInUse(failure.message());
+        }
+    }
+    // 3. The renames in order; a name taken meanwhile is never replaced.
     std::map<QString, QString> folders; // folder -> a path in it
-    for (size_t i = 0; i < m_pendingAdds.size(); ++i) {
-        PendingAdd &add = m_pendingAdds[i];
-        add.fd.reset();
-        std::optional<Message> failure;
-        if (syncErrors[i] != 0)
-            failure = texts::fileMayBeInUse(systemReason(syncErrors[i]));
-        else if (!m_target->renameNoReplace(add.tempPath, add.fullPath))
+    for (size_t i = 0; i < group.size(); ++i) {
+        const PendingAdd &add = group[i];
+        std::optional<Message> failure = groupFailure;
+        if (!failure && !m_target->renameNoReplace(add.tempPath, add.fullPath))
             failure = texts::cannotReplaceFile();
         if (failure) {
             m_target->removeFile(add.tempPath);
             m_state.errorFlag = true;
             m_log.add(texts::skippingFile(add.fullPath, *failure));
+            if (undo) {
+                // All or nothing: the package ends here, as for any failed record.
+                for (size_t rest = i + 1; rest < group.size(); ++rest)
+                    m_target->removeFile(group[rest].tempPath);
+                // A name taken meanwhile holds a file that is not ours, while the journal says
+                // ours is in place there: it is set aside as an old file would be (journaled),
+                // so that undoing puts it back instead of removing it.
+                if (!groupFailure) {
+                    try {
+                        SaveOrDeleteOld(add.fullPath, undo, OldFileFate::Replace);
+                    } catch (const EDifferenceError &) {
+                        // A folder holding files: never removed by undoing in any case.
+                    }
+                }
+                UndoChanges(*undo);
+                undo->clear();
+                throw EUpdateFileError(QString());
+            }
             continue;
         }
+        if (undo)
+            undo->push_back({add.fullPath, QString()});
         folders.emplace(folderOf(add.fullPath), add.fullPath);
         m_log.add(texts::addedNewFile(add.fullPath));
     }
-    m_pendingAdds.clear();
+    // 4. Each folder once: the renames are durable before the next journal step (the next group's
+    // temporary names, which may reuse these, or the commit).
     for (const auto &folder : folders)
         m_target->syncFolderOf(folder.second);
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QFile;
@@ -41,6 +42,13 @@ enum class OldFileFate
 {
     Delete,  // the record removes the file
     Replace, // a new version is renamed over it right afterwards
+};
+
+// When a new file takes its name.
+enum class Placement
+{
+    Now,     // at once, made durable on its own (a name in use, a replaced file)
+    Grouped, // with the group of new files it joins (its name is free)
 };
 
 // Applies Upd packages to the target folder of the program-wide state, logging every outcome.
@@ -84,7 +92,11 @@ public:
 
     void UpdateByDifference(const QString &fullPath, const FileRecord &record,
                             const SectionVersions &versions, QIODevice &content, UndoList *undo);
-    void AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content, UndoList *undo);
+    // Writes a new file from the record's content. Placed now, it is made durable on its own and
+    // renamed over whatever bears its name (after SaveOrDeleteOld has dealt with that); grouped,
+    // it waits for flushPendingAdds.
+    void AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content, UndoList *undo,
+                 Placement placement);
     void RemoveObsoleteFile(const QString &fullPath, UndoList *undo);
     void SaveOrDeleteOld(const QString &path, UndoList *undo, OldFileFate fate);
     // A free temporary name in the target folder (journaled), the file itself not kept.
@@ -105,11 +117,11 @@ private:
     // The same from names journaled ahead in groups, so that a run of new files costs one
     // durable journal step per group instead of one per file.
     TempFile createReservedTempFile();
-    // A new file (nothing of its name in the target) is written and kept open; the group is made
-    // durable and renamed into place in order by flushPendingAdds, before any other record and at
-    // the end of the package.
-    void addBatched(const QString &fullPath, const FileRecord &record, QIODevice &content);
-    void flushPendingAdds();
+    // Makes the group of new files written so far durable and renames them into place in order:
+    // before any record that is not such a file, when the group is full and at the end of the
+    // package. With all or nothing (`undo`), a file that cannot be placed ends the package: what
+    // was done is undone and EUpdateFileError thrown; otherwise it is logged as skipped.
+    void flushPendingAdds(UndoList *undo);
     // Removes a file or folder set aside once it is no longer needed.
     void removeSaved(const QString &saved);
     // The permission bits of a regular file of the target (never followed through a link).
@@ -139,12 +151,14 @@ private:
     UpdateJournal *m_journal = nullptr;
     // Old files a record without undo has set aside; removed once the record is finished.
     std::vector<QString> m_recordSaved;
+    // The group of new files written but not yet in place, their names, and their bytes.
     struct PendingAdd {
         QString tempPath;
         QString fullPath;
-        UniqueFd fd;
     };
     std::vector<PendingAdd> m_pendingAdds;
+    std::set<QString> m_pendingNames;
+    qint64 m_pendingBytes = 0;
     std::vector<QString> m_reservedTemps;
     // Permission bits of the file a kind-4 record removed, for the version it adds.
     std::optional<mode_t> m_replacedMode;

@@ -1,5 +1,7 @@
 #include "updater/engine/recordpath.h"
 
+#include "updater/engine/targetfolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -26,9 +28,8 @@ bool existingPartStaysInside(const QString &targetFolder, const QString &path)
     return resolved == root || resolved.startsWith(root + QLatin1Char('/'));
 }
 
-} // namespace
-
-std::optional<QString> recordPathInTarget(const QString &targetFolder, const QString &fileName)
+// The path of a record name below `targetFolder` by its letters alone, or nothing.
+std::optional<QString> lexicalPath(const QString &targetFolder, const QString &fileName)
 {
     QString name = fileName;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -38,10 +39,25 @@ std::optional<QString> recordPathInTarget(const QString &targetFolder, const QSt
     if (cleaned == QLatin1String(".") || cleaned == QLatin1String("..") ||
         cleaned.startsWith(QLatin1String("../")))
         return std::nullopt;
-    const QString path = targetFolder + cleaned;
-    if (!existingPartStaysInside(targetFolder, path))
+    return targetFolder + cleaned;
+}
+
+} // namespace
+
+std::optional<QString> recordPathInTarget(const QString &targetFolder, const QString &fileName)
+{
+    const std::optional<QString> path = lexicalPath(targetFolder, fileName);
+    if (!path || !existingPartStaysInside(targetFolder, *path))
         return std::nullopt;
     return path;
+}
+
+std::optional<QString> recordPathInTarget(const TargetFolder &target, const QString &fileName)
+{
+    const std::optional<QString> path = lexicalPath(target.path(), fileName);
+    if (!path || target.parentOf(*path))
+        return path;
+    return existingPartStaysInside(target.path(), *path) ? path : std::nullopt;
 }
 
 } // namespace tavrin

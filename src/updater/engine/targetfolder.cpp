@@ -152,16 +152,17 @@ std::optional<TargetFolder::Parent> TargetFolder::parentOf(const QString &fullPa
     Parent parent;
     parent.name = parts.takeLast();
     if (parts.isEmpty()) {
-        parent.folder.reset(::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0));
+        parent.folder = m_fd.get();
     } else {
         const QByteArray folders = parts.join('/');
         int fd = openBeneath(m_fd.get(), folders);
         if (fd < 0 && (errno == ENOSYS || errno == EINVAL || errno == E2BIG || errno == EPERM ||
                        errno == EAGAIN))
             fd = openComponents(m_fd.get(), parts);
-        parent.folder.reset(fd);
+        parent.opened.reset(fd);
+        parent.folder = fd;
     }
-    if (!parent.folder.isValid())
+    if (parent.folder < 0)
         return std::nullopt;
     return parent;
 }
@@ -170,7 +171,7 @@ std::optional<struct stat> TargetFolder::status(const QString &fullPath) const
 {
     const std::optional<Parent> parent = parentOf(fullPath);
     struct stat info {};
-    if (!parent || ::fstatat(parent->folder.get(), parent->name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!parent || ::fstatat(parent->folder, parent->name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return info;
 }
@@ -186,7 +187,7 @@ int TargetFolder::open(const QString &fullPath, int flags, mode_t mode) const
     const std::optional<Parent> parent = parentOf(fullPath);
     if (!parent)
         return -1;
-    return ::openat(parent->folder.get(), parent->name.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    return ::openat(parent->folder, parent->name.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 bool TargetFolder::rename(const QString &fromFullPath, const QString &toFullPath) const
@@ -195,7 +196,7 @@ bool TargetFolder::rename(const QString &fromFullPath, const QString &toFullPath
     if (!from)
         return false;
     const std::optional<Parent> to = parentOf(toFullPath);
-    return to && ::renameat(from->folder.get(), from->name.constData(), to->folder.get(), to->name.constData()) == 0;
+    return to && ::renameat(from->folder, from->name.constData(), to->folder, to->name.constData()) == 0;
 }
 
 bool TargetFolder::renameNoReplace(const QString &fromFullPath, const QString &toFullPath) const
@@ -204,26 +205,26 @@ bool TargetFolder::renameNoReplace(const QString &fromFullPath, const QString &t
     if (!from)
         return false;
     const std::optional<Parent> to = parentOf(toFullPath);
-    return to && ::renameat2(from->folder.get(), from->name.constData(), to->folder.get(), to->name.constData(),
+    return to && ::renameat2(from->folder, from->name.constData(), to->folder, to->name.constData(),
                              RENAME_NOREPLACE) == 0;
 }
 
 bool TargetFolder::removeFile(const QString &fullPath) const
 {
     const std::optional<Parent> parent = parentOf(fullPath);
-    return parent && ::unlinkat(parent->folder.get(), parent->name.constData(), 0) == 0;
+    return parent && ::unlinkat(parent->folder, parent->name.constData(), 0) == 0;
 }
 
 bool TargetFolder::removeFolder(const QString &fullPath) const
 {
     const std::optional<Parent> parent = parentOf(fullPath);
-    return parent && ::unlinkat(parent->folder.get(), parent->name.constData(), AT_REMOVEDIR) == 0;
+    return parent && ::unlinkat(parent->folder, parent->name.constData(), AT_REMOVEDIR) == 0;
 }
 
 bool TargetFolder::makeFolder(const QString &fullPath) const
 {
     const std::optional<Parent> parent = parentOf(fullPath);
-    return parent && ::mkdirat(parent->folder.get(), parent->name.constData(), 0777) == 0;
+    return parent && ::mkdirat(parent->folder, parent->name.constData(), 0777) == 0;
 }
 
 bool TargetFolder::setMode(const QString &fullPath, mode_t mode) const
@@ -232,26 +233,26 @@ bool TargetFolder::setMode(const QString &fullPath, mode_t mode) const
     if (!parent)
         return false;
     struct stat info {};
-    if (::fstatat(parent->folder.get(), parent->name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(parent->folder, parent->name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISREG(info.st_mode)) {
         errno = EPERM;
         return false;
     }
     // With AT_SYMLINK_NOFOLLOW a link swapped in after the check makes the call fail.
-    return ::fchmodat(parent->folder.get(), parent->name.constData(), mode, AT_SYMLINK_NOFOLLOW) == 0;
+    return ::fchmodat(parent->folder, parent->name.constData(), mode, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool TargetFolder::removeEmptyFolderTree(const QString &fullPath) const
 {
     const std::optional<Parent> parent = parentOf(fullPath);
-    return parent && !walkEmptyFolders(parent->folder.get(), parent->name.constData(), true);
+    return parent && !walkEmptyFolders(parent->folder, parent->name.constData(), true);
 }
 
 bool TargetFolder::folderHoldsEntries(const QString &fullPath) const
 {
     const std::optional<Parent> parent = parentOf(fullPath);
-    return !parent || walkEmptyFolders(parent->folder.get(), parent->name.constData(), false);
+    return !parent || walkEmptyFolders(parent->folder, parent->name.constData(), false);
 }
 
 void TargetFolder::syncFolderOf(const QString &fullPath) const
@@ -259,7 +260,7 @@ void TargetFolder::syncFolderOf(const QString &fullPath) const
     const std::optional<Parent> parent = parentOf(fullPath);
     if (!parent)
         return;
-    const UniqueFd folder(::openat(parent->folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd folder(::openat(parent->folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.isValid())
         ::fsync(folder.get());
 }

@@ -66,8 +66,11 @@ public:
     // The folder that holds `fullPath`, opened beneath the target (for the *at calls), and the
     // last component's name. Nothing (errno set) when a folder on the way is missing, is a link
     // or is no folder, or when the path is not below the target.
+    // The descriptor is the target's own for a name directly in it (valid while the
+    // TargetFolder is), otherwise one opened for this path.
     struct Parent {
-        UniqueFd folder;
+        UniqueFd opened;
+        int folder = -1;
         QByteArray name;
     };
     std::optional<Parent> parentOf(const QString &fullPath) const;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,13 +185,13 @@ void UpdateJournal::record(JournalStep step, const QString &fullPath, const QStr
     writeLine(body);
 }
 
-void UpdateJournal::recordTempFiles(const QStringList &fullPaths)
+void UpdateJournal::recordEach(JournalStep step, const QStringList &fullPaths)
 {
     if (m_fd < 0 || fullPaths.isEmpty())
         return;
     QByteArray lines;
     for (const QString &fullPath : fullPaths) {
-        const QByteArray body = QByteArray(1, char(JournalStep::TempFile)) + ' ' + encodePath(relative(fullPath));
+        const QByteArray body = QByteArray(1, char(step)) + ' ' + encodePath(relative(fullPath));
         lines += crcText(body) + ' ' + body + '\n';
     }
     writeLines(lines);
@@ -255,7 +256,7 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
                      : updatetexts::interruptedPackageRepaired(contents.packageName));
 
     // A path is acted on only while it still leads into the target folder.
-    auto inside = [&](const QString &relative) { return recordPathInTarget(target, relative); };
+    auto inside = [&](const QString &relative) { return recordPathInTarget(folder, relative); };
     auto exists = [&](const QString &full) { return folder.exists(full); };
     // Removes a file or link, never a folder.
     auto removeFileEntry = [&](const QString &full) {
@@ -270,7 +271,10 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
         else if (exists(saved))
             folder.removeFile(saved);
     };
-    std::set<QString> touched;
+    // Each folder something was renamed or removed in, synced once at the end (a package of
+    // many files names the same folders and temporary names many times).
+    std::map<QString, QString> touched; // folder -> a path in it
+    auto touch = [&](const QString &full) { touched.emplace(QFileInfo(full).path(), full); };
 
     std::set<QString> restoredPaths;
     for (qsizetype i = committedEnd; i < qsizetype(contents.entries.size()); ++i) {
@@ -311,24 +315,24 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
         default:
             break;
         }
-        touched.insert(*full);
+        touch(*full);
     }
     for (qsizetype i = 0; i < committedEnd; ++i) {
         const JournalEntry &entry = contents.entries[size_t(i)];
         if (entry.step == JournalStep::SavedOld) {
             if (const std::optional<QString> saved = inside(entry.saved)) {
                 removeSaved(*saved);
-                touched.insert(*saved);
+                touch(*saved);
             }
         } else if (entry.step == JournalStep::TempFile) {
             if (const std::optional<QString> temp = inside(entry.path)) {
                 removeFileEntry(*temp);
-                touched.insert(*temp);
+                touch(*temp);
             }
         }
     }
-    for (const QString &path : touched)
-        folder.syncFolderOf(path);
+    for (const auto &touchedFolder : touched)
+        folder.syncFolderOf(touchedFolder.second);
     folder.removeFile(journalPath);
     folder.sync();
     return outcome;

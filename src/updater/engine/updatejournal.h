@@ -69,8 +69,9 @@ public:
     void begin(bool allOrNothing, const QString &packageName);
     // Records a step on a full path inside the target folder (and the saved file's full path).
     void record(JournalStep step, const QString &fullPath = QString(), const QString &savedPath = QString());
-    // Records a TempFile step for each of the full paths, made durable together.
-    void recordTempFiles(const QStringList &fullPaths);
+    // Records the same step (TempFile or NewInPlace) for each of the full paths, made durable
+    // together: one durable step for a whole group of files.
+    void recordEach(JournalStep step, const QStringList &fullPaths);
     bool isOpen() const { return m_fd >= 0; }
     // Closes the file; the journal stays until RecoverInterruptedPackage settles it.
     void close();

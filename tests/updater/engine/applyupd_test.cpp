@@ -520,6 +520,70 @@ TEST_P(AllOrNothingTest, AFailingRecordUndoesEveryChangeBeforeIt)
 
 INSTANTIATE_TEST_SUITE_P(FailingRecord, AllOrNothingTest, ::testing::Values(0, 1, 2, 3, 5));
 
+// New files whose names are free are written in groups and put in place together. All or nothing
+// still undoes them all, also a group already in place when a later record fails; a name that
+// someone takes while its new file waits in a group is never replaced, and with all or nothing
+// the file that took it stays through the undoing.
+TEST_F(ApplyUpdTest, NewFilesWrittenInGroupsKeepAllOrNothingAndNeverTakeAName)
+{
+    struct Case {
+        const char *name;
+        bool allOrNothing;
+        int files;        // new files "n/f<i>.txt", in this order
+        bool failAtEnd;   // a record after them fails
+        int takenWhileOn; // while the file of this number is announced, someone writes file 1 (-1: nobody)
+    };
+    const Case cases[] = {
+        {"more files than a group, then a failing record, all or nothing", true, 1100, true, -1},
+        {"more files than a group, then a failing record", false, 1100, true, -1},
+        {"a name taken while its file waits, all or nothing", true, 3, false, 2},
+        {"a name taken while its file waits", false, 3, false, 2},
+    };
+    const QByteArray theirs = "someone else's file";
+    for (const Case &c : cases) {
+        QDir(m_target).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_target + QStringLiteral("n")));
+        put(QStringLiteral("d.txt"), "not the version the package expects");
+        const auto before = snapshotTree(m_target);
+        TestPackage package;
+        package.section("1.0", "2.0");
+        auto name = [](int i) { return QStringLiteral("n/f%1.txt").arg(i); };
+        auto content = [](int i) { return "file " + QByteArray::number(i); };
+        for (int i = 0; i < c.files; ++i)
+            package.add(QStringLiteral("n\\f%1.txt").arg(i), content(i));
+        if (c.failAtEnd)
+            package.difference(QStringLiteral("d.txt"), kOld, kNew);
+        m_view.onFile = [&](const QString &file) {
+            if (c.takenWhileOn >= 0 && file == path(name(c.takenWhileOn)))
+                writeFile(path(name(1)), theirs);
+        };
+        m_state.errorFlag = false;
+        apply(package, c.allOrNothing);
+        m_view.onFile = nullptr;
+
+        EXPECT_TRUE(m_state.errorFlag) << c.name;
+        EXPECT_TRUE(temporaryFiles().isEmpty()) << c.name;
+        EXPECT_FALSE(hasInterruptedUpdate(m_target)) << c.name;
+        auto now = snapshotTree(m_target);
+        now.remove(QStringLiteral("pkg.log"));
+        if (c.takenWhileOn >= 0) {
+            EXPECT_EQ(now.value(name(1)), theirs) << c.name;
+            EXPECT_TRUE(logLines().join(QLatin1Char('\n')).contains(path(name(1)))) << c.name;
+        }
+        for (int i = 0; i < c.files; ++i) {
+            if (c.takenWhileOn >= 0 && i == 1)
+                continue;
+            if (c.allOrNothing)
+                EXPECT_FALSE(now.contains(name(i))) << c.name << ": " << name(i).toStdString();
+            else
+                EXPECT_EQ(now.value(name(i)), content(i)) << c.name << ": " << name(i).toStdString();
+        }
+        if (c.allOrNothing && c.takenWhileOn < 0)
+            EXPECT_EQ(now, before) << c.name;
+        EXPECT_EQ(now.value(QStringLiteral("d.txt")), before.value(QStringLiteral("d.txt"))) << c.name;
+    }
+}
+
 TEST_F(ApplyUpdTest, AllOrNothingSuccessLeavesNoSavedFileEvenAReadOnlyOne)
 {
     put(QStringLiteral("ro.txt"), kOld);

@@ -1,9 +1,12 @@
 // Kills the real update program with SIGKILL at 20 moments spread over a package of about 50
-// files and 300 small new ones (which the updater writes and makes durable in groups, so some
-// kills fall inside a group) and runs it once more on the folder. The moments come from the progress the program
-// reports in its journal: the test waits until the journal holds a chosen number of steps and
-// kills the program there. Afterwards the folder must be exactly the old tree (all-or-nothing)
-// or hold every file wholly old or wholly new (record by record), and no stray file may remain.
+// files and 300 small new ones and runs it once more on the folder. The moments come from the
+// progress the program reports in its journal: a first run to the end notes every journal length
+// it is seen at (a group of new files journals all its names in one step, so lengths, not lines,
+// mark the steps), and each kill waits until the journal is that long. New files are written and
+// made durable in groups; further kills fall inside a group by what the folder shows: while the
+// group's files are being written, and once its first file has taken its name. Afterwards the
+// folder must be exactly the old tree (all-or-nothing) or hold every file wholly old or wholly
+// new (record by record), and no stray file may remain.
 #include "foldertree.h"
 #include "testpackage.h"
 
@@ -21,6 +24,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 namespace tavrin {
 namespace {
@@ -121,6 +127,21 @@ int journalSteps(const QString &target)
     return int(journal.readAll().count('\n'));
 }
 
+// Temporary files in the target folder (the program's are named "Upd....tmp").
+int temporaryFiles(const QString &target)
+{
+    return int(QDir(target).entryList({QStringLiteral("Upd*.tmp")}, QDir::Files | QDir::Hidden).size());
+}
+
+// The small new files (in "many/") already in place.
+int smallFilesInPlace(const QString &target)
+{
+    int count = 0;
+    for (int d = 0; d < 7; ++d)
+        count += int(QDir(target + QStringLiteral("/many/d%1").arg(d)).entryList(QDir::Files).size());
+    return count;
+}
+
 class KillTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
@@ -170,21 +191,22 @@ protected:
         return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     }
 
-    // Runs the package and kills it once its journal holds `steps` lines; the most steps seen
-    // when it is not killed.
+    // Runs the package and kills it once `due` says so (it is asked about every 3 ms); notes
+    // every journal length seen, for a run that is not killed.
     struct Kill {
         bool killed = false;
-        int seen = -1;
+        std::set<int> seen;
     };
-    Kill runAndKillAt(int steps)
+    Kill runAndKillWhen(const std::function<bool()> &due)
     {
         auto process = start(m_package);
         Kill kill;
         const QDeadlineTimer deadline(60s);
         while (!deadline.hasExpired()) {
             const int now = journalSteps(m_target);
-            kill.seen = std::max(kill.seen, now);
-            if (steps > 0 && now >= steps) {
+            if (now > 0)
+                kill.seen.insert(now);
+            if (due && due()) {
                 process->kill(); // SIGKILL
                 process->waitForFinished();
                 kill.killed = process->exitStatus() == QProcess::CrashExit;
@@ -192,11 +214,50 @@ protected:
             }
             if (process->state() == QProcess::NotRunning)
                 return kill;
-            process->waitForFinished(3); // polling the journal until the chosen step
+            process->waitForFinished(3); // polling until the chosen moment
         }
         process->kill();
         process->waitForFinished();
         return kill;
+    }
+    Kill runAndKillAt(int steps)
+    {
+        return runAndKillWhen([&] { return journalSteps(m_target) >= steps; });
+    }
+
+    // After a kill: runs the program once more and checks the folder; `what` names the moment.
+    void repairAndCheck(const Kill &kill, const std::string &what)
+    {
+        // Killed before its commit the package is rolled back; past it, it stands.
+        const QByteArray journal = readFile(m_target + QLatin1Char('/') + kUpdateJournalName);
+        const std::vector<JournalEntry> entries = ParseJournal(journal).entries;
+        const bool committed =
+            !kill.killed || journal.isEmpty() ||
+            std::any_of(entries.begin(), entries.end(), [](const JournalEntry &e) { return e.step == JournalStep::Committed; });
+        ASSERT_EQ(runToEnd(m_repair), 0) << what;
+        const Files now = snapshotTree(m_target);
+        EXPECT_TRUE(strays(now).isEmpty()) << what << ": " << strays(now).join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(hasInterruptedUpdate(m_target)) << what;
+        Files files = filesOf(now);
+        files.remove(QStringLiteral("repair.log"));
+        files.remove(QStringLiteral("pkg.log"));
+        if (GetParam()) {
+            const Files &expected = committed ? m_new : m_old;
+            EXPECT_TRUE(files == expected) << what << ": " << differingNames(files, expected).toStdString();
+            return;
+        }
+        QStringList torn;
+        QSet<QString> names(m_old.keyBegin(), m_old.keyEnd());
+        names.unite(QSet<QString>(m_new.keyBegin(), m_new.keyEnd()));
+        for (const QString &name : names) {
+            const bool asOld = m_old.contains(name) ? files.value(name) == m_old[name] && files.contains(name)
+                                                    : !files.contains(name);
+            const bool asNew = m_new.contains(name) ? files.value(name) == m_new[name] && files.contains(name)
+                                                    : !files.contains(name);
+            if (!asOld && !asNew)
+                torn.append(name);
+        }
+        EXPECT_TRUE(torn.isEmpty()) << what << ": " << torn.join(QLatin1Char(' ')).toStdString();
     }
 
     // Every file and folder that is neither in the old nor in the new tree.
@@ -224,63 +285,61 @@ protected:
 TEST_P(KillTest, NoKillLeavesTheFolderOtherThanOldOrNewAfterTheNextRun)
 {
     const bool allOrNothing = GetParam();
-    // One run to its end shows how many steps the journal reaches; the kills spread over them.
+    // One run to its end shows the journal lengths it passes; the kills spread over them.
     writeTree(m_target, m_old);
-    const Kill whole = runAndKillAt(0);
-    ASSERT_GT(whole.seen, kMoments) << "the journal reports too few steps to spread the kills over";
+    const Kill whole = runAndKillWhen(nullptr);
+    const std::vector<int> lengths(whole.seen.begin(), whole.seen.end());
+    ASSERT_GT(lengths.size(), size_t(kMoments)) << "the journal reports too few steps to spread the kills over";
     ASSERT_EQ(filesOf(snapshotTree(m_target)).remove(QStringLiteral("pkg.log")), 1);
 
     int killed = 0;
     for (int moment = 0; moment < kMoments; ++moment) {
-        const int steps = 1 + moment * (whole.seen - 1) / kMoments;
+        const int steps = lengths[size_t(moment) * (lengths.size() - 1) / kMoments];
         writeTree(m_target, m_old);
         const Kill kill = runAndKillAt(steps);
         if (kill.killed)
             ++killed;
-        // Killed before its commit the package is rolled back; past it, it stands.
-        const QByteArray journal = readFile(m_target + QLatin1Char('/') + kUpdateJournalName);
-        const std::vector<JournalEntry> entries = ParseJournal(journal).entries;
-        const bool committed =
-            !kill.killed || journal.isEmpty() ||
-            std::any_of(entries.begin(), entries.end(), [](const JournalEntry &e) { return e.step == JournalStep::Committed; });
-        ASSERT_EQ(runToEnd(m_repair), 0) << "moment " << moment;
-        const Files now = snapshotTree(m_target);
-        EXPECT_TRUE(strays(now).isEmpty()) << "moment " << moment << ": " << strays(now).join(QLatin1Char(' ')).toStdString();
-        EXPECT_FALSE(hasInterruptedUpdate(m_target)) << "moment " << moment;
-        Files files = filesOf(now);
-        files.remove(QStringLiteral("repair.log"));
-        files.remove(QStringLiteral("pkg.log"));
-        if (allOrNothing) {
-            const Files &expected = committed ? m_new : m_old;
-            EXPECT_TRUE(files == expected) << "moment " << moment << " at step " << steps << ": "
-                                           << differingNames(files, expected).toStdString();
-        } else {
-            QStringList torn;
-            QSet<QString> names(m_old.keyBegin(), m_old.keyEnd());
-            names.unite(QSet<QString>(m_new.keyBegin(), m_new.keyEnd()));
-            for (const QString &name : names) {
-                const bool asOld = m_old.contains(name) ? files.value(name) == m_old[name] && files.contains(name)
-                                                        : !files.contains(name);
-                const bool asNew = m_new.contains(name) ? files.value(name) == m_new[name] && files.contains(name)
-                                                        : !files.contains(name);
-                if (!asOld && !asNew)
-                    torn.append(name);
-            }
-            EXPECT_TRUE(torn.isEmpty()) << "moment " << moment << ": " << torn.join(QLatin1Char(' ')).toStdString();
-        }
+        repairAndCheck(kill, "moment " + std::to_string(moment) + " at step " + std::to_string(steps));
     }
     EXPECT_GE(killed, kMoments - 2) << "most moments must catch the program at work";
 
     if (allOrNothing) {
         // The repaired folder takes the package as if nothing had happened.
         writeTree(m_target, m_old);
-        runAndKillAt(whole.seen / 2);
+        runAndKillAt(lengths[lengths.size() / 2]);
         ASSERT_EQ(runToEnd(m_package), 0);
         Files files = filesOf(snapshotTree(m_target));
         files.remove(QStringLiteral("pkg.log"));
         EXPECT_TRUE(files == m_new) << differingNames(files, m_new).toStdString();
         // No language file beside the program: the note is the built-in German text.
         EXPECT_TRUE(readFile(m_target + QStringLiteral("/pkg.log")).contains("wurde unterbrochen"));
+    }
+}
+
+// Kills inside a group of new files, found by what the folder shows rather than by the journal:
+// while the group's files are written (before any is durable or has its name), and as soon as
+// the first of the small files has taken its name (the group durable, its renames under way).
+TEST_P(KillTest, AKillInsideAGroupOfNewFilesLeavesOnlyWholeFiles)
+{
+    struct Moment {
+        const char *name;
+        std::function<bool(const QString &target)> due;
+    };
+    const Moment moments[] = {
+        {"while a group is written", [](const QString &target) { return temporaryFiles(target) >= 20; }},
+        {"while a group takes its names", [](const QString &target) { return smallFilesInPlace(target) > 0; }},
+    };
+    constexpr int kRuns = 3;
+    for (const Moment &moment : moments) {
+        int killed = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            writeTree(m_target, m_old);
+            const Kill kill = runAndKillWhen([&] { return moment.due(m_target); });
+            if (kill.killed)
+                ++killed;
+            repairAndCheck(kill, std::string(moment.name) + ", run " + std::to_string(run));
+        }
+        EXPECT_EQ(killed, kRuns) << moment.name << ": the program must be caught at work";
     }
 }
 
