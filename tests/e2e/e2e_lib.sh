@@ -41,9 +41,10 @@ finish() {
 }
 
 # A display of our own: Xvfb picks a free number and reports it on fd 3. Fails when it does not
-# come up.
+# come up. Without -noreset the server resets whenever its last client leaves, and a program
+# that connects just then is refused ("could not connect to display").
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   pids+=($!)
   wait_for 20 'test -s "$work/display"' || return 1
   DISPLAY=:$(head -n1 "$work/display")

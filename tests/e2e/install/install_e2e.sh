@@ -106,7 +106,7 @@ check "scalable icon is an SVG document" python3 -c \
   "$icons/scalable/apps/tavrindesktop.svg"
 
 # ---- a display of our own: Xvfb picks a free number and reports it on fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 display_pid=$!
 wait_for 20 'test -s "$work/display"' || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n1 "$work/display")

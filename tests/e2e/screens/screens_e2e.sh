@@ -13,10 +13,10 @@ lsan_supp=${2:-}
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e_lib.sh"
 
 start_nested_display() {
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/host" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/host" 2>/dev/null &
   pids+=($!)
   wait_for 20 'test -s "$work/host"' || return 1
-  DISPLAY=:$(head -n1 "$work/host") Xephyr -displayfd 3 -resizeable -screen 1280x1024 -nolisten tcp \
+  DISPLAY=:$(head -n1 "$work/host") Xephyr -displayfd 3 -resizeable -screen 1280x1024 -nolisten tcp -noreset \
     3>"$work/nested" >"$work/xephyr.log" 2>&1 &
   pids+=($!)
   wait_for 20 'test -s "$work/nested"' || return 1
