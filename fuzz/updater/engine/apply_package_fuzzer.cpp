@@ -1,7 +1,8 @@
 // The first byte gives the two header flags, the rest is the package content, which is packed
 // into a well-formed Upd file so that every run reaches the section and record handling.
-#include "updater/package/lh5encoder.h"
+#include "scratchfolder.h"
 #include "updater/engine/applyupd.h"
+#include "updater/package/lh5encoder.h"
 #include "updater/package/updfile.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    QTemporaryDir scratch;
+    QTemporaryDir scratch(fuzzScratchTemplate());
     if (!scratch.isValid())
         return 0;
     const QString target = scratch.filePath(QStringLiteral("target"));

@@ -3,6 +3,7 @@
 // CRC first, so that runs reach the step and path checks behind it. Nothing may crash, every
 // path accepted must stay inside the folder, and a file beside the folder must stay untouched.
 #include "common/platform/interruptedupdate.h"
+#include "scratchfolder.h"
 #include "updater/engine/updatejournal.h"
 #include "updater/package/crc32.h"
 
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!insideByLetters(entry.path) || !insideByLetters(entry.saved))
             __builtin_trap();
     }
-    QTemporaryDir scratch;
+    QTemporaryDir scratch(fuzzScratchTemplate());
     const QString target = scratch.filePath(QStringLiteral("target")) + QLatin1Char('/');
     QDir().mkpath(target + QStringLiteral("sub"));
     const QString outside = scratch.filePath(QStringLiteral("outside.txt"));

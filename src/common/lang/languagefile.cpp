@@ -21,32 +21,31 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
 
 QString decodeWindows1252(const QByteArray &bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        text.append(byte >= 0x80 && byte <= 0x9F ? QChar(kWindows1252High[byte - 0x80]) : QChar(byte));
+        *out++ = byte >= 0x80 && byte <= 0x9F ? QChar(kWindows1252High[byte - 0x80]) : QChar(byte);
     }
     return text;
 }
 
-// Splits at CR LF, LF and CR, the line ends a text file may carry.
-QStringList splitLines(const QString &text)
+// Calls `take` with every line of `text`, split at CR LF, LF and CR, the line ends a text file may
+// carry. The lines are views into `text`; only what the reader keeps of them is copied.
+template <typename Take> void forEachLine(QStringView text, Take take)
 {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
+    const QChar *const end = text.data() + text.size();
+    const QChar *start = text.data();
+    for (const QChar *at = start; at != end; ++at) {
+        if (*at != u'\r' && *at != u'\n')
             continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
+        take(QStringView(start, at));
+        if (*at == u'\r' && at + 1 != end && at[1] == u'\n')
+            ++at;
+        start = at + 1;
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
+    if (start != end)
+        take(QStringView(start, end));
 }
 
 // A text folded as QString's comparison without regard to case folds it, one unit at a time, so
@@ -81,21 +80,22 @@ LanguageFile LanguageFile::fromBytes(const QByteArray &bytes)
 {
     LanguageFile file;
     Section *current = nullptr;
-    for (const QString &line : splitLines(decodeLanguageText(bytes))) {
+    const QString text = decodeLanguageText(bytes);
+    forEachLine(text, [&](QStringView line) {
         if (line.isEmpty() || line.startsWith(u';'))
-            continue;
+            return;
         if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
-            file.m_sections.push_back(Section{line.mid(1, line.size() - 2), {}});
+            file.m_sections.push_back(Section{line.mid(1, line.size() - 2).toString(), {}});
             current = &file.m_sections.back();
-            continue;
+            return;
         }
         if (!current)
-            continue;
+            return;
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
-            continue; // no key can name it
-        current->entries.push_back(Entry{line.left(equals), line.mid(equals + 1)});
-    }
+            return; // no key can name it
+        current->entries.push_back(Entry{line.left(equals).toString(), line.mid(equals + 1).toString()});
+    });
     // Only the first section of a name is searched, and in it the first entry of a key.
     QSet<QString> sectionsSeen;
     for (const Section &section : file.m_sections) {
@@ -168,9 +168,18 @@ QString expandLineMarkers(const QString &value)
         return value;
     const QStringList pieces = value.split(marker);
     QString result;
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-        result = result.isEmpty() ? pieces.at(i) : result + lineBreak + pieces.at(i);
-    return result + lineBreak + pieces.last();
+    // Appended in place: a value of many markers stays linear.
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        if (result.isEmpty()) {
+            result = pieces.at(i);
+        } else {
+            result += lineBreak;
+            result += pieces.at(i);
+        }
+    }
+    result += lineBreak;
+    result += pieces.last();
+    return result;
 }
 
 bool CurrentLanguage::select(const QString &code, const QString &programDir)

@@ -622,8 +622,8 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
         // The result may not grow past the size the record declares for it.
         const qint64 declaredSize = qint64(quint64(record.NewIdentity.SizeHigh) << 32 | record.NewIdentity.SizeLow);
         try {
-            ApplyDifferences(oldFile, *difference, newFile, [this](qint64 delta) { ReportProgress(delta); },
-                             declaredSize);
+            ApplyDifferences(oldFile, *difference, newFile, m_differenceBuffers,
+                             [this](qint64 delta) { ReportProgress(delta); }, declaredSize);
         } catch (const IoError &failure) {
             throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
         } catch (const DifferenceOutputTooLarge &) {

@@ -5,6 +5,7 @@
 #include "updater/engine/updatejournal.h"
 #include "updater/engine/updatelog.h"
 #include "updater/engine/updaterstate.h"
+#include "updater/package/differences.h"
 #include "updater/package/updfile.h"
 
 #include <QString>
@@ -162,6 +163,8 @@ private:
     std::vector<QString> m_reservedTemps;
     // Permission bits of the file a kind-4 record removed, for the version it adds.
     std::optional<mode_t> m_replacedMode;
+    // The block buffers of every difference record this engine applies, allocated once.
+    DifferenceWorkspace m_differenceBuffers;
 };
 
 } // namespace tavrin

@@ -7,25 +7,10 @@
 #include <QIODevice>
 #include <QtEndian>
 #include <cstring>
-#include <memory>
 
 namespace tavrin {
 
 namespace {
-
-using Buffer = std::unique_ptr<quint8[]>;
-
-Buffer makeBuffer()
-{
-    return Buffer(new quint8[DifferenceBufferSize]);
-}
-
-// The old-block buffer may be checked beyond what the old file delivered; those bytes are
-// defined as zero rather than left over from the heap.
-Buffer makeZeroedBuffer()
-{
-    return Buffer(new quint8[DifferenceBufferSize]());
-}
 
 class DiffReader {
 public:
@@ -71,14 +56,32 @@ void writeAll(QIODevice &device, const quint8 *data, qint64 size, qint64 &writte
 
 } // namespace
 
+void DifferenceWorkspace::ensure()
+{
+    if (m_oldBlock)
+        return;
+    m_oldBlock.reset(new quint8[DifferenceBufferSize]);
+    m_data.reset(new quint8[DifferenceBufferSize]);
+    m_table.reset(new quint8[DifferenceBufferSize]);
+    m_newBlock.reset(new quint8[DifferenceBufferSize]);
+}
+
 void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newFile,
                       const DiffProgress &progress, qint64 maxOutput)
 {
+    DifferenceWorkspace workspace;
+    ApplyDifferences(oldFile, diffStream, newFile, workspace, progress, maxOutput);
+}
+
+void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newFile,
+                      DifferenceWorkspace &workspace, const DiffProgress &progress, qint64 maxOutput)
+{
+    workspace.ensure();
+    quint8 *const oldBlock = workspace.m_oldBlock.get();
+    quint8 *const data = workspace.m_data.get(); // stored data or insertion pool
+    quint8 *const table = workspace.m_table.get();
+    quint8 *const newBlock = workspace.m_newBlock.get();
     qint64 written = 0;
-    Buffer oldBlock = makeZeroedBuffer();
-    Buffer data = makeBuffer(); // stored data or insertion pool
-    Buffer table = makeBuffer();
-    Buffer newBlock = makeBuffer();
     DiffReader diff(diffStream);
     qint64 lastReported = 0;
     const auto report = [&] {
@@ -91,9 +94,14 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
     for (;;) {
         const qint64 oldLen = diff.length();
         // At the end of the old file fewer bytes may arrive; a stored block does not care, and
-        // a patched block's CRC check over the whole length catches it.
-        if (oldLen > 0 && ReadFully(oldFile, oldBlock.get(), oldLen) < 0)
-            throw DifferenceStreamError();
+        // a patched block's CRC check over the whole length catches it. The bytes the old file did
+        // not deliver are zero, not whatever an earlier block or call left in the buffer.
+        if (oldLen > 0) {
+            const qint64 got = ReadFully(oldFile, oldBlock, oldLen);
+            if (got < 0)
+                throw DifferenceStreamError();
+            std::memset(oldBlock + got, 0, size_t(oldLen - got));
+        }
         const quint8 kind = diff.value<quint8>();
 
         if (kind == diff::StoredBlock) {
@@ -101,11 +109,11 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
             if (dataLen == 0)
                 return;
             const quint32 dataCrc = diff.value<quint32>();
-            diff.read(data.get(), dataLen);
+            diff.read(data, dataLen);
             report();
-            if (CalcCRC32(data.get(), dataLen) != dataCrc)
+            if (CalcCRC32(data, dataLen) != dataCrc)
                 throw DifferenceStreamError();
-            writeAll(newFile, data.get(), dataLen, written, maxOutput);
+            writeAll(newFile, data, dataLen, written, maxOutput);
             continue;
         }
         if (kind != diff::PatchedBlock)
@@ -113,19 +121,19 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
 
         const quint32 newCrc = diff.value<quint32>();
         const quint32 oldCrc = diff.value<quint32>();
-        if (CalcCRC32(oldBlock.get(), oldLen) != oldCrc)
+        if (CalcCRC32(oldBlock, oldLen) != oldCrc)
             throw DifferenceStreamError();
         const qint64 poolLen = diff.length();
         const qint64 tableLen = diff.length();
-        diff.read(data.get(), poolLen);
-        diff.read(table.get(), tableLen);
+        diff.read(data, poolLen);
+        diff.read(table, tableLen);
 
         // Positions below are 0-based; the stream's are 1-based.
         qint64 out = 0;
         qint64 pool = 0;
         for (qint64 c = 0; c + diff::CommandSize <= tableLen; c += diff::CommandSize) {
             report();
-            const quint8 *command = table.get() + c;
+            const quint8 *command = table + c;
             const qint64 copyLen = qFromLittleEndian<quint16>(command);
             const qint64 oldPos = qint64(qFromLittleEndian<qint32>(command + 2)) - 1;
             const qint64 newPos = qint64(qFromLittleEndian<qint32>(command + 6)) - 1;
@@ -134,15 +142,15 @@ void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newF
                 throw DifferenceStreamError();
             if (copyLen > 0 && (oldPos < 0 || oldPos + copyLen > oldLen))
                 throw DifferenceStreamError();
-            std::memcpy(newBlock.get() + out, data.get() + pool, size_t(gap));
+            std::memcpy(newBlock + out, data + pool, size_t(gap));
             pool += gap;
             out += gap;
-            std::memcpy(newBlock.get() + out, oldBlock.get() + oldPos, size_t(copyLen));
+            std::memcpy(newBlock + out, oldBlock + oldPos, size_t(copyLen));
             out += copyLen;
         }
-        if (CalcCRC32(newBlock.get(), out) != newCrc)
+        if (CalcCRC32(newBlock, out) != newCrc)
             throw DifferenceStreamError();
-        writeAll(newFile, newBlock.get(), out, written, maxOutput);
+        writeAll(newFile, newBlock, out, written, maxOutput);
     }
 }
 

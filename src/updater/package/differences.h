@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <limits>
+#include <memory>
 
 class QIODevice;
 
@@ -39,6 +40,8 @@ public:
 // the call then only gives the caller a chance to keep its windows alive).
 using DiffProgress = std::function<void(qint64 consumedSinceLastCall)>;
 
+class DifferenceWorkspace;
+
 // Rebuilds the new version of a file from the installed version `oldFile` (at position 0) and
 // the difference stream `diffStream` (at its first block), writing to `newFile` (empty, open for
 // writing). Returns after the end block. Throws DifferenceStreamError for every fault: a wrong CRC, an
@@ -51,5 +54,33 @@ using DiffProgress = std::function<void(qint64 consumedSinceLastCall)>;
 void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newFile,
                       const DiffProgress &progress = {},
                       qint64 maxOutput = std::numeric_limits<qint64>::max());
+
+// The same, working in the buffers of `workspace` instead of buffers of its own.
+void ApplyDifferences(QIODevice &oldFile, QIODevice &diffStream, QIODevice &newFile,
+                      DifferenceWorkspace &workspace, const DiffProgress &progress = {},
+                      qint64 maxOutput = std::numeric_limits<qint64>::max());
+
+// The four block buffers ApplyDifferences works in (old block, stored data or insertion pool,
+// command table, produced block), each DifferenceBufferSize bytes, taken at the first call that uses
+// the workspace. A caller that applies many streams one after the other keeps one workspace for
+// all of them, so that the 8 MB are allocated once rather than at every call. Nothing of one call
+// is read by the next: every byte a call reads from a buffer was filled by that call. One call at a
+// time per workspace.
+class DifferenceWorkspace {
+public:
+    DifferenceWorkspace() = default;
+    DifferenceWorkspace(const DifferenceWorkspace &) = delete;
+    DifferenceWorkspace &operator=(const DifferenceWorkspace &) = delete;
+
+private:
+    friend void ApplyDifferences(QIODevice &, QIODevice &, QIODevice &, DifferenceWorkspace &,
+                                 const DiffProgress &, qint64);
+    void ensure();
+
+    std::unique_ptr<quint8[]> m_oldBlock;
+    std::unique_ptr<quint8[]> m_data;
+    std::unique_ptr<quint8[]> m_table;
+    std::unique_ptr<quint8[]> m_newBlock;
+};
 
 } // namespace tavrin

@@ -50,9 +50,11 @@ struct DifferenceRun {
     bool failed = false;
 };
 
-// Applies `diff` to `oldData`. A DifferenceStreamError is caught and reported in `failed`.
+// Applies `diff` to `oldData`, in the buffers of `workspace` when one is given. A
+// DifferenceStreamError is caught and reported in `failed`.
 inline DifferenceRun applyDifferenceBytes(QByteArray oldData, QByteArray diff,
-                                          const DiffProgress &progress = {})
+                                          const DiffProgress &progress = {},
+                                          DifferenceWorkspace *workspace = nullptr)
 {
     QBuffer oldBuffer(&oldData);
     QBuffer diffBuffer(&diff);
@@ -62,7 +64,10 @@ inline DifferenceRun applyDifferenceBytes(QByteArray oldData, QByteArray diff,
     diffBuffer.open(QIODevice::ReadOnly);
     newBuffer.open(QIODevice::WriteOnly);
     try {
-        ApplyDifferences(oldBuffer, diffBuffer, newBuffer, progress);
+        if (workspace)
+            ApplyDifferences(oldBuffer, diffBuffer, newBuffer, *workspace, progress);
+        else
+            ApplyDifferences(oldBuffer, diffBuffer, newBuffer, progress);
     } catch (const DifferenceStreamError &) {
         run.failed = true;
     }

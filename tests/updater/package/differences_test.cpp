@@ -241,3 +241,50 @@ TEST(ApplyDifferences, OutputStopsAtTheAllowedSize)
         }
     }
 }
+
+// A workspace kept from stream to stream gives every stream the result it has with buffers of its
+// own, whatever the streams before it left in the buffers. The old file's bytes past its end read as
+// zero in a patched block's old block, in a fresh workspace and in a used one alike.
+TEST(ApplyDifferences, AKeptWorkspaceGivesTheResultsOfFreshBuffers)
+{
+    const QByteArray old("ABCDEFGH");
+    const QByteArray padded = QByteArray("ABCD") + QByteArray(4, '\0');
+    const QByteArray filler(4096, char(0xA5));
+    // Leaves the same non-zero bytes at the start of all four buffers.
+    const QByteArray dirtying =
+        patchedBlock(filler, filler + filler, filler, commandTable({{4096, 1, 4097}})) +
+        storedBlock(0, filler) + endBlock();
+    struct Case {
+        const char *name;
+        QByteArray oldFile;
+        QByteArray diff;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"old block past the end of the old file, padded with zero", "ABCD",
+         patchedBlock(padded, QByteArray("CD\0\0", 4), "", commandTable({{4, 3, 1}})) + endBlock(), true},
+        {"the same after a block that read the whole old file", old + "ABCD",
+         patchedBlock(old, "H", "", commandTable({{1, 8, 1}})) +
+             patchedBlock(padded, QByteArray("D\0", 2), "", commandTable({{2, 4, 1}})) + endBlock(),
+         true},
+        {"copies and pool", old,
+         patchedBlock(old, "xABCyzFGH", "xyz", commandTable({{3, 1, 2}, {3, 6, 7}})) + endBlock(), true},
+        {"a remainder of the table below 10 bytes is ignored", old,
+         patchedBlock("ABCD", "BCD", "", commandTable({{3, 2, 1}}) + "rest") + endBlock(), true},
+        {"stored data", old, storedBlock(3, "new") + endBlock(), true},
+        {"gap longer than the pool", old,
+         patchedBlock(old, "xyA", "x", commandTable({{1, 1, 3}})) + endBlock(), false},
+        {"old file of another version", "ABCDEFGX",
+         patchedBlock(old, "ABC", "", commandTable({{3, 1, 1}})) + endBlock(), false},
+    };
+    DifferenceWorkspace kept;
+    for (const Case &c : cases) {
+        const test::DifferenceRun fresh = test::applyDifferenceBytes(c.oldFile, c.diff);
+        ASSERT_FALSE(test::applyDifferenceBytes(filler + filler, dirtying, {}, &kept).failed);
+        const test::DifferenceRun reused = test::applyDifferenceBytes(c.oldFile, c.diff, {}, &kept);
+        EXPECT_EQ(fresh.failed, !c.ok) << c.name;
+        EXPECT_EQ(reused.failed, fresh.failed) << c.name;
+        EXPECT_EQ(reused.output, fresh.output) << c.name;
+        EXPECT_EQ(reused.diffLeft, fresh.diffLeft) << c.name;
+    }
+}
