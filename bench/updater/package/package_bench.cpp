@@ -261,12 +261,14 @@ bool rebuiltMatches(const RebuildFiles &f)
 void BM_Rebuild50MB_ApplyDifferences(benchmark::State &state)
 {
     const RebuildFiles &f = rebuildFiles();
+    // The engine keeps one workspace for all the records it applies; so does this loop.
+    DifferenceWorkspace workspace;
     auto once = [&] {
         QFile oldFile(f.oldPath), diff(f.ourDiff), out(f.outPath);
         oldFile.open(QIODevice::ReadOnly);
         diff.open(QIODevice::ReadOnly);
         out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        ApplyDifferences(oldFile, diff, out);
+        ApplyDifferences(oldFile, diff, out, workspace);
     };
     for (auto _ : state)
         once();
