@@ -66,7 +66,7 @@ protected:
         QLabel::paintEvent(event);
         if (!hasFocus())
             return;
-        // A dotted frame in the text colour and its inverse, so that it shows on any picture.
+        // A dotted black frame over a white one, so that it shows on any picture.
         QPainter painter(this);
         const QRect frame = rect().adjusted(0, 0, -1, -1);
         painter.setPen(QPen(Qt::white, 1));

@@ -5,14 +5,17 @@
 
 #include "desk/store/desktable.h"
 #include "desk/window/deskwidgets.h"
+#include "desk/window/splashform.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QUrl>
 
 namespace tavrin::test {
 namespace {
@@ -189,6 +192,52 @@ TEST_F(DeskKeyboardTest, DeleteAsksAboutTheFocusedShortcut)
     EXPECT_EQ(asked, QStringList{QStringLiteral("3")});
 }
 
+// Takes the addresses the program opens instead of a browser.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+// The about window's logo is the maker's web site: Tab reaches it and Return opens it.
+TEST_F(DeskKeyboardTest, TheAboutWindowsLogoIsALinkTheKeyboardOpens)
+{
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
+    SplashForm about(*app);
+    about.show();
+    about.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    QWidget *logo = nullptr;
+    for (int tabs = 0; tabs < 5 && !logo; ++tabs) {
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && focused->accessibleName() == SplashForm::webSite())
+            logo = focused;
+        else
+            QTest::keyClick(focused ? focused : &about, Qt::Key_Tab);
+    }
+    ASSERT_NE(logo, nullptr) << "Tab does not reach the logo";
+    QTest::keyClick(logo, Qt::Key_Return);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(SplashForm::webSite())});
+    EXPECT_TRUE(about.isVisible()) << "Return on the logo is not the window's OK";
+}
+
+// A slot emptied since the desk was drawn tells a screen reader nothing of what it held.
+TEST_F(DeskKeyboardTest, AnEmptySlotKeepsNoNameOfTheShortcutItHeld)
+{
+    table().edit();
+    table().setSlotField(SlotFamily::Visible, 5, QStringLiteral("false"));
+    table().post();
+    window->DrawCurrentDesk();
+    QAccessibleInterface *slot = QAccessible::queryAccessibleInterface(window->Image(5));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(slot->text(QAccessible::Description).isEmpty());
+}
+
 TEST_F(DeskKeyboardTest, EachShortcutIsANamedPushButtonForScreenReaders)
 {
     for (int slot = 1; slot <= 5; ++slot) {
@@ -206,3 +255,5 @@ TEST_F(DeskKeyboardTest, EachShortcutIsANamedPushButtonForScreenReaders)
 
 } // namespace
 } // namespace tavrin::test
+
+#include "deskkeyboard_test.moc"
