@@ -43,6 +43,9 @@ constexpr qint64 kCopyBlock = 65520;
 // failure loses no more than one group's work).
 constexpr size_t kAddGroup = 1024;
 constexpr qint64 kAddGroupBytes = 64 * 1024 * 1024;
+// Temporary names for new files are journaled in batches: the first of this many, each next one
+// twice as large up to a whole group.
+constexpr size_t kFirstReservation = 8;
 
 // A device may hand out a request in pieces; only the whole request counts.
 bool readExactly(QIODevice &device, char *buffer, qint64 size)
@@ -372,6 +375,7 @@ void UpdateEngine::applyJournaled(QIODevice &package, const QString &fileName)
     m_pendingNames.clear();
     m_pendingBytes = 0;
     m_reservedTemps.clear();
+    m_nextReservation = kFirstReservation;
     try {
         applyContent(*content, contentSize, fileName, undo);
         flushPendingAdds(undo);
@@ -803,7 +807,9 @@ UpdateEngine::TempFile UpdateEngine::createReservedTempFile()
         if (m_reservedTemps.empty()) {
             QStringList names;
             quint32 number = QRandomGenerator::global()->bounded(0x10000u);
-            for (quint32 tried = 0; tried < 0x10000u && size_t(names.size()) < kAddGroup; ++tried) {
+            const size_t wanted = std::max(m_nextReservation, kFirstReservation);
+            m_nextReservation = std::min(wanted * 2, kAddGroup);
+            for (quint32 tried = 0; tried < 0x10000u && size_t(names.size()) < wanted; ++tried) {
                 number = (number + 1) & 0xFFFFu;
                 const QString path = m_target->path() + QStringLiteral("Upd") +
                                      QString::number(number, 16).toUpper().rightJustified(4, QLatin1Char('0')) +

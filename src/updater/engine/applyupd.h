@@ -160,7 +160,10 @@ private:
     std::vector<PendingAdd> m_pendingAdds;
     std::set<QString> m_pendingNames;
     qint64 m_pendingBytes = 0;
+    // Temporary names journaled ahead for the group's new files, and how many the next
+    // reservation takes (it grows, so that a package of few files checks and journals few names).
     std::vector<QString> m_reservedTemps;
+    size_t m_nextReservation = 0;
     // Permission bits of the file a kind-4 record removed, for the version it adds.
     std::optional<mode_t> m_replacedMode;
     // The block buffers of every difference record this engine applies, allocated once.
