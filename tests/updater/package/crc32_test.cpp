@@ -54,10 +54,10 @@ TEST(Crc32, PiecewiseEqualsWholeAndEqualsZlib)
 
 TEST(Crc32, EveryLengthAndAlignmentMatchesZlib)
 {
-    // Around the 16- and 64-byte steps of the folding path and its byte-wise tail.
+    // Around the 16-, 64- and 256-byte steps of the folding paths and their byte-wise tail.
     const QByteArray data = randomBytes(1200, 9);
     for (qsizetype offset = 0; offset < 16; ++offset) {
-        for (qsizetype size = 0; size + offset <= data.size(); size += (size < 300 ? 1 : 97)) {
+        for (qsizetype size = 0; size + offset <= data.size(); size += (size < 600 ? 1 : 97)) {
             const auto *bytes = reinterpret_cast<const Bytef *>(data.constData() + offset);
             ASSERT_EQ(CalcCRC32(0x12345678u, bytes, size), quint32(crc32(0x12345678u, bytes, uInt(size))))
                 << "offset " << offset << " size " << size;
