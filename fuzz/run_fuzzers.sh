@@ -2,11 +2,13 @@
 # Runs every fuzz target of a build with its seed corpus and prints one summary line per target:
 # executions, executions per second, coverage (libFuzzer's cov and ft), corpus size and findings.
 #
-#   fuzz/run_fuzzers.sh [-t SECONDS] [-r RUNS] [-k PATTERN] [BUILD]
+#   fuzz/run_fuzzers.sh [-t SECONDS] [-r RUNS] [-j PROCESSES] [-k PATTERN] [BUILD]
 #
 # -t  time per target (default 60 s); -r  stop a target after this many executions instead (the time
-#     limit still holds when given too); -k  only targets whose name matches the pattern (grep -E);
-# BUILD  a build with -DTAVRIN_FUZZ=ON (default build-test). The targets must be built.
+#     limit still holds when given too); -j  run this many processes of each target at once on its
+#     shared corpus, the executions of -r split among them (default 1); -k  only targets whose name
+#     matches the pattern (grep -E); BUILD  a build with -DTAVRIN_FUZZ=ON (default build-test). The
+#     targets must be built.
 # The grown corpora, the log and any findings (crash-*, leak-*, timeout-*, oom-*; slow-unit-* for
 # inputs slower than 10 s, counted apart) stay in BUILD/fuzz-runs/<target>/; the script fails when a
 # target has a finding.
@@ -16,13 +18,15 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=60
 seconds_given=
 runs=
+processes=1
 pattern=.
-while getopts t:r:k: option; do
+while getopts t:r:j:k: option; do
   case $option in
     t) seconds=$OPTARG seconds_given=1 ;;
     r) runs=$OPTARG ;;
+    j) processes=$OPTARG ;;
     k) pattern=$OPTARG ;;
-    *) sed -n '2,12p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,14p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -32,7 +36,7 @@ list=$build/fuzz-targets
 
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 if [[ -n $runs ]]; then
-  limits=(-runs="$runs")
+  limits=(-runs="$(((runs + processes - 1) / processes))")
   [[ -n $seconds_given ]] && limits+=(-max_total_time="$seconds")
 else
   limits=(-max_total_time="$seconds")
@@ -49,16 +53,30 @@ for entry in "$list"/*.txt; do
   fi
   out=$build/fuzz-runs/$name
   mkdir -p "$out/corpus" "$out/findings"
+  # Every process writes its own log; each takes up what the others add to the corpus (libFuzzer
+  # reloads it every second).
+  rm -f "$out"/log "$out"/log.*
+  pids=()
+  for ((p = 1; p <= processes; p++)); do
+    "$executable" "${limits[@]}" -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$out/findings/" "$out/corpus" "$corpus" >"$out/log.$p" 2>&1 &
+    pids+=($!)
+  done
   status=0
-  "$executable" "${limits[@]}" -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$out/findings/" "$out/corpus" "$corpus" >"$out/log" 2>&1 || status=$?
-  stat() { sed -n "s/^stat::$1: *//p" "$out/log" | tail -n1; }
+  for pid in "${pids[@]}"; do wait "$pid" || status=$?; done
+  logs=("$out"/log.*)
+  # Executions and speeds add up over the processes; coverage is the highest one reached (each
+  # process counts what it has seen, which includes the shared corpus).
+  stat() { sed -n "s/^stat::$1: *//p" "${logs[@]}" | awk '{ sum += $1 } END { if (NR) print sum }'; }
   executions=$(stat number_of_executed_units)
   speed=$(stat average_exec_per_sec)
-  # The last progress line carries the coverage reached.
-  last=$(grep -E '^#[0-9]+' "$out/log" | tail -n1 || true)
-  cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
-  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  highest() {
+    for log in "${logs[@]}"; do
+      grep -E '^#[0-9]+' "$log" | tail -n1 | sed -n "s/.* $1: \([0-9]*\).*/\1/p"
+    done | sort -n | tail -n1
+  }
+  cov=$(highest cov)
+  ft=$(highest ft)
   units=$(find "$out/corpus" -type f | wc -l)
   # Crashes, leaks, time-outs and memory blow-ups are findings; units slower than 10 s are
   # written too (slow-unit-*) and counted apart.
