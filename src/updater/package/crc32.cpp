@@ -132,8 +132,8 @@ TAVRIN_WIDE_TARGET inline __m512i loadWide(const quint8 *p)
 // high halves times the second, and `next` added (0x96: three-way exclusive or).
 TAVRIN_WIDE_TARGET inline __m512i foldWide(__m512i z, __m512i k, __m512i next)
 {
-    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(z, k, 0x00), _mm512_clmulepi64_epi128(z, k, 0x11),
-                                     next, 0x96);
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(z, k, 0x00),
+                                     _mm512_clmulepi64_epi128(z, k, 0x11), next, 0x96);
 }
 
 // The same with 512-bit registers, where the processor has them: four registers of four lanes
@@ -143,10 +143,10 @@ TAVRIN_WIDE_TARGET quint32 updateWideFolding(quint32 reg, const quint8 *data, qs
 {
     // Each pair of constants once per lane.
     alignas(64) static constexpr quint64 k2048[] = {0x011542778aull, 0x01322d1430ull, 0x011542778aull,
-                                                0x01322d1430ull, 0x011542778aull, 0x01322d1430ull,
-                                                0x011542778aull, 0x01322d1430ull};
+                                                    0x01322d1430ull, 0x011542778aull, 0x01322d1430ull,
+                                                    0x011542778aull, 0x01322d1430ull};
     alignas(64) static constexpr quint64 k512[] = {k1k2[0], k1k2[1], k1k2[0], k1k2[1],
-                                               k1k2[0], k1k2[1], k1k2[0], k1k2[1]};
+                                                   k1k2[0], k1k2[1], k1k2[0], k1k2[1]};
     const __m512i fold2048 = _mm512_load_si512(k2048);
     const __m512i fold512 = _mm512_load_si512(k512);
     __m512i z1 = _mm512_xor_si512(loadWide(data), _mm512_zextsi128_si512(_mm_cvtsi32_si128(int(reg))));
