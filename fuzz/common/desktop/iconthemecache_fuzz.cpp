@@ -2,7 +2,7 @@
 // input may crash the reader or make it read past it. What a lookup returns must agree with the
 // directory list the reader gave.
 
-#include "common/desktop/icontheme.h"
+#include "common/desktop/iconthemecache.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::memcpy(copy.get(), data, size);
     const QByteArrayView bytes(copy.get(), qsizetype(size));
 
-    const auto reader = tavrin::IconCacheReader::open(bytes);
-    if (!reader)
+    const auto cache = tavrin::IconThemeCacheFile::open(bytes);
+    if (!cache)
         return 0;
-    const std::vector<QByteArrayView> directories = reader->directories();
+    const std::vector<QByteArrayView> directories = cache->directories();
 
     // Names to look up: a few common ones and the first strings of the input itself, which is
     // where the names of a real cache are.
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         at = end + 1;
     }
     for (const QByteArrayView name : names) {
-        for (const auto &image : reader->images(name)) {
+        for (const auto &image : cache->images(name)) {
             if (image.directoryIndex >= directories.size() ||
                 image.directory != directories[image.directoryIndex])
                 std::abort();

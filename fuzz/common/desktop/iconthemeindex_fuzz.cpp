@@ -2,7 +2,7 @@
 // past it, and what it gives must keep its promises (listed directories only, each once, with a
 // positive size and scale).
 
-#include "common/desktop/icontheme.h"
+#include "common/desktop/iconthemeindex.h"
 
 #include <QSet>
 

@@ -1,5 +1,6 @@
 #include "common/desktop/desktopentry.h"
 
+#include "common/desktop/keyfile.h"
 #include "common/desktop/launcher.h"
 
 #include <QFile>
@@ -48,44 +49,28 @@ QString unescapeValue(QStringView raw)
     return value;
 }
 
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
 } // namespace
 
 DesktopEntry DesktopEntry::parse(QByteArrayView text)
 {
     DesktopEntry entry;
     const QString decoded = QString::fromUtf8(text);
+    KeyFileReader<QStringView> reader(decoded, KeyFileBlanks::SpaceAndTab);
     bool inEntry = false;
     bool seenEntry = false;
-    for (QStringView line : QStringView(decoded).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        while (!line.isEmpty() && isBlank(line.front()))
-            line = line.mid(1);
-        if (line.isEmpty() || line.front() == QLatin1Char('#'))
-            continue;
-        if (line.front() == QLatin1Char('[')) {
+    while (reader.next()) {
+        if (reader.atGroup()) {
             // Only the first [Desktop Entry] group counts; the groups after it end it.
-            inEntry = !seenEntry && line.trimmed() == QLatin1String("[Desktop Entry]");
+            inEntry = !seenEntry && reader.groupName() == QStringView(u"Desktop Entry");
             seenEntry = seenEntry || inEntry;
             entry.m_hasGroup = entry.m_hasGroup || inEntry;
             continue;
         }
         if (!inEntry)
             continue;
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed().toString();
-        QStringView raw = line.mid(equals + 1);
-        while (!raw.isEmpty() && isBlank(raw.front()))
-            raw = raw.mid(1);
-        if (!key.isEmpty() && !entry.m_values.contains(key))
-            entry.m_values.insert(key, unescapeValue(raw));
+        const QString key = reader.key().toString();
+        if (!entry.m_values.contains(key))
+            entry.m_values.insert(key, unescapeValue(reader.value()));
     }
     return entry;
 }

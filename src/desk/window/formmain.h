@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/desktop/iconcache.h"
 #include "common/desktop/launcher.h"
 #include "common/desktop/picturecache.h"
+#include "common/desktop/targeticoncache.h"
 #include "desk/store/deskcolumns.h"
 
 #include <QPointer>
@@ -278,7 +278,7 @@ private:
     bool m_positionsUnstored = false;
     bool m_trayHostPresent = false;
     QObject *m_trayIconWindow = nullptr; // the widget that shows the tray icon, once found
-    IconCache m_iconCache;
+    TargetIconCache m_iconCache;
     PictureCache m_pictureCache;
     // Set while FormCreate runs: desk changes then only mark the desk to be drawn at its end.
     bool m_startingUp = false;

@@ -74,6 +74,51 @@ TEST(DesktopEntryParse, KeepsTheFirstEntryGroupUndoesEscapesAndKeepsTheFirstOfTw
     EXPECT_EQ(crlf.value(QStringLiteral("Name")), QStringLiteral("Win"));
 }
 
+// Where blanks, line ends, comments and odd bytes stand, the entry keeps the rules it was read by.
+struct LineCase {
+    QByteArray text;
+    const char *key;
+    std::optional<const char *> value; // nothing when the key is missing
+};
+
+class DesktopEntryLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(DesktopEntryLines, ReadsKeysAndValuesAsWritten)
+{
+    const DesktopEntry entry = DesktopEntry::parse(GetParam().text);
+    const QString key = QString::fromUtf8(GetParam().key);
+    ASSERT_EQ(entry.contains(key), GetParam().value.has_value());
+    if (GetParam().value)
+        EXPECT_EQ(entry.value(key), QString::fromUtf8(*GetParam().value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DesktopEntryLines,
+    testing::Values(
+        // blanks: spaces and tabs before a line and a value go, a value keeps its end
+        LineCase{"  [Desktop Entry] \t\n\t Name \t= \t x  \r\n", "Name", "x  "},
+        LineCase{"[Desktop Entry]\nName=x\r\r\n", "Name", "x\r"},
+        LineCase{"[Desktop Entry]\nName=\vx\n", "Name", "\vx"},
+        // other white space before a line makes no group and no comment; a key is trimmed of it
+        LineCase{"\v[Desktop Entry]\nName=x\n", "Name", std::nullopt},
+        LineCase{"[Desktop Entry]\n\v# Name=c\n", "# Name", "c"},
+        LineCase{"[Desktop Entry]\n# Name=c\n", "# Name", std::nullopt},
+        LineCase{"[Desktop Entry]\n\vName\v=x\n", "Name", "x"},
+        // white space of other scripts ends a header and a key as well
+        LineCase{"[Desktop Entry]\xC2\xA0\nName=x\n", "Name", "x"},
+        LineCase{"[Desktop Entry]\nName\xE3\x80\x80=x\n", "Name", "x"},
+        // broken UTF-8 becomes replacement characters and takes no '=' or line end with it
+        LineCase{"[Desktop Entry]\n\xC3=x\nName=\xE2\x82\n", "\xEF\xBF\xBD", "x"},
+        LineCase{"[Desktop Entry]\n\xC3=x\nName=\xE2\x82\n", "Name", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        LineCase{"[Desktop Entry]\nName=a\xF0\x9F\x98\nIcon=b\n", "Icon", "b"},
+        // a group written twice: the first counts, the keys of the second are not read
+        LineCase{"[Desktop Entry]\nName=x\n[Other]\n[Desktop Entry]\nIcon=y\n", "Icon", std::nullopt},
+        LineCase{"[Desktop Entry\nName=x\n", "Name", std::nullopt},
+        // a byte order mark at the start of the file is no part of the first line
+        LineCase{"\xEF\xBB\xBF[Desktop Entry]\nName=x\n", "Name", "x"},
+        LineCase{"[Desktop Entry]\n\xEF\xBB\xBFName=x\n", "Name", std::nullopt}),
+    [](const testing::TestParamInfo<LineCase> &info) { return caseName(info.index); });
+
 // ---- the Exec line ---------------------------------------------------------------------------
 
 struct SplitCase {

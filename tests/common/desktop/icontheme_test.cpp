@@ -18,8 +18,7 @@
 namespace tavrin {
 namespace {
 
-using test::CacheIcon;
-using test::writeIconCache;
+using test::cachedThemeCache;
 
 // Writes `text` to root/path, making its folders.
 void writeFile(const QString &root, const QString &path, const QByteArray &text = "x")
@@ -244,80 +243,7 @@ TEST_F(IconThemeTest, LookupIconAsksQtOnlyWhenNoThemeFolderIsFound)
     EXPECT_TRUE(missing.isNull());
 }
 
-TEST(IconCacheHash, TakesCharsAsSigned)
-{
-    EXPECT_EQ(iconCacheHash(""), 0u);
-    EXPECT_EQ(iconCacheHash("a"), 97u);
-    EXPECT_EQ(iconCacheHash("ab"), 97u * 31u + 98u);
-    EXPECT_EQ(iconCacheHash("\xe9"), 0xFFFFFFE9u);
-    EXPECT_EQ(iconCacheHash("a\xe9"), 97u * 31u + 0xFFFFFFE9u);
-}
-
-TEST(IconCacheReaderTest, FollowsChainsToTheIconsImages)
-{
-    // One bucket: all icons in one chain.
-    const QList<QByteArray> directories{"16x16/apps", "32x32/apps", "scalable/apps"};
-    const auto file = writeIconCache(
-        directories,
-        {CacheIcon{"first", {{0, IconCacheReader::Png}}},
-         CacheIcon{"second", {{1, IconCacheReader::Png | IconCacheReader::Svg}, {2, IconCacheReader::Svg}}},
-         CacheIcon{"third", {}}},
-        1);
-    const auto reader = IconCacheReader::open(file.bytes);
-    ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->directories(),
-              (std::vector<QByteArrayView>{"16x16/apps", "32x32/apps", "scalable/apps"}));
-    const auto images = reader->images("second");
-    ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(images[0].directory, "32x32/apps");
-    EXPECT_EQ(images[0].formats, IconCacheReader::Png | IconCacheReader::Svg);
-    EXPECT_EQ(images[1].directoryIndex, 2u);
-    EXPECT_TRUE(reader->images("third").empty());
-    EXPECT_TRUE(reader->images("fourth").empty());
-    EXPECT_TRUE(reader->images("").empty());
-}
-
-// Each way a cache file is damaged; the reader must refuse it without reading outside it.
-struct Damage {
-    const char *what;
-    void (*apply)(test::IconCacheFile &file);
-};
-
-void set32(QByteArray &bytes, std::uint32_t at, std::uint32_t value)
-{
-    qToBigEndian(value, bytes.data() + at);
-}
-
-const Damage damages[] = {
-    {"empty", [](test::IconCacheFile &f) { f.bytes.clear(); }},
-    {"truncatedHeader", [](test::IconCacheFile &f) { f.bytes.truncate(10); }},
-    {"truncatedHalf", [](test::IconCacheFile &f) { f.bytes.truncate(f.bytes.size() / 2); }},
-    {"lastStringUnended", [](test::IconCacheFile &f) { f.bytes.chop(1); }},
-    {"majorVersion2", [](test::IconCacheFile &f) { f.bytes[1] = 2; }},
-    {"hashOffsetOutside", [](test::IconCacheFile &f) { set32(f.bytes, 4, 0xFFFFFFF0u); }},
-    {"directoryListOutside",
-     [](test::IconCacheFile &f) { set32(f.bytes, 8, std::uint32_t(f.bytes.size())); }},
-    {"bucketCountHuge", [](test::IconCacheFile &f) { set32(f.bytes, 12, 0x40000000u); }},
-    {"directoryCountHuge",
-     [](test::IconCacheFile &f) { set32(f.bytes, f.directoryListOffset, 0xFFFFFFFFu); }},
-    {"iconOutside", [](test::IconCacheFile &f) { set32(f.bytes, 16, std::uint32_t(f.bytes.size()) - 4); }},
-    {"chainLoops", [](test::IconCacheFile &f) { set32(f.bytes, f.iconOffsets[1], f.iconOffsets[0]); }},
-    {"nameOutside", [](test::IconCacheFile &f) { set32(f.bytes, f.iconOffsets[0] + 4, 0x7FFFFFFFu); }},
-    {"imageListOutside", [](test::IconCacheFile &f) { set32(f.bytes, f.iconOffsets[0] + 8, 0xFFFFFFFFu); }},
-    {"imageCountHuge", [](test::IconCacheFile &f) { set32(f.bytes, f.imageListOffsets[0], 0x20000000u); }},
-    {"directoryIndexOutside", [](test::IconCacheFile &f) { f.bytes[f.imageListOffsets[0] + 5] = 9; }},
-};
-
-// The cache of the "cached" theme lists "icon" only in 16x16/apps, where both folders have it: a
-// lookup at 32 px shows whether the cache was read (16x16) or the files were looked at (32x32).
-test::IconCacheFile cachedThemeCache()
-{
-    return writeIconCache(
-        {"16x16/apps", "32x32/apps"},
-        {CacheIcon{"icon", {{0, IconCacheReader::Png}}}, CacheIcon{"other", {{1, IconCacheReader::Png}}}}, 1);
-}
-
-class DamagedCache : public IconThemeTest, public testing::WithParamInterface<Damage> {
+class DamagedCache : public IconThemeTest, public testing::WithParamInterface<test::CacheDamage> {
 protected:
     // Writes the "cached" theme with `cache` as its icon-theme.cache, its time `age` seconds from
     // its folder's, and the icon found at 32 px.
@@ -347,16 +273,15 @@ TEST_F(DamagedCache, AValidCacheIsReadAndAStaleOneIgnored)
     EXPECT_EQ(lookupWithCache(cachedThemeCache().bytes, -60), QStringLiteral("32x32/apps/icon.png"));
 }
 
-TEST_P(DamagedCache, IsRefusedAndTheFilesLookedAt)
+TEST_P(DamagedCache, IsNotUsedAndTheFilesAreLookedAt)
 {
     test::IconCacheFile file = cachedThemeCache();
     GetParam().apply(file);
-    EXPECT_FALSE(IconCacheReader::open(file.bytes));
     EXPECT_EQ(lookupWithCache(file.bytes, 0), QStringLiteral("32x32/apps/icon.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedCache, testing::ValuesIn(damages),
-                         [](const testing::TestParamInfo<Damage> &info) {
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedCache, testing::ValuesIn(test::cacheDamages),
+                         [](const testing::TestParamInfo<test::CacheDamage> &info) {
                              return std::string(info.param.what);
                          });
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Small icon themes written by a test, to see which theme and file an icon was taken from, and the
-// icon cache files of such themes.
+// icon-theme.cache files of such themes, whole or damaged.
 
-#include "common/desktop/icontheme.h"
+#include "common/desktop/iconthemecache.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -34,7 +34,7 @@ inline void writeTheme(const QString &root, const QString &name, const QColor &c
 }
 
 // An icon as an icon cache lists it: its name and, per image, the index of its directory in the
-// cache's directory list and its formats (IconCacheReader::Format bits).
+// cache's directory list and its formats (IconThemeCacheFile::Format bits).
 struct CacheIcon {
     QByteArray name;
     QList<std::pair<std::uint16_t, std::uint16_t>> images;
@@ -81,7 +81,7 @@ inline IconCacheFile writeIconCache(const QList<QByteArray> &directories, const 
     for (int i = 0; i < icons.size(); ++i) {
         const std::uint32_t at = file.iconOffsets[i];
         // Appended at the end of its bucket's chain.
-        std::uint32_t link = 16 + 4 * (iconCacheHash(icons[i].name) % bucketCount);
+        std::uint32_t link = 16 + 4 * (iconThemeCacheHash(icons[i].name) % bucketCount);
         while (qFromBigEndian<std::uint32_t>(b.constData() + link) != 0xFFFFFFFFu)
             link = qFromBigEndian<std::uint32_t>(b.constData() + link);
         set32(link, at);
@@ -107,6 +107,46 @@ inline IconCacheFile writeIconCache(const QList<QByteArray> &directories, const 
         b.append(directories[i]).append('\0');
     }
     return file;
+}
+
+// Each way a cache file is damaged: the reader must refuse it without reading outside it, and a
+// theme folder with it is looked up as if it had none.
+struct CacheDamage {
+    const char *what;
+    void (*apply)(IconCacheFile &file);
+};
+
+inline void set32(QByteArray &bytes, std::uint32_t at, std::uint32_t value)
+{
+    qToBigEndian(value, bytes.data() + at);
+}
+
+inline const CacheDamage cacheDamages[] = {
+    {"empty", [](IconCacheFile &f) { f.bytes.clear(); }},
+    {"truncatedHeader", [](IconCacheFile &f) { f.bytes.truncate(10); }},
+    {"truncatedHalf", [](IconCacheFile &f) { f.bytes.truncate(f.bytes.size() / 2); }},
+    {"lastStringUnended", [](IconCacheFile &f) { f.bytes.chop(1); }},
+    {"majorVersion2", [](IconCacheFile &f) { f.bytes[1] = 2; }},
+    {"hashOffsetOutside", [](IconCacheFile &f) { set32(f.bytes, 4, 0xFFFFFFF0u); }},
+    {"directoryListOutside", [](IconCacheFile &f) { set32(f.bytes, 8, std::uint32_t(f.bytes.size())); }},
+    {"bucketCountHuge", [](IconCacheFile &f) { set32(f.bytes, 12, 0x40000000u); }},
+    {"directoryCountHuge", [](IconCacheFile &f) { set32(f.bytes, f.directoryListOffset, 0xFFFFFFFFu); }},
+    {"iconOutside", [](IconCacheFile &f) { set32(f.bytes, 16, std::uint32_t(f.bytes.size()) - 4); }},
+    {"chainLoops", [](IconCacheFile &f) { set32(f.bytes, f.iconOffsets[1], f.iconOffsets[0]); }},
+    {"nameOutside", [](IconCacheFile &f) { set32(f.bytes, f.iconOffsets[0] + 4, 0x7FFFFFFFu); }},
+    {"imageListOutside", [](IconCacheFile &f) { set32(f.bytes, f.iconOffsets[0] + 8, 0xFFFFFFFFu); }},
+    {"imageCountHuge", [](IconCacheFile &f) { set32(f.bytes, f.imageListOffsets[0], 0x20000000u); }},
+    {"directoryIndexOutside", [](IconCacheFile &f) { f.bytes[f.imageListOffsets[0] + 5] = 9; }},
+};
+
+// The cache of the "cached" theme lists "icon" only in 16x16/apps, where both folders have it: a
+// lookup at 32 px shows whether the cache was read (16x16) or the files were looked at (32x32).
+inline IconCacheFile cachedThemeCache()
+{
+    return writeIconCache({"16x16/apps", "32x32/apps"},
+                          {CacheIcon{"icon", {{0, IconThemeCacheFile::Png}}},
+                           CacheIcon{"other", {{1, IconThemeCacheFile::Png}}}},
+                          1);
 }
 
 } // namespace tavrin::test

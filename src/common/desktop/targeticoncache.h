@@ -20,10 +20,11 @@ namespace tavrin {
 // type cost one icon. Both tables are bounded, and everything is dropped when the icon theme (its
 // name, fallback, search paths or fallback search paths) differs from the one the icons were made
 // with, or on clear(), which the window calls when the screen changes. The icon theme's data (its
-// index files and icon caches) is read at the first lookup after that and kept with the icons.
-class IconCache {
+// index.theme and icon-theme.cache files) is read at the first lookup after that and kept with the
+// icons.
+class TargetIconCache {
 public:
-    explicit IconCache(QSize iconSize = QSize(32, 32), qsizetype capacity = 1024);
+    explicit TargetIconCache(QSize iconSize = QSize(32, 32), qsizetype capacity = 1024);
 
     // The icon of a target as a picture of the cache's size (in logical pixels, made at the device
     // pixel ratio); null when there is none (an empty path, or a theme that has none of the target's

@@ -1,4 +1,4 @@
-#include "common/desktop/iconcache.h"
+#include "common/desktop/targeticoncache.h"
 
 #include "common/desktop/associatedicon.h"
 
@@ -28,7 +28,7 @@ void writeEntry(const QString &path, const QString &icon)
     file.write("[Desktop Entry]\nName=App\nIcon=" + icon.toUtf8() + "\n");
 }
 
-class IconCacheTest : public testing::Test {
+class TargetIconCacheTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { ensureIconTheme(); }
 
@@ -45,9 +45,9 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(IconCacheTest, AnUnchangedTargetIsLookedUpOnceAndTargetsOfOneTypeShareTheirIcon)
+TEST_F(TargetIconCacheTest, AnUnchangedTargetIsLookedUpOnceAndTargetsOfOneTypeShareTheirIcon)
 {
-    IconCache cache;
+    TargetIconCache cache;
     const QString first = dir.filePath(QStringLiteral("a.txt"));
     const QString second = dir.filePath(QStringLiteral("b.txt"));
     QFile(first).open(QIODevice::WriteOnly);
@@ -69,7 +69,7 @@ struct TargetChange {
     void (*change)(const QString &entry, const QString &blue);
 };
 
-class ChangedTarget : public IconCacheTest, public testing::WithParamInterface<TargetChange> {};
+class ChangedTarget : public TargetIconCacheTest, public testing::WithParamInterface<TargetChange> {};
 
 TEST_P(ChangedTarget, IsLookedUpAgain)
 {
@@ -77,7 +77,7 @@ TEST_P(ChangedTarget, IsLookedUpAgain)
     const QString blue = picture(QStringLiteral("blue-icon.png"), Qt::blue);
     const QString entry = dir.filePath(QStringLiteral("app.desktop"));
     writeEntry(entry, red);
-    IconCache cache;
+    TargetIconCache cache;
     EXPECT_EQ(centre(cache.pixmap(entry)), QColor(Qt::red));
     GetParam().change(entry, blue);
     const QPixmap after = cache.pixmap(entry);
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const testing::TestParamInfo<TargetChange> &info) { return std::string(info.param.what); });
 
-TEST_F(IconCacheTest, AnotherIconThemeDropsTheIcons)
+TEST_F(TargetIconCacheTest, AnotherIconThemeDropsTheIcons)
 {
     const QString themes = dir.filePath(QStringLiteral("icons"));
     writeTheme(themes, QStringLiteral("tavrinred"), Qt::red);
@@ -115,7 +115,7 @@ TEST_F(IconCacheTest, AnotherIconThemeDropsTheIcons)
     QIcon::setThemeSearchPaths(QStringList{themes} + savedPaths);
     QIcon::setThemeName(QStringLiteral("tavrinred"));
 
-    IconCache cache;
+    TargetIconCache cache;
     const QColor before = centre(cache.pixmap(dir.path()));
     QIcon::setThemeName(QStringLiteral("tavrinblue"));
     const QColor after = centre(cache.pixmap(dir.path()));
@@ -127,7 +127,7 @@ TEST_F(IconCacheTest, AnotherIconThemeDropsTheIcons)
     EXPECT_EQ(cache.lookupCount(), 2);
 }
 
-TEST_F(IconCacheTest, OtherSearchPathsDropTheIconsAndTheThemeReadForThem)
+TEST_F(TargetIconCacheTest, OtherSearchPathsDropTheIconsAndTheThemeReadForThem)
 {
     // One theme name in two places: only the search paths tell them apart.
     const QString red = dir.filePath(QStringLiteral("red"));
@@ -138,7 +138,7 @@ TEST_F(IconCacheTest, OtherSearchPathsDropTheIconsAndTheThemeReadForThem)
     const QStringList savedPaths = QIcon::themeSearchPaths();
     QIcon::setThemeName(QStringLiteral("tavrinsame"));
 
-    IconCache cache;
+    TargetIconCache cache;
     QIcon::setThemeSearchPaths(QStringList{red} + savedPaths);
     const QColor before = centre(cache.pixmap(dir.path()));
     QIcon::setThemeSearchPaths(QStringList{blue} + savedPaths);
@@ -152,7 +152,7 @@ TEST_F(IconCacheTest, OtherSearchPathsDropTheIconsAndTheThemeReadForThem)
 
 // On a screen with two physical pixels to a logical one the icon is taken from the theme's
 // 64-pixel folder and handed out at 32 x 32 logical pixels, so that it is drawn sharp.
-TEST_F(IconCacheTest, AtADevicePixelRatioTheIconComesAtThePhysicalSize)
+TEST_F(TargetIconCacheTest, AtADevicePixelRatioTheIconComesAtThePhysicalSize)
 {
     const QString theme = dir.filePath(QStringLiteral("icons/tavrinsizes"));
     ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/32x32/places")));
@@ -172,7 +172,7 @@ TEST_F(IconCacheTest, AtADevicePixelRatioTheIconComesAtThePhysicalSize)
     QIcon::setThemeSearchPaths(QStringList{dir.filePath(QStringLiteral("icons"))} + savedPaths);
     QIcon::setThemeName(QStringLiteral("tavrinsizes"));
 
-    IconCache cache;
+    TargetIconCache cache;
     const QPixmap plain = cache.pixmap(dir.path());
     cache.setDevicePixelRatio(2.0);
     const QPixmap sharp = cache.pixmap(dir.path());
@@ -189,9 +189,9 @@ TEST_F(IconCacheTest, AtADevicePixelRatioTheIconComesAtThePhysicalSize)
     EXPECT_EQ(lookups, 2) << "a new ratio drops the icons made for the old one";
 }
 
-TEST_F(IconCacheTest, StaysWithinItsBoundAndClearForgetsEverything)
+TEST_F(TargetIconCacheTest, StaysWithinItsBoundAndClearForgetsEverything)
 {
-    IconCache cache(QSize(32, 32), 2);
+    TargetIconCache cache(QSize(32, 32), 2);
     for (const char *name : {"a.txt", "b.html", "c.csv", "d.jpg"}) {
         const QString path = dir.filePath(QString::fromLatin1(name));
         QFile(path).open(QIODevice::WriteOnly);

@@ -1,4 +1,4 @@
-#include "common/desktop/iconcache.h"
+#include "common/desktop/targeticoncache.h"
 
 #include "common/desktop/associatedicon.h"
 
@@ -10,16 +10,16 @@
 
 namespace tavrin {
 
-IconCache::IconCache(QSize iconSize, qsizetype capacity) : m_iconSize(iconSize), m_capacity(capacity) {}
+TargetIconCache::TargetIconCache(QSize iconSize, qsizetype capacity) : m_iconSize(iconSize), m_capacity(capacity) {}
 
-void IconCache::clear()
+void TargetIconCache::clear()
 {
     m_targets.clear();
     m_icons.clear();
     m_iconTheme.reset(); // read anew at the next lookup, with any theme installed or updated since
 }
 
-void IconCache::setDevicePixelRatio(qreal ratio)
+void TargetIconCache::setDevicePixelRatio(qreal ratio)
 {
     if (ratio <= 0 || qFuzzyCompare(ratio, m_devicePixelRatio))
         return;
@@ -27,7 +27,7 @@ void IconCache::setDevicePixelRatio(qreal ratio)
     m_devicePixelRatio = ratio;
 }
 
-void IconCache::dropWhenThemeChanged()
+void TargetIconCache::dropWhenThemeChanged()
 {
     IconThemeSettings settings = currentIconThemeSettings();
     if (settings == m_themeSettings)
@@ -36,7 +36,7 @@ void IconCache::dropWhenThemeChanged()
     m_themeSettings = std::move(settings);
 }
 
-QPixmap IconCache::pixmap(const QString &path)
+QPixmap TargetIconCache::pixmap(const QString &path)
 {
     if (path.isEmpty())
         return {};
