@@ -88,11 +88,11 @@ std::optional<IconThemeCacheFile> IconThemeCacheFile::open(QByteArrayView data)
         if (!stringAt(s.data, s.size, read32(s.data, s.directoriesOffset + 4 * i)))
             return std::nullopt;
 
-    IconThemeCacheFile reader;
-    reader.m_state = s;
-    if (!reader.checkRecords())
+    IconThemeCacheFile file;
+    file.m_state = s;
+    if (!file.checkRecords())
         return std::nullopt;
-    return reader;
+    return file;
 }
 
 std::vector<QByteArrayView> IconThemeCacheFile::directories() const

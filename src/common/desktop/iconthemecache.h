@@ -31,7 +31,7 @@ public:
         std::uint16_t formats = 0;
     };
 
-    // A reader of `data` when its major version is 1 and all of it is whole; nothing otherwise.
+    // The cache in `data` when its major version is 1 and all of it is whole; nothing otherwise.
     static std::optional<IconThemeCacheFile> open(QByteArrayView data);
 
     // The directories that hold `name` and their formats; empty when the cache does not have the
@@ -45,7 +45,7 @@ private:
     IconThemeCacheFile() = default;
     bool checkRecords() const;
 
-    // All state of the reader: where the data is and the two tables the header points at.
+    // All state of the object: where the data is and the two tables the header points at.
     struct State {
         const char *data = nullptr;
         std::uint32_t size = 0;

@@ -14,14 +14,12 @@ char16_t code(QChar c)
     return c.unicode();
 }
 
-template <typename View>
-bool isSpaceOrTab(View view, qsizetype at)
+template <typename View> bool isSpaceOrTab(View view, qsizetype at)
 {
     return code(view[at]) == u' ' || code(view[at]) == u'\t';
 }
 
-template <typename View>
-View withoutLeadingSpacesAndTabs(View view)
+template <typename View> View withoutLeadingSpacesAndTabs(View view)
 {
     qsizetype at = 0;
     while (at < view.size() && isSpaceOrTab(view, at))
@@ -29,8 +27,7 @@ View withoutLeadingSpacesAndTabs(View view)
     return view.sliced(at);
 }
 
-template <typename View>
-qsizetype find(View view, char16_t c, qsizetype from)
+template <typename View> qsizetype find(View view, char16_t c, qsizetype from)
 {
     for (qsizetype at = from; at < view.size(); ++at)
         if (code(view[at]) == c)
@@ -40,8 +37,7 @@ qsizetype find(View view, char16_t c, qsizetype from)
 
 } // namespace
 
-template <typename View>
-bool KeyFileReader<View>::next()
+template <typename View> bool KeyFileReader<View>::next()
 {
     while (m_at < m_text.size()) {
         qsizetype end = find(m_text, u'\n', m_at);
@@ -73,14 +69,14 @@ bool KeyFileReader<View>::next()
         const View value = line.sliced(equals + 1);
         m_atGroup = false;
         m_key = key;
-        m_value = m_blanks == KeyFileBlanks::SpaceAndTab ? withoutLeadingSpacesAndTabs(value) : value.trimmed();
+        m_value =
+            m_blanks == KeyFileBlanks::SpaceAndTab ? withoutLeadingSpacesAndTabs(value) : value.trimmed();
         return true;
     }
     return false;
 }
 
-template <typename View>
-std::optional<View> KeyFileReader<View>::groupName() const
+template <typename View> std::optional<View> KeyFileReader<View>::groupName() const
 {
     if (!m_atGroup)
         return std::nullopt;

@@ -25,8 +25,7 @@ enum class KeyFileBlanks
 // "Name[de]" included, and values as they stand, escapes and all: what they mean is the caller's.
 // Any text is read without fault; everything given is a view into the text.
 // `View` is QStringView (text already decoded) or QByteArrayView (bytes read as they are).
-template <typename View>
-class KeyFileReader {
+template <typename View> class KeyFileReader {
 public:
     KeyFileReader(View text, KeyFileBlanks blanks) : m_text(text), m_blanks(blanks) {}
 

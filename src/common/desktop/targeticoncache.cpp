@@ -10,7 +10,10 @@
 
 namespace tavrin {
 
-TargetIconCache::TargetIconCache(QSize iconSize, qsizetype capacity) : m_iconSize(iconSize), m_capacity(capacity) {}
+TargetIconCache::TargetIconCache(QSize iconSize, qsizetype capacity)
+    : m_iconSize(iconSize), m_capacity(capacity)
+{
+}
 
 void TargetIconCache::clear()
 {

@@ -20,8 +20,7 @@ QString shown(QByteArrayView view)
 
 // What a reader gives, one item a line: "[name]" for a group ("[?" when the header has no closing
 // bracket), "key=value" for a key line, values between bars to show their ends.
-template <typename View>
-QStringList readAll(View text, KeyFileBlanks blanks)
+template <typename View> QStringList readAll(View text, KeyFileBlanks blanks)
 {
     KeyFileReader<View> reader(text, blanks);
     QStringList items;
@@ -51,7 +50,8 @@ TEST_P(KeyFileRead, GivesGroupsKeysAndValuesByItsBlankRule)
 {
     const QString decoded = QString::fromUtf8(GetParam().text);
     EXPECT_EQ(readAll(QStringView(decoded), KeyFileBlanks::SpaceAndTab), GetParam().spaceAndTab);
-    EXPECT_EQ(readAll(QByteArrayView(GetParam().text), KeyFileBlanks::AnyWhitespace), GetParam().anyWhitespace);
+    EXPECT_EQ(readAll(QByteArrayView(GetParam().text), KeyFileBlanks::AnyWhitespace),
+              GetParam().anyWhitespace);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,14 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                     " \t[G] \t\r\n\t k \t= \t v \t\r\n",
                     {"[G]", "k=|v \t|"},
                     {"[G]", "k=|v|"}},
-        KeyFileCase{"otherWhiteSpaceBeforeALine",
-                    "\v[G]\n\f#k=v\n",
-                    {"#k=|v|"},
-                    {"[G]"}},
-        KeyFileCase{"headersWithoutClosingBracket",
-                    "[G\n[G] x\n[]\n",
-                    {"[?", "[?", "[]"},
-                    {"[?", "[?", "[]"}},
+        KeyFileCase{"otherWhiteSpaceBeforeALine", "\v[G]\n\f#k=v\n", {"#k=|v|"}, {"[G]"}},
+        KeyFileCase{
+            "headersWithoutClosingBracket", "[G\n[G] x\n[]\n", {"[?", "[?", "[]"}, {"[?", "[?", "[]"}},
         KeyFileCase{"lastLineWithoutEndAndCarriageReturnsInside",
                     "k=v\r\r\nl=w",
                     {"k=|v\r|", "l=|w|"},
