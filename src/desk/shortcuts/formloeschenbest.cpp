@@ -2,7 +2,7 @@
 
 #include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
-#include "desk/shortcuts/shortcutslots.h"
+#include "desk/layout/shortcutslots.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskwidgets.h"
 #include "desk/window/formmain.h"

@@ -7,7 +7,7 @@
 #include "common/desktop/startfolders.h"
 #include "desk/shortcuts/browseservice.h"
 #include "desk/shortcuts/pathinput.h"
-#include "desk/shortcuts/shortcutslots.h"
+#include "desk/layout/shortcutslots.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskmenus.h"
 #include "desk/window/formmain.h"

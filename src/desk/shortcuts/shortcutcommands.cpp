@@ -4,7 +4,7 @@
 #include "desk/desks/formstart.h"
 #include "desk/shortcuts/formloeschenbest.h"
 #include "desk/shortcuts/formshortcut.h"
-#include "desk/shortcuts/shortcutslots.h"
+#include "desk/layout/shortcutslots.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 

@@ -100,7 +100,7 @@ DeskIcon::DeskIcon(int slot, QWidget *parent) : QWidget(parent), m_slot(slot)
     }();
     Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::ClickFocus); // the desk moves the focus by keys itself, in reading order
-    setFixedSize(kSide, kSide);
+    setFixedSize(kIconSide, kIconSide);
     setMouseTracking(true); // moves without a button set the hovered slot
     setAttribute(Qt::WA_TranslucentBackground);
 }

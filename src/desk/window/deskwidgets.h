@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desk/layout/deskgeometry.h"
+
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -30,7 +32,7 @@ private:
     bool m_stretch = true;
 };
 
-// The icon of one slot: a 33 x 33 box showing the target's icon at its top-left corner. It reports
+// The icon of one slot: a kIconSide square box showing the target's icon at its top-left corner. It reports
 // mouse presses, moves and releases (with the position in its own coordinates) and double-clicks to
 // the desk. It takes the focus by a click or from the desk's keyboard handling and then draws a
 // frame of black and white dashes that shows on any background. For screen readers it is a push
@@ -38,7 +40,6 @@ private:
 class DeskIcon : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kSide = 33;
     DeskIcon(int slot, QWidget *parent = nullptr);
     int slot() const { return m_slot; }
     // Launches the shortcut as a double-click does.

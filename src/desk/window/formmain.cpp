@@ -12,10 +12,12 @@
 #include "desk/window/deskcolour.h"
 #include "desk/window/deskkeyboard.h"
 #include "desk/window/deskmenus.h"
-#include "desk/window/deskorder.h"
+#include "desk/layout/deskgeometry.h"
+#include "desk/layout/deskorder.h"
+#include "desk/layout/designlayout.h"
+#include "desk/layout/grid.h"
+#include "desk/layout/shortcutplacement.h"
 #include "desk/window/deskwidgets.h"
-#include "desk/window/grid.h"
-#include "desk/window/shortcutplacement.h"
 #include "desk/window/splashform.h"
 
 #include <QAction>
@@ -46,9 +48,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr std::array<int, 8> kDesignLefts{40, 136, 232, 320, 416, 496, 592, 672};
-constexpr std::array<int, 3> kDesignTopsUpper{8, 96, 184};
-constexpr std::array<int, 3> kDesignTopsLower{256, 344, 424};
 constexpr int kLabelMarginRight = 30;
 constexpr int kLabelMarginBottom = 60;
 constexpr int kTaskbarHeight = 36;
@@ -62,22 +61,6 @@ const QString kFalse = QStringLiteral("false");
 QStringList Formmain::startupFontFamilies()
 {
     return {kCaptionFamily};
-}
-
-QPoint Formmain::designPosition(int slot)
-{
-    const int base = slot <= 24 ? 1 : 25;
-    const auto &tops = slot <= 24 ? kDesignTopsUpper : kDesignTopsLower;
-    return QPoint(kDesignLefts.at(std::size_t((slot - base) / 3)), tops.at(std::size_t((slot - base) % 3)));
-}
-
-QSize Formmain::captionSize(int slot)
-{
-    if (slot == 9)
-        return QSize(69, 40);
-    if (slot == 10)
-        return QSize(73, 33);
-    return QSize(73, 41);
 }
 
 Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_app(app)
@@ -482,8 +465,8 @@ void Formmain::iconMouseMoved(int slot, QPoint position, Qt::MouseButtons button
                 return;
             m_iconPress->dragging = true;
         }
-        // Keeps the grab point 15,12 of the icon under the pointer.
-        const QPoint offset = position - QPoint(15, 12);
+        // Keeps the grab point of the icon under the pointer.
+        const QPoint offset = position - kDragGrabPoint;
         Image(slot)->move(Image(slot)->pos() + offset);
         Label(slot)->move(Label(slot)->pos() + offset);
         return;
@@ -636,7 +619,7 @@ QStringList droppedLocalFiles(const QMimeData *data)
 // Where the top-left of an icon dragged to `position` would be: its grab point under the pointer.
 QPoint draggedIconPosition(QPoint position)
 {
-    return position - QPoint(15, 12);
+    return position - kDragGrabPoint;
 }
 
 } // namespace

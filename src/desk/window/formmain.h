@@ -110,11 +110,6 @@ public:
     // the window away from a stored place outside it and not moved since, that stored place.
     QPoint storedPosition(int slot) const;
 
-    // Where a slot's icon stands before the first drawing.
-    static QPoint designPosition(int slot);
-    // The size of a slot's caption box.
-    static QSize captionSize(int slot);
-
     BackgroundPicture *Imageback = nullptr;
     DeskIcon *Image(int slot) const { return m_icons.at(std::size_t(slot - 1)); }
     DeskCaption *Label(int slot) const { return m_captions.at(std::size_t(slot - 1)); }

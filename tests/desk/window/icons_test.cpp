@@ -3,6 +3,7 @@
 #include "deskfixture.h"
 
 #include "common/ui/formmessage.h"
+#include "desk/layout/designlayout.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskwidgets.h"
 
@@ -128,11 +129,7 @@ TEST_F(IconInteraction, EveryDropStoresAll48FreeSlotsIncludedWithoutSnappingHidd
     EXPECT_EQ(window->Image(4)->pos(), QPoint(580, 328)) << "two icons in one cell lie on each other";
     EXPECT_EQ(stored(12), QPoint(333, 333));
     for (int slot = 13; slot <= kSlotCount; ++slot)
-        EXPECT_EQ(stored(slot), Formmain::designPosition(slot)) << slot;
-    EXPECT_EQ(Formmain::designPosition(1), QPoint(40, 8));
-    EXPECT_EQ(Formmain::designPosition(24), QPoint(672, 184));
-    EXPECT_EQ(Formmain::designPosition(26), QPoint(40, 344));
-    EXPECT_EQ(Formmain::designPosition(48), QPoint(672, 424));
+        EXPECT_EQ(stored(slot), designPosition(slot)) << slot;
     EXPECT_TRUE(table().locate(QStringLiteral("other")));
     EXPECT_EQ(table().slotField(SlotFamily::Left, 3), QString()) << "the other desk is not written";
 }

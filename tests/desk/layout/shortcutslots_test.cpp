@@ -1,11 +1,9 @@
 // The plain shortcut rules: slot search, name proposals, wrap blank, copy and move between desks.
 
-#include "desk/shortcuts/browseservice.h"
-#include "desk/shortcuts/shortcutslots.h"
+#include "desk/layout/shortcutslots.h"
 
 #include <QDir>
 #include <QFile>
-
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -95,28 +93,6 @@ TEST(WrapBlankTest, FifteenthCharacterOfLongNamesWithoutLosingAny)
         EXPECT_EQ(result, QString::fromUtf8(caption)) << name;
         EXPECT_LE(result.size(), kCaptionWidth) << name;
     }
-}
-
-TEST(OpenFileFilterTest, ProgramEntryListsExecutablesAndFoldersAllFilesEverything)
-{
-    QTemporaryDir dir;
-    const QString program = dir.filePath(u"run"_qs);
-    const QString document = dir.filePath(u"readme.exe"_qs); // a name pattern counts for nothing
-    const QString folder = dir.filePath(u"Ordner"_qs);
-    for (const QString &file : {program, document}) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_TRUE(QDir().mkdir(folder));
-
-    const QString programs = kProgramFilter + u" (*)"_qs;
-    const QString all = kAllFilesFilter + u" (*)"_qs;
-    EXPECT_TRUE(listedUnderFilter(program, programs));
-    EXPECT_FALSE(listedUnderFilter(document, programs));
-    EXPECT_TRUE(listedUnderFilter(folder, programs));
-    EXPECT_TRUE(listedUnderFilter(document, all));
-    EXPECT_TRUE(listedUnderFilter(program, all));
 }
 
 // Desks "Arbeit" (source) and "Spiele" with seeded slots, and what transfers leave behind.

@@ -15,8 +15,4 @@ int snapIconLeft(int left);
 std::vector<int> gridRowTops();
 std::vector<int> gridColumnLefts();
 
-// Where a caption sits relative to its icon.
-constexpr int kCaptionOffsetX = -20;
-constexpr int kCaptionOffsetY = 33;
-
 } // namespace tavrin

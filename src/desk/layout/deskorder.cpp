@@ -1,4 +1,4 @@
-#include "desk/window/deskorder.h"
+#include "desk/layout/deskorder.h"
 
 #include <QCollator>
 

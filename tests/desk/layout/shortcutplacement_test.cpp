@@ -1,5 +1,5 @@
-#include "desk/window/grid.h"
-#include "desk/window/shortcutplacement.h"
+#include "desk/layout/grid.h"
+#include "desk/layout/shortcutplacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "desk/window/shortcutplacement.h"
+#include "desk/layout/shortcutplacement.h"
 
-#include "desk/window/grid.h"
+#include "desk/layout/deskgeometry.h"
+#include "desk/layout/grid.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,9 +10,6 @@
 namespace tavrin {
 
 namespace {
-
-constexpr int kIconSide = 33;     // the icon box, as DeskIcon::kSide
-constexpr int kCaptionWidth = 73; // the caption box, centred under the icon
 
 QRect iconBox(QPoint position)
 {
@@ -41,8 +39,8 @@ int clampInto(int value, int lead, int length, int size)
 
 QRect shortcutExtent(int captionLineHeight)
 {
-    const int left = std::min(0, (kIconSide - kCaptionWidth) / 2);
-    return QRect(left, 0, std::max(kIconSide, kCaptionWidth), kIconSide + std::max(0, captionLineHeight));
+    const int left = std::min(0, kCaptionOffsetX);
+    return QRect(left, 0, std::max(kIconSide, kCaptionBoxWidth), kIconSide + std::max(0, captionLineHeight));
 }
 
 std::vector<QPoint> placeShortcutsInside(QSize window, const std::vector<StoredShortcut> &stored,

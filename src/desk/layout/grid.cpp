@@ -1,4 +1,4 @@
-#include "desk/window/grid.h"
+#include "desk/layout/grid.h"
 
 #include <array>
 

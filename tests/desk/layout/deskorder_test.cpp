@@ -1,5 +1,5 @@
 // Desk names in list-box order, with and without the collator.
-#include "desk/window/deskorder.h"
+#include "desk/layout/deskorder.h"
 
 #include <QCollator>
 

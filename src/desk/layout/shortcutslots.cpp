@@ -1,8 +1,9 @@
-#include "desk/shortcuts/shortcutslots.h"
+#include "desk/layout/shortcutslots.h"
 
 #include "common/desktop/desktopentry.h"
 #include "common/desktop/launcher.h"
-#include "desk/window/grid.h"
+#include "desk/layout/deskgeometry.h"
+#include "desk/layout/grid.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -95,9 +96,6 @@ QString proposeShortcutName(const QString &path, const QString &locale)
 }
 
 namespace {
-
-constexpr int kGridStep = 80;
-constexpr int kIconSide = 33;
 
 // The next grid cell to the right of `cell`, or the first of the next row (the top row after
 // the last) when the row ends at the desk's width.
