@@ -6,11 +6,9 @@
 #include "desk/desks/formstart.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
-#include "desk/window/deskmenus.h"
 #include "desk/window/deskwidgets.h"
 #include "desk/window/formmain.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,14 +19,6 @@ namespace {
 constexpr int kHelpContext = 500;
 constexpr int kNameLength = 30;
 const QString kDesktop = QStringLiteral("desktop");
-
-void checkDeskItems(Formmain &formmain, const QString &name)
-{
-    if (QAction *item = findMenuItemByCaption(formmain.PopupMenu3, name))
-        item->setChecked(true);
-    if (QAction *item = findMenuItemByCaption(formmain.wechseln1, name))
-        item->setChecked(true);
-}
 } // namespace
 
 Formdeskumb::Formdeskumb(DeskApplication &app, Formmain &formmain, Formstart &formstart, QWidget *parent)
@@ -99,7 +89,7 @@ void Formdeskumb::Button1Click()
         if (table.locate(search)) {
             m_app.ShowMessageWindow(messageText(msg::mssname));
             close();
-            checkDeskItems(m_formmain, search);
+            m_formmain.checkDeskInMenus(search);
             return;
         }
         if (current == m_app.Editdefaultdesk)
@@ -124,8 +114,8 @@ void Formdeskumb::Button2Click()
     DeskTable &table = m_app.table();
     const QString name = Edit1->text();
     if (table.locate(name))
-        m_formmain.DBEdit2 = table.field(kDesktop);
-    checkDeskItems(m_formmain, name);
+        m_formmain.followCurrentDesk();
+    m_formmain.checkDeskInMenus(name);
     // The desk list, and the default desk field, which follows a rename of the default desk.
     m_formstart.showDesks();
     m_formmain.DrawCurrentDesk();

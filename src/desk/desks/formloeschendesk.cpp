@@ -5,10 +5,8 @@
 #include "desk/desks/formstart.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
-#include "desk/window/deskmenus.h"
 #include "desk/window/formmain.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,9 +64,7 @@ void Formloeschendesk::LMDShapeButton1Click()
             }
             m_formmain.RebuildDeskMenus();
             m_formstart.showDesks();
-            for (QMenu *menu : {m_formmain.PopupMenu3, m_formmain.wechseln1})
-                if (QAction *item = findMenuItemByCaption(menu, m_formmain.DBEdit2))
-                    item->setChecked(true);
+            m_formmain.checkDeskInMenus(m_formmain.DBEdit2);
         } catch (const StoreError &error) {
             m_app.showError(error);
         }

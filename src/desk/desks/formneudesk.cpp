@@ -7,10 +7,8 @@
 #include "desk/desks/formstart.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
-#include "desk/window/deskmenus.h"
 #include "desk/window/formmain.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,10 +102,7 @@ void Formneudesk::Button3Click()
         if (table.locate(name)) {
             m_formmain.DrawCurrentDesk();
             m_app.ShowMessageWindow(messageText(msg::mssname));
-            if (QAction *item = findMenuItemByCaption(m_formmain.PopupMenu3, name))
-                item->setChecked(true);
-            if (QAction *item = findMenuItemByCaption(m_formmain.wechseln1, name))
-                item->setChecked(true);
+            m_formmain.checkDeskInMenus(name);
         } else if (isBlankDeskName(name)) {
             m_app.ShowMessageWindow(messageText(msg::mssname1));
         } else {

@@ -12,7 +12,6 @@
 #include "desk/desks/formback.h"
 #include "desk/desks/formdefaultdesk.h"
 #include "desk/window/deskapplication.h"
-#include "desk/window/deskmenus.h"
 #include "desk/window/formmain.h"
 #include "desk/window/splashform.h"
 
@@ -206,12 +205,11 @@ void Formstart::ComboBox1Click()
     DeskTable &table = m_app.table();
     try {
         if (table.isOpen() && table.locate(name))
-            m_formmain.DBEdit2 = table.field(QStringLiteral("desktop"));
+            m_formmain.followCurrentDesk();
     } catch (const StoreError &error) {
         m_app.showError(error);
     }
-    if (QAction *item = findMenuItemByCaption(m_formmain.wechseln1, name))
-        item->setChecked(true);
+    m_formmain.checkDeskInMenus(name, Formmain::DeskMenus::SwitchMenu);
     m_formmain.show();
     raise();
     activateWindow();

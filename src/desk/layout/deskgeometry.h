@@ -22,5 +22,6 @@ inline constexpr int kCaptionBoxWidth = 73;
 // Where a caption box sits relative to its icon: centred under it, directly below the icon box.
 inline constexpr int kCaptionOffsetX = (kIconSide - kCaptionBoxWidth) / 2;
 inline constexpr int kCaptionOffsetY = kIconSide;
+inline constexpr QPoint kCaptionOffset{kCaptionOffsetX, kCaptionOffsetY};
 
 } // namespace tavrin

@@ -9,7 +9,6 @@
 #include "desk/shortcuts/pathinput.h"
 #include "desk/layout/shortcutslots.h"
 #include "desk/window/deskapplication.h"
-#include "desk/window/deskmenus.h"
 #include "desk/window/formmain.h"
 
 #include <QComboBox>
@@ -18,7 +17,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -314,11 +312,7 @@ void Formverkedit::transfer(bool move)
         showPathTooLong(slotColumnWidth(SlotFamily::Path, result.targetSlot));
         return;
     }
-    const QString target = m_app.table().currentDeskName();
-    for (QMenu *menu : {m_main.wechseln1, m_main.PopupMenu3}) {
-        if (QAction *item = findMenuItemByCaption(menu, target))
-            item->setChecked(true);
-    }
+    m_main.checkDeskInMenus(m_app.table().currentDeskName());
     if (result.outcome == TransferResult::Outcome::TargetFull) {
         m_app.ShowMessageWindow(messageText(msg::mssverk));
     } else {

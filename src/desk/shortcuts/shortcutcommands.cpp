@@ -25,11 +25,6 @@ Formverkedit::DeskList settingsDeskList(std::function<const Formstart *()> forms
     };
 }
 
-Formverkedit::DeskList settingsDeskList(const Formstart &formstart, const Formmain &main)
-{
-    return settingsDeskList([&formstart] { return &formstart; }, main);
-}
-
 ShortcutCommands::ShortcutCommands(DeskApplication &app, Formmain &main, BrowseService &browse,
                                    Formverkedit::DeskList deskList)
     : m_app(app), m_main(main), m_browse(browse), m_deskList(std::move(deskList)),

@@ -20,7 +20,6 @@ class Formstart;
 // list is still empty; the desk window's own list `ListBox1`, from which the settings window fills
 // it, stands in then. `formstart` gives the settings window, or null while it is not built.
 Formverkedit::DeskList settingsDeskList(std::function<const Formstart *()> formstart, const Formmain &main);
-Formverkedit::DeskList settingsDeskList(const Formstart &formstart, const Formmain &main);
 
 // The shortcut commands of the desk window: the two new-shortcut wizards of the main menu and the
 // four items of the icon menu. Each command creates its window for one modal run and releases it.

@@ -1,5 +1,7 @@
 #include "desk/window/deskmenus.h"
 
+#include "common/ui/pictures.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
@@ -73,6 +75,44 @@ void DeskMenuStyle::drawControl(ControlElement element, const QStyleOption *opti
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
                       action->text());
     painter->restore();
+}
+
+QAction *addMenuItem(QMenu *menu, const char *name, const QString &caption, const char *glyph)
+{
+    auto *item = glyph ? new QAction(loadGlyph(glyph), caption, menu) : new QAction(caption, menu);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setIconVisibleInMenu(glyph != nullptr);
+    menu->addAction(item);
+    return item;
+}
+
+QAction *addMenuSeparator(QMenu *menu, const char *name)
+{
+    QAction *item = menu->addSeparator();
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
+QMenu *addSubmenu(QMenu *menu, const char *name, const QString &caption)
+{
+    auto *submenu = new QMenu(caption, menu);
+    submenu->setObjectName(QString::fromLatin1(name));
+    submenu->menuAction()->setObjectName(QString::fromLatin1(name));
+    menu->addMenu(submenu);
+    return submenu;
+}
+
+QString mainMenuStyleSheet()
+{
+    return QStringLiteral(
+        "QMenu { background-color: palette(button); color: palette(window-text); border: 1px solid palette(mid); }"
+        "QMenu::item { padding: 3px 20px 3px 28px; border: 1px solid transparent; background-color: transparent; }"
+        "QMenu::item:selected { background-color: palette(highlight); border: 1px solid palette(highlight);"
+        " color: palette(window-text); }"
+        "QMenu::item:disabled { color: #808080; }"
+        "QMenu::icon { position: absolute; left: 4px; width: 16px; height: 16px; }"
+        "QMenu::separator { height: 1px; background: palette(mid); margin: 3px 2px 3px 26px; }"
+        "QMenu::indicator { left: 4px; width: 16px; height: 16px; }");
 }
 
 } // namespace tavrin

@@ -32,6 +32,7 @@ class DeskCaption;
 class DeskIcon;
 class DeskKeyboard;
 class DeskMenuStyle;
+class EventWatch;
 class SplashForm1;
 
 // The full-screen desk window: shows the current desk (background colour and picture, the icons
@@ -56,10 +57,6 @@ public:
     // picture are kept between drawings while their files stay unchanged; a change of the icon
     // theme or of the screen drops them.
     void DrawCurrentDesk();
-    // The desk-name label's right edge stays 30 pixels from the screen's right edge; its top is
-    // 60 pixels above the screen's bottom.
-    void placeDeskNameLabel();
-    void placeDeskNameLabelLeft();
 
     // The slot (1..48) whose icon the pointer last moved over without the left button held, as
     // text; "Editverk" until the first such move.
@@ -77,10 +74,6 @@ public:
     // file or a program that cannot be started is told in the message window ("msslaunch" and the
     // path).
     void launchSlot(int slot);
-    // The same with paths dropped onto the slot's icon, given to its program after the parameters.
-    // Only a program takes dropped paths (an executable file or a launcher file's application):
-    // for any other target nothing happens and the result is false.
-    bool launchSlotWithFiles(int slot, const QStringList &droppedPaths);
 
     // The names of all desks, sorted without regard to letter case; the source of the desk menus.
     QStringList ListBox1;
@@ -95,20 +88,28 @@ public:
     // content differs), draw the desk, re-place the label. During FormCreate the desk is drawn once,
     // when the start-up has chosen the desk it ends on.
     void DBEdit2Change(const QString &name);
+    // The desk-name field takes the name of the record under the table cursor, for a window that
+    // has moved the cursor itself (the change handler has drawn the desk when the name changed).
+    void followCurrentDesk();
+    // Which of the desk menus an operation acts on.
+    enum class DeskMenus
+    {
+        Both,
+        SwitchMenu,  // "Meine Desktops" (wechseln1) alone
+        DeskNameMenu // the desk-name menu (PopupMenu3) alone
+    };
+    // Sets the checked flag on the item whose caption is `name` (as findMenuItemByCaption finds
+    // it) in the desk menus; the other items of the menu lose theirs.
+    void checkDeskInMenus(const QString &name, DeskMenus menus = DeskMenus::Both);
     // Ends the program on a request from outside (session end, SIGTERM): puts away any modal box,
     // whose own event loop would otherwise keep running, then closes the window as usual.
     void endOnRequest();
     // True once the window has been closed (the program is ending), also when that happened
     // before the main event loop ran, for example during an error box at start-up.
     bool hasClosed() const { return m_hasClosed; }
-    // Opens the about window modally.
-    void TavrinSoftDesktop101Click();
     // The display settings changed: fit the window to the new screen, re-place the label and the
     // shortcuts.
     void DisplayChange(QSize screenSize);
-    // Where a slot's shortcut is stored: where its icon stands, or, for a shortcut shown inside
-    // the window away from a stored place outside it and not moved since, that stored place.
-    QPoint storedPosition(int slot) const;
 
     BackgroundPicture *Imageback = nullptr;
     DeskIcon *Image(int slot) const { return m_icons.at(std::size_t(slot - 1)); }
@@ -155,12 +156,6 @@ public:
 
     // Opens the main menu at a global position.
     void popupMainMenu(QPoint globalPosition);
-    // Hides the desk window (and, through deskWindowHidden, a shown settings window). Does
-    // nothing where no notification area exists, since the tray icon is then no way back.
-    void WindowsDesktop1Click();
-    void ImagebackDblClick();
-    void AmRasterausrichtenxClick();
-    void Beenden1Click();
 
     // The tray icon, present from the desk window's first showing to the end (made then: making
     // it asks the session bus for a notification area).
@@ -168,8 +163,6 @@ public:
     // Makes the tray icon, looks for a notification area and shows the icon there; without one
     // says so once on standard error. Called once the desk window is first on screen.
     void showTrayIcon();
-    // Whether a notification area shows the tray icon; checked when it is shown.
-    bool trayHostPresent() const { return m_trayHostPresent; }
     // Tests stand in for a notification area that the offscreen platform lacks.
     void setTrayHostPresent(bool present) { m_trayHostPresent = present; }
     // Renews the tray hint: "Tavrin Desktop: " and the current desk's name.
@@ -179,8 +172,6 @@ public:
     // Shows the desk window (also an iconified one) and brings it to the front: for the tray icon
     // and for a second start of the program, which hands over to this one.
     void showDeskWindow();
-    // Left release on the tray icon: the user's other top-level windows are iconified.
-    void LMDTrayIcon1Click();
 
 Q_SIGNALS:
     // The window was closed and the settings are written: the program ends.
@@ -199,7 +190,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -207,6 +197,31 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The desk-name label's right edge stays 30 pixels from the screen's right edge; its top is
+    // 60 pixels above the screen's bottom.
+    void placeDeskNameLabel();
+    void placeDeskNameLabelLeft();
+    // Where a slot's shortcut is stored: where its icon stands, or, for a shortcut shown inside
+    // the window away from a stored place outside it and not moved since, that stored place.
+    QPoint storedPosition(int slot) const;
+    // Opens the target of a slot as launchSlot does, with paths dropped onto the slot's icon given
+    // to its program after the parameters. Only a program takes dropped paths (an executable file or a launcher file's application):
+    // for any other target nothing happens and the result is false.
+    bool launchSlotWithFiles(int slot, const QStringList &droppedPaths);
+    // Opens the about window modally.
+    void TavrinSoftDesktop101Click();
+    // Hides the desk window (and, through deskWindowHidden, a shown settings window). Does
+    // nothing where no notification area exists, since the tray icon is then no way back.
+    void WindowsDesktop1Click();
+    void ImagebackDblClick();
+    void AmRasterausrichtenxClick();
+    void Beenden1Click();
+    // Left release on the tray icon: the user's other top-level windows are iconified.
+    void LMDTrayIcon1Click();
+    // Shows the tray icon and the start-up splash once the window is first on screen.
+    void watchFirstExposure();
+    // The pointer moves over the tray icon and its releases, from the widget that shows it.
+    void trayIconWindowEvent(QEvent *event);
     // The slot whose shown icon or caption is at `position` (window coordinates); 0 for none.
     int slotAt(QPoint position) const;
     // Whether a drop of local files at `position` can be taken: on an empty place, or on a
@@ -273,6 +288,7 @@ private:
     bool m_positionsUnstored = false;
     bool m_trayHostPresent = false;
     QObject *m_trayIconWindow = nullptr; // the widget that shows the tray icon, once found
+    EventWatch *m_trayIconWatch = nullptr; // its events, for trayIconWindowEvent
     TargetIconCache m_iconCache;
     PictureCache m_pictureCache;
     // Set while FormCreate runs: desk changes then only mark the desk to be drawn at its end.

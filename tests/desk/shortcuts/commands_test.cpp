@@ -184,7 +184,7 @@ TEST_F(CommandsTest, CopyWindowListsTheDesksOfTheSettingsWindow)
     window->RebuildDeskMenus();
     NoDeskDialogs dialogs;
     Formstart formstart(*app, *window, dialogs);
-    const auto deskList = settingsDeskList(formstart, *window);
+    const auto deskList = settingsDeskList([&formstart] { return &formstart; }, *window);
     // Before the settings window filled its list, the desk window's list stands in.
     EXPECT_EQ(deskList(), (QStringList{u"alpha"_qs, u"Beta"_qs}));
     formstart.ComboBox1->addItems({u"Beta"_qs, u"alpha"_qs, u"Gamma"_qs});
