@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+#include <ostream>
+#include <string>
+
 using namespace tavrin;
 
 namespace {
@@ -511,62 +515,89 @@ TEST_F(DeskTableTest, ReceiversMayUseTheTableWhileNotified)
     EXPECT_EQ(colours, QStringList({"clteal:a"}));
 }
 
-TEST_F(DeskTableTest, ATableWithOtherColumnsIsRefusedUntouched)
+namespace {
+
+// The CREATE TABLE statement of a desk table whose columns are those of deskColumns(), with each
+// column's type given by `type`.
+QByteArray createTableStatement(const std::function<QString(const DeskColumn &)> &type, int swapFirst = -1)
+{
+    QStringList defs;
+    for (const auto &c : deskColumns())
+        defs << "\"" + c.name + "\" " + type(c);
+    if (swapFirst >= 0)
+        defs.swapItemsAt(swapFirst, swapFirst + 1);
+    return ("CREATE TABLE dbdetails (" + defs.join(",") + ")").toUtf8();
+}
+
+QString declaredType(const DeskColumn &c)
+{
+    return c.integer ? "INTEGER" : "TEXT";
+}
+
+// A data file the table refuses to open: how it is made, and what the error names.
+struct RefusedFile {
+    const char *name;
+    std::function<void(const QString &path)> make;
+    QStringList named;
+};
+
+void PrintTo(const RefusedFile &file, std::ostream *os)
+{
+    *os << file.name;
+}
+
+class DeskTableRefusal : public DeskTableTest, public ::testing::WithParamInterface<RefusedFile> {};
+
+const RefusedFile kRefusedFiles[] = {
+    {"OtherColumns",
+     [](const QString &path) {
+         execSql(path, "CREATE TABLE dbdetails (desktop TEXT, color TEXT, picture TEXT); INSERT INTO dbdetails "
+                       "VALUES ('x','y','z')");
+     },
+     {"dbdetails", u"Anzahl der Spalten 3, erwartet werden 294"_qs,
+      u"Spalte 3 heißt \"picture\", erwartet wird \"image\""_qs}},
+    {"AColumnOutOfPlace",
+     [](const QString &path) { execSql(path, createTableStatement(declaredType, 1).constData()); },
+     {"dbdetails", "\"image\"", "\"color\""}},
+    {"APositionColumnOfTextType",
+     [](const QString &path) {
+         execSql(path, createTableStatement([](const DeskColumn &c) {
+                           return c.name == "top5" ? QString("TEXT") : declaredType(c);
+                       }).constData());
+     },
+     {"top5"}},
+    {"NoDatabase",
+     [](const QString &path) {
+         QFile f(path);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write(QByteArray(5000, 'j'));
+     },
+     {"dbdetails"}},
+};
+
+} // namespace
+
+// The table is refused, nothing of the file is changed, and the error names what is wrong.
+TEST_P(DeskTableRefusal, IsRefusedUntouchedAndNamed)
 {
     QDir().mkpath(dataFolder());
     const QString path = dataFolder() + "/dbdetails.db";
-    execSql(path, "CREATE TABLE dbdetails (desktop TEXT, color TEXT, picture TEXT); INSERT INTO dbdetails "
-                  "VALUES ('x','y','z')");
+    GetParam().make(path);
     const QByteArray before = fileBytes(path);
     try {
         table.open(dataFolder());
-        FAIL() << "opened a table with the wrong columns";
+        FAIL() << "opened the table";
     } catch (const StoreError &e) {
-        EXPECT_TRUE(e.text().contains("dbdetails")) << e.what();
-        EXPECT_TRUE(e.text().contains(u"Anzahl der Spalten 3, erwartet werden 294"_qs)) << e.what();
-        EXPECT_TRUE(e.text().contains(u"Spalte 3 heißt \"picture\", erwartet wird \"image\""_qs)) << e.what();
+        for (const QString &part : GetParam().named)
+            EXPECT_TRUE(e.text().contains(part)) << e.what() << " does not name " << part.toStdString();
     }
     EXPECT_FALSE(table.isOpen());
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_FALSE(QFile::exists(path + "-wal"));
 }
 
-TEST_F(DeskTableTest, AColumnOutOfPlaceIsNamed)
-{
-    QDir().mkpath(dataFolder());
-    const QString path = dataFolder() + "/dbdetails.db";
-    QStringList defs;
-    for (const auto &c : deskColumns())
-        defs << "\"" + c.name + "\" " + QString(c.integer ? "INTEGER" : "TEXT");
-    defs.swapItemsAt(1, 2);
-    execSql(path, ("CREATE TABLE dbdetails (" + defs.join(",") + ")").toUtf8().constData());
-    const QByteArray before = fileBytes(path);
-    try {
-        table.open(dataFolder());
-        FAIL();
-    } catch (const StoreError &e) {
-        EXPECT_TRUE(e.text().contains("dbdetails")) << e.what();
-        EXPECT_TRUE(e.text().contains("\"image\"")) << e.what();
-        EXPECT_TRUE(e.text().contains("\"color\"")) << e.what();
-    }
-    EXPECT_EQ(fileBytes(path), before);
-}
-
-TEST_F(DeskTableTest, APositionColumnOfTextTypeIsNamed)
-{
-    QDir().mkpath(dataFolder());
-    const QString path = dataFolder() + "/dbdetails.db";
-    QStringList defs;
-    for (const auto &c : deskColumns())
-        defs << "\"" + c.name + "\" " + QString(c.integer && c.name != "top5" ? "INTEGER" : "TEXT");
-    execSql(path, ("CREATE TABLE dbdetails (" + defs.join(",") + ")").toUtf8().constData());
-    try {
-        table.open(dataFolder());
-        FAIL();
-    } catch (const StoreError &e) {
-        EXPECT_TRUE(e.text().contains("top5")) << e.what();
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Files, DeskTableRefusal, ::testing::ValuesIn(kRefusedFiles),
+                         [](const ::testing::TestParamInfo<RefusedFile> &info) { return std::string(info.param.name); });
 
 TEST_F(DeskTableTest, ATableWithCompatibleTypesIsAccepted)
 {
@@ -583,25 +614,6 @@ TEST_F(DeskTableTest, ATableWithCompatibleTypesIsAccepted)
     table.open(dataFolder());
     EXPECT_EQ(table.currentDeskName(), "old");
     EXPECT_EQ(table.intField("left"), 5);
-}
-
-TEST_F(DeskTableTest, AFileThatIsNoDatabaseIsRefusedUntouched)
-{
-    QDir().mkpath(dataFolder());
-    const QString path = dataFolder() + "/dbdetails.db";
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(5000, 'j'));
-    }
-    const QByteArray before = fileBytes(path);
-    try {
-        table.open(dataFolder());
-        FAIL();
-    } catch (const StoreError &e) {
-        EXPECT_TRUE(e.text().contains("dbdetails")) << e.what();
-    }
-    EXPECT_EQ(fileBytes(path), before);
 }
 
 TEST_F(DeskTableTest, OperationsOnAClosedTableAreErrors)
