@@ -4,6 +4,7 @@
 #include "updater/package/differences.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace tavrin;
@@ -17,6 +18,44 @@ QByteArray apply(const QByteArray &oldData, const QByteArray &diff)
     EXPECT_FALSE(run.failed);
     EXPECT_EQ(run.diffLeft, 0) << "bytes left after the end block";
     return run.output;
+}
+
+// The largest old block and the largest new block of a difference stream, read block by block.
+struct BlockSizes {
+    qint64 oldMost = 0;
+    qint64 newMost = 0;
+    int blocks = 0;
+};
+
+BlockSizes blockSizes(const QByteArray &diff)
+{
+    BlockSizes sizes;
+    qsizetype at = 0;
+    const auto int32At = [&](qsizetype p) { return qFromLittleEndian<qint32>(diff.constData() + p); };
+    for (;;) {
+        const qint64 oldLen = int32At(at);
+        const char kind = diff[at + 4];
+        sizes.oldMost = std::max(sizes.oldMost, oldLen);
+        if (kind == diff::StoredBlock) {
+            const qint64 dataLen = int32At(at + 5);
+            if (dataLen == 0)
+                return sizes;
+            sizes.newMost = std::max(sizes.newMost, dataLen);
+            at += 13 + dataLen;
+        } else {
+            const qint64 poolLen = int32At(at + 13);
+            const qint64 tableLen = int32At(at + 17);
+            // The produced length: where the last command ends.
+            qint64 produced = 0;
+            if (tableLen > 0) {
+                const char *last = diff.constData() + at + 21 + poolLen + tableLen - diff::CommandSize;
+                produced = qFromLittleEndian<qint32>(last + 6) - 1 + qFromLittleEndian<quint16>(last);
+            }
+            sizes.newMost = std::max(sizes.newMost, produced);
+            at += 21 + poolLen + tableLen;
+        }
+        ++sizes.blocks;
+    }
 }
 
 } // namespace
@@ -63,4 +102,57 @@ TEST(MakeDifferences, LargeFilesUseSeveralBlocksWithinTheLimits)
     const QByteArray diff = MakeDifferences(oldData, newData);
     EXPECT_EQ(apply(oldData, diff), newData);
     EXPECT_LT(diff.size(), newData.size() / 50);
+}
+
+TEST(MakeDifferences, CorpusCasesApplyAndCostLittleMoreThanWhatChanged)
+{
+    // Small versions of the benchmark corpus. `allowance` is what the changed bytes themselves
+    // may cost: the bytes that really changed plus a few copy commands per edit.
+    const QByteArray pieces = repeatingPieces(1024 * 1024, 31);
+    const QByteArray random = randomBytes(1024 * 1024, 32);
+    const QByteArray mixed = repeatingPieces(600 * 1024, 33);
+    struct Case {
+        const char *name;
+        QByteArray oldData;
+        QByteArray newData;
+        qint64 blockLimit;
+        qint64 allowance; // bytes beyond which the difference is too large
+    };
+    const Case cases[] = {
+        {"repeated pieces, 40 insertions", pieces, withInsertions(pieces, 40, 34), DifferenceBufferSize,
+         40 * 64 + 40 * 40 + 200},
+        {"repeated pieces, 40 insertions, 64 KiB blocks", pieces, withInsertions(pieces, 40, 34), 65536,
+         40 * 64 + 40 * 40 + 16 * 60},
+        {"repeated pieces, 40 edits", pieces, withEdits(pieces, 40, 35), DifferenceBufferSize,
+         40 * 64 + 40 * 40 + 200},
+        {"random bytes, 40 edits", random, withEdits(random, 40, 36), DifferenceBufferSize,
+         40 * 64 + 40 * 40 + 200},
+        {"random bytes, 40 edits, 4 KiB blocks", random, withEdits(random, 40, 36), 4096,
+         40 * 64 + 40 * 40 + 256 * 60},
+        {"stretch removed, longer than a block", mixed, mixed.left(100000) + mixed.mid(400000), 65536,
+         8 * 40 + 200},
+        {"stretch inserted, longer than a block", mixed,
+         mixed.left(300000) + randomBytes(150000, 37) + mixed.mid(300000), 65536, 150000 + 8 * 40 + 200},
+        {"stretches swapped", mixed, mixed.mid(300000) + mixed.left(300000), DifferenceBufferSize,
+         300000 + 200},
+    };
+    for (const Case &c : cases) {
+        const QByteArray diff = MakeDifferences(c.oldData, c.newData, c.blockLimit);
+        EXPECT_EQ(apply(c.oldData, diff), c.newData) << c.name;
+        EXPECT_LE(diff.size(), c.allowance) << c.name;
+        const BlockSizes sizes = blockSizes(diff);
+        EXPECT_LE(sizes.oldMost, c.blockLimit) << c.name;
+        EXPECT_LE(sizes.newMost, c.blockLimit) << c.name;
+    }
+}
+
+TEST(MakeDifferences, BlocksFollowTheDriftOfInsertions)
+{
+    // Every block of a file grown by many small insertions keeps patching: were the old blocks
+    // cut where the new ones are, the drift would grow past a block and leave stored blocks.
+    const QByteArray oldData = randomBytes(512 * 1024, 41);
+    const QByteArray newData = withInsertions(oldData, 400, 42);
+    const QByteArray diff = MakeDifferences(oldData, newData, 4096);
+    EXPECT_EQ(apply(oldData, diff), newData);
+    EXPECT_LT(diff.size(), (newData.size() - oldData.size()) + 400 * 40 + (newData.size() / 4096 + 1) * 60);
 }

@@ -60,4 +60,51 @@ inline QByteArray edited(QByteArray data, quint32 seed)
     return data;
 }
 
+// A program-like file as the benchmark corpus has it: stretches of random bytes and pieces of
+// 200 to 4,000 bytes taken again from anywhere earlier in the file, as code and tables repeat.
+inline QByteArray repeatingPieces(qsizetype size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray out = randomBytes(std::min<qsizetype>(size, 4000), seed + 1);
+    while (out.size() < size) {
+        const int length = random.bounded(200, 4001);
+        if (random.bounded(2) == 0)
+            out += randomBytes(length, random.generate());
+        else
+            out += out.mid(random.bounded(int(out.size())), length);
+    }
+    out.truncate(size);
+    return out;
+}
+
+// `data` with `count` insertions of 1 to 64 random bytes at random places.
+inline QByteArray withInsertions(QByteArray data, int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    for (int i = 0; i < count; ++i)
+        data.insert(random.bounded(int(data.size()) + 1), randomBytes(random.bounded(1, 65), random.generate()));
+    return data;
+}
+
+// `data` with `count` edits each of which changes, inserts or removes up to 64 bytes.
+inline QByteArray withEdits(QByteArray data, int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    for (int i = 0; i < count && !data.isEmpty(); ++i) {
+        const int at = random.bounded(int(data.size()));
+        const int length = random.bounded(1, 65);
+        switch (random.bounded(3)) {
+        case 0:
+            data.replace(at, std::min<qsizetype>(length, data.size() - at), randomBytes(length, random.generate()));
+            break;
+        case 1:
+            data.insert(at, randomBytes(length, random.generate()));
+            break;
+        default:
+            data.remove(at, length);
+        }
+    }
+    return data;
+}
+
 } // namespace tavrin::test
