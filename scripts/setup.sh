@@ -18,6 +18,8 @@ packages=(
   # Wayland compositor with XWayland, Qt's Wayland platform
   xserver-xephyr x11-xserver-utils weston xwayland qt6-wayland
   lhasa liblhasa-dev jlha-utils bsdiff
+  # benchmarks: the difference generator against zstd --patch-from
+  zstd
   # tests: a session bus and the accessibility bus, read as a screen reader reads them; a
   # StatusNotifier panel of our own (GLib's D-Bus for Python)
   dbus-x11 at-spi2-core python3-pyatspi python3-gi
