@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Start-up and resident size of the desk program against a minimal Qt program, both started the
+# Start-up and resident size of the desk program against two floors (a minimal Qt program that
+# opens the window, and a plain Qt program that draws the same desk), all started the
 # same number of times on a private Xvfb display (no window manager), as in the end-to-end test.
 #   bench/desk/startup/startup.sh [build folder] [runs] [settle ms] [mappings]
 # SCREEN sets the display's size (default 1280x1024x24, as in the end-to-end test).
@@ -26,4 +27,5 @@ export XDG_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
 unset QT_QPA_PLATFORM
 
-"$build/bench/desk/startup/startup_bench" "$build/program" "$build/bench/desk/startup/minimal_window" "$runs" "$settle" $mappings
+"$build/bench/desk/startup/startup_bench" "$build/program" "$build/bench/desk/startup/minimal_window" \
+  "$build/bench/desk/startup/fair_window" "$runs" "$settle" $mappings

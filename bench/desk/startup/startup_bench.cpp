@@ -1,9 +1,12 @@
-// Starts the desk program and the minimal Qt program alternately, the same number of times, and
+// Starts the desk program and two floors alternately, the same number of times each, and
 // measures for each start the time from the exec until the X server maps its window named
 // "Formmain", then its resident size once it has settled. Prints every run, the medians and the
-// ratios. Needs an X display without a window manager (startup.sh starts Xvfb).
+// ratios against both floors. The empty floor (minimal_window) only opens the window; the fair
+// floor (fair_window) is a plain Qt program that also shows what the desk shows: the stretched
+// JPEG and the 48 icons with captions read from the desk table. Needs an X display without a
+// window manager (startup.sh starts Xvfb).
 //
-//   startup_bench <program folder> <minimal program> [runs] [settle milliseconds] [mappings]
+//   startup_bench <program folder> <minimal program> <fair program> [runs] [settle milliseconds] [mappings]
 //
 // "mappings" also prints where the resident memory of the last run of each program is.
 
@@ -165,12 +168,14 @@ struct Run {
 };
 
 Run startOnce(Display &display, const std::string &program, const std::string &folder, int settleMs,
-              const std::vector<std::string> &wrapper = {})
+              const std::vector<std::string> &wrapper = {}, const std::vector<std::string> &arguments = {})
 {
     std::vector<char *> argv;
     for (const std::string &word : wrapper)
         argv.push_back(const_cast<char *>(word.c_str()));
     argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &word : arguments)
+        argv.push_back(const_cast<char *>(word.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -209,13 +214,14 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <program folder> <minimal program> [runs] [settle ms]\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <program folder> <minimal program> <fair program> [runs] [settle ms]\n",
+                     argv[0]);
         return 2;
     }
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 9;
-    const int settleMs = argc > 4 ? std::atoi(argv[4]) : 1500;
-    const bool showMappings = argc > 5 && std::strcmp(argv[5], "mappings") == 0;
+    const int runs = argc > 4 ? std::atoi(argv[4]) : 9;
+    const int settleMs = argc > 5 ? std::atoi(argv[5]) : 1500;
+    const bool showMappings = argc > 6 && std::strcmp(argv[6], "mappings") == 0;
     try {
         QTemporaryDir work;
         const QString folder = work.filePath(QStringLiteral("program"));
@@ -224,6 +230,8 @@ int main(int argc, char **argv)
         const std::string desk = QDir(folder).filePath(QStringLiteral("tavrindesktop")).toStdString();
         const std::string minimal =
             QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath().toStdString();
+        const std::string fair = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath().toStdString();
+        const std::vector<std::string> fairArguments{QDir(folder).filePath(QStringLiteral("data")).toStdString()};
         const std::string cwd = work.path().toStdString();
 
         // STARTUP_BENCH_WRAPPER (say "valgrind --tool=callgrind") runs the desk program under a
@@ -237,39 +245,53 @@ int main(int argc, char **argv)
         // One start of each first, unmeasured: loads the libraries into the page cache and writes
         // the settings files of the desk program, as on every start but the very first.
         startOnce(display, minimal, cwd, 0);
+        startOnce(display, fair, cwd, 0, {}, fairArguments);
         startOnce(display, desk, cwd, 0);
 
-        std::vector<double> deskMs, minimalMs, deskKiB, minimalKiB;
-        Run lastDesk, lastMinimal;
-        std::printf("%-5s %12s %12s %12s %12s\n", "run", "desk ms", "minimal ms", "desk KiB", "minimal KiB");
+        std::vector<double> deskMs, minimalMs, fairMs, deskKiB, minimalKiB, fairKiB;
+        Run lastDesk, lastMinimal, lastFair;
+        std::printf("%-5s %10s %10s %10s %10s %10s %10s\n", "run", "desk ms", "empty ms", "fair ms", "desk KiB",
+                    "empty KiB", "fair KiB");
         for (int i = 0; i < runs; ++i) {
-            // Alternating which goes first keeps a trend of the machine's load off one side.
-            Run d, m;
-            if (i % 2) {
-                d = startOnce(display, desk, cwd, settleMs);
-                m = startOnce(display, minimal, cwd, settleMs);
-            } else {
-                m = startOnce(display, minimal, cwd, settleMs);
-                d = startOnce(display, desk, cwd, settleMs);
+            // Rotating which goes first keeps a trend of the machine's load off one side.
+            Run d, m, f;
+            for (int k = 0; k < 3; ++k) {
+                switch ((i + k) % 3) {
+                case 0:
+                    d = startOnce(display, desk, cwd, settleMs);
+                    break;
+                case 1:
+                    m = startOnce(display, minimal, cwd, settleMs);
+                    break;
+                default:
+                    f = startOnce(display, fair, cwd, settleMs, {}, fairArguments);
+                }
             }
             lastDesk = d;
             lastMinimal = m;
+            lastFair = f;
             deskMs.push_back(d.milliseconds);
             minimalMs.push_back(m.milliseconds);
+            fairMs.push_back(f.milliseconds);
             deskKiB.push_back(double(d.kib));
             minimalKiB.push_back(double(m.kib));
-            std::printf("%-5d %12.1f %12.1f %12ld %12ld\n", i + 1, d.milliseconds, m.milliseconds, d.kib,
-                        m.kib);
+            fairKiB.push_back(double(f.kib));
+            std::printf("%-5d %10.1f %10.1f %10.1f %10ld %10ld %10ld\n", i + 1, d.milliseconds, m.milliseconds,
+                        f.milliseconds, d.kib, m.kib, f.kib);
         }
-        std::printf("median start-up to window mapped: desk %.1f ms, minimal %.1f ms, ratio %.2f\n",
-                    median(deskMs), median(minimalMs), median(deskMs) / median(minimalMs));
-        std::printf("median resident size: desk %.1f MiB, minimal %.1f MiB, ratio %.2f\n",
-                    median(deskKiB) / 1024, median(minimalKiB) / 1024, median(deskKiB) / median(minimalKiB));
+        const double dMs = median(deskMs), mMs = median(minimalMs), fMs = median(fairMs);
+        const double dKiB = median(deskKiB), mKiB = median(minimalKiB), fKiB = median(fairKiB);
+        std::printf("median start-up to window mapped: desk %.1f ms, empty floor %.1f ms, fair floor %.1f ms; "
+                    "ratio %.2f to the empty floor, %.2f to the fair floor\n",
+                    dMs, mMs, fMs, dMs / mMs, dMs / fMs);
+        std::printf("median resident size: desk %.1f MiB, empty floor %.1f MiB, fair floor %.1f MiB; "
+                    "ratio %.2f to the empty floor, %.2f to the fair floor\n",
+                    dKiB / 1024, mKiB / 1024, fKiB / 1024, dKiB / mKiB, dKiB / fKiB);
         if (!wrapper.empty())
             startOnce(display, desk, cwd, settleMs, wrapper);
         if (showMappings) {
-            for (const auto &[what, run] :
-                 {std::pair{"desk", &lastDesk}, std::pair{"minimal", &lastMinimal}}) {
+            for (const auto &[what, run] : {std::pair{"desk", &lastDesk}, std::pair{"empty floor", &lastMinimal},
+                                            std::pair{"fair floor", &lastFair}}) {
                 std::printf("largest resident mappings of the last %s run (KiB):\n", what);
                 for (std::size_t i = 0; i < std::min<std::size_t>(run->mappings.size(), 20); ++i)
                     std::printf("%10ld  %s\n", run->mappings[i].first, qPrintable(run->mappings[i].second));
