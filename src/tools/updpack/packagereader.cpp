@@ -13,7 +13,10 @@ DecodedPackage ReadPackage(const QByteArray &updFile)
     QBuffer in(&copy);
     in.open(QIODevice::ReadOnly);
     DecodedPackage package;
-    const auto header = ReadUpdHeader(in);
+    UpdHeaderFault fault = UpdHeaderFault::None;
+    const auto header = ReadUpdHeader(in, &fault);
+    if (fault == UpdHeaderFault::NegativeSize)
+        throw PackError(QStringLiteral("The package header declares a negative content size"));
     if (!header)
         throw PackError(QStringLiteral("This is no Upd file (its ID label is missing)"));
     package.header = *header;

@@ -3,6 +3,7 @@
 #include "common/lang/messagekeys.h"
 #include "common/platform/interruptedupdate.h"
 #include "updater/engine/folderlock.h"
+#include "updater/engine/newfilegroup.h"
 #include "updater/engine/recordpath.h"
 #include "updater/engine/targetfolder.h"
 #include "updater/engine/updatejournal.h"
@@ -20,11 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <algorithm>
-#include <map>
 
 #include <cerrno>
 #include <memory>
@@ -38,40 +37,17 @@ namespace {
 namespace texts = updatetexts;
 
 constexpr qint64 kCopyBlock = 65520;
-// New files written before their group is made durable and renamed into place: at most this
-// many, or this many bytes (so that one wait on the disk covers many files, while a kill or a
-// failure loses no more than one group's work).
-constexpr size_t kAddGroup = 1024;
-constexpr qint64 kAddGroupBytes = 64 * 1024 * 1024;
-// Temporary names for new files are journaled in batches: the first of this many, each next one
-// twice as large up to a whole group.
-constexpr size_t kFirstReservation = 8;
-
-// A device may hand out a request in pieces; only the whole request counts.
-bool readExactly(QIODevice &device, char *buffer, qint64 size)
-{
-    return ReadFully(device, buffer, size) == size;
-}
-
-std::optional<qint32> readInt32(QIODevice &device)
-{
-    char bytes[4];
-    if (!readExactly(device, bytes, 4))
-        return std::nullopt;
-    return qFromLittleEndian<qint32>(bytes);
-}
 
 // Copies exactly `size` bytes; throws IoError when fewer can be read or written.
 void copyBytes(QIODevice &from, QIODevice &to, qint64 size)
 {
-    QByteArray buffer(int(qMin(size, kCopyBlock)), Qt::Uninitialized);
-    while (size > 0) {
-        const qint64 chunk = qMin(size, qint64(buffer.size()));
-        if (!readExactly(from, buffer.data(), chunk))
-            throw IoError(Message(msg::mssupdread));
-        if (!WriteFully(to, buffer.constData(), chunk))
-            throw IoError(to.errorString());
-        size -= chunk;
+    switch (CopyExactly(from, to, size)) {
+    case CopyResult::Done:
+        return;
+    case CopyResult::ShortRead:
+        throw IoError(Message(msg::mssupdread));
+    case CopyResult::WriteFailed:
+        throw IoError(to.errorString());
     }
 }
 
@@ -86,7 +62,7 @@ FileIdentity copyToNewFile(QIODevice &from, int fd, qint64 size)
     QByteArray buffer(int(qMin(size, kCopyBlock)), Qt::Uninitialized);
     while (size > 0) {
         const qint64 chunk = qMin(size, qint64(buffer.size()));
-        if (!readExactly(from, buffer.data(), chunk))
+        if (!ReadExactly(from, buffer.data(), chunk))
             throw IoError(Message(msg::mssupdread));
         identity.Crc = CalcCRC32(identity.Crc, buffer.constData(), chunk);
         for (qint64 written = 0; written < chunk;) {
@@ -135,15 +111,6 @@ void openOn(QFile &file, int fd)
         throw IoError(file.errorString());
 }
 
-// True when a record name holds a control character (a line break, a NUL, ...), which could
-// forge lines of the log or cut a name short.
-bool holdsControlCharacter(const QString &name)
-{
-    return std::any_of(name.begin(), name.end(), [](QChar c) {
-        return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0);
-    });
-}
-
 // A copy of the package in a file without a name in `folder`: nobody else can open or change
 // it, and it is gone when closed, also when the process is killed.
 std::unique_ptr<QFile> makePrivateCopy(QFile &package, const QString &folder)
@@ -166,38 +133,6 @@ std::unique_ptr<QFile> makePrivateCopy(QFile &package, const QString &folder)
     if (!copy->flush() || !copy->seek(0))
         throw IoError(copy->errorString());
     return copy;
-}
-
-// True when one of the record name's folders or the name itself is the updater's journal or
-// lock file.
-bool namesReservedFile(const QString &name)
-{
-    QString path = name;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'));
-    return std::any_of(parts.begin(), parts.end(), [](const QString &part) {
-        return part.compare(kUpdateJournalName, Qt::CaseInsensitive) == 0 ||
-               part.compare(QLatin1String(kUpdateLockName), Qt::CaseInsensitive) == 0;
-    });
-}
-
-// Where the payload after a record ends. Whole-content kinds carry NewIdentity.SizeLow bytes,
-// a deletion none; every other kind is a 4-byte length and that many bytes.
-qint64 payloadEnd(const FileRecord *record, qint64 recordEnd, QIODevice &content, const QString &updPath)
-{
-    const auto kind = record ? FileKind(record->Kind) : FileKind::Difference;
-    if (kind == FileKind::Add || kind == FileKind::Replace)
-        return recordEnd + record->NewIdentity.SizeLow;
-    if (kind == FileKind::Delete)
-        return recordEnd;
-    if (!content.seek(recordEnd))
-        throw IoError(content.errorString());
-    const std::optional<qint32> length = readInt32(content);
-    if (!length)
-        throw IoError(Message(msg::mssupdread));
-    if (*length < 0) // would move backwards through the content
-        throw EUpdateFileError(texts::errorReadingChanges(updPath));
-    return recordEnd + 4 + *length;
 }
 
 } // namespace
@@ -274,28 +209,31 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
         privateCopy->seek(0);
     }
     QFile &package = privateCopy ? *privateCopy : file;
-    QByteArray label(UpdIdLabelSize, '\0');
-    if ((!package.isOpen() && !package.open(QIODevice::ReadOnly)) ||
-        !readExactly(package, label.data(), label.size()))
+    if (!package.isOpen() && !package.open(QIODevice::ReadOnly))
         throw EUpdateFileError(texts::errorReadingChanges(fileName));
-    if (label != UpdIdLabel)
+    UpdHeaderFault fault = UpdHeaderFault::None;
+    QByteArray label;
+    const std::optional<UpdHeader> header = ReadUpdHeader(package, &fault, &label);
+    if (fault == UpdHeaderFault::WrongLabel)
         throw EUpdateFileError(
             texts::notAnUpdateFile(fileName, QString::fromLatin1(UpdIdLabel), QString::fromLatin1(label)));
-    char header[6];
-    if (!readExactly(package, header, 4))
+    if (fault == UpdHeaderFault::CutShort)
         throw EUpdateFileError(texts::errorReadingChanges(fileName));
     quint32 rest = 0;
     try {
+        if (!package.seek(UpdCrcStart))
+            throw IoError(package.errorString());
         rest = StreamCRC32(package);
     } catch (const IoError &) {
         throw EUpdateFileError(texts::errorReadingChanges(fileName));
     }
-    if (qFromLittleEndian<quint32>(header) != rest)
+    // A negative content size is no package either.
+    if (!header || header->PackageCrc != rest)
         throw EUpdateFileError(texts::invalidChanges());
-    if (!readExactly(package, header + 4, 2))
+    if (!package.seek(UpdHeaderSize))
         throw EUpdateFileError(texts::errorReadingChanges(fileName));
-    m_state.allOrNothing = header[4] != 0;
-    m_state.keepAsNewName = header[5] != 0;
+    m_state.allOrNothing = header->allOrNothing();
+    m_state.keepAsNewName = header->newName();
 
     // Every step below reaches the target through this one descriptor, never through a link.
     const TargetFolder target(m_state.targetFolder);
@@ -319,7 +257,7 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
     m_journal = &journal;
     m_recordSaved.clear();
     try {
-        applyJournaled(package, fileName);
+        applyJournaled(package, header->DecompressedSize, fileName);
     } catch (...) {
         settleJournal(journal);
         throw;
@@ -338,24 +276,22 @@ void UpdateEngine::settleJournal(UpdateJournal &journal)
     }
 }
 
-void UpdateEngine::applyJournaled(QIODevice &package, const QString &fileName)
+std::unique_ptr<TTemporaryFileStream> UpdateEngine::journaledTempStream()
+{
+    return std::make_unique<TTemporaryFileStream>(
+        m_state.targetFolder, QStringLiteral("Update"),
+        [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
+}
+
+void UpdateEngine::applyJournaled(QIODevice &package, qint32 declaredSize, const QString &fileName)
 {
     std::unique_ptr<TTemporaryFileStream> content;
     try {
-        content = std::make_unique<TTemporaryFileStream>(
-            m_state.targetFolder, QStringLiteral("Update"),
-            [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
+        content = journaledTempStream();
     } catch (const Error &failure) {
         throw EUpdateFileError(texts::fileMayBeInUse(failure.message()));
     }
     try {
-        // The content's declared size comes first; a negative one is no package at all.
-        char sizeField[4];
-        if (!readExactly(package, sizeField, 4))
-            throw EUpdateFileError(texts::errorReadingChanges(fileName));
-        const qint32 declaredSize = qFromLittleEndian<qint32>(sizeField);
-        if (declaredSize < 0)
-            throw EUpdateFileError(texts::invalidChanges());
         DecodeLh5(package, *content, declaredSize);
     } catch (const Lh5Error &) {
         m_state.decoderFailed = true;
@@ -371,28 +307,24 @@ void UpdateEngine::applyJournaled(QIODevice &package, const QString &fileName)
     UndoList *undo = m_state.allOrNothing ? &undoEntries : nullptr;
     m_progress.setTotal(contentSize);
     m_progress.show();
-    m_pendingAdds.clear();
-    m_pendingNames.clear();
-    m_pendingBytes = 0;
-    m_reservedTemps.clear();
-    m_nextReservation = kFirstReservation;
+    NewFileGroup group(*m_target, m_journal);
+    m_group = &group;
+    struct GroupReset {
+        NewFileGroup *&group;
+        ~GroupReset() { group = nullptr; }
+    } groupReset{m_group};
     try {
         applyContent(*content, contentSize, fileName, undo);
         flushPendingAdds(undo);
     } catch (...) {
-        // New files not yet in place go; their names are in the journal in any case.
-        for (const PendingAdd &add : m_pendingAdds)
-            m_target->removeFile(add.tempPath);
-        m_pendingAdds.clear();
-        m_pendingNames.clear();
-        m_pendingBytes = 0;
-        m_reservedTemps.clear();
+        // New files not yet in place go.
+        group.discard();
         // All or nothing holds for every way a package can end early, not only a failed record.
         if (undo && !undo->empty())
             UndoChanges(*undo);
         throw;
     }
-    m_reservedTemps.clear();
+    group.discard();
     // From here on the package stands: a run that finds the journal finishes it.
     journal(int(JournalStep::Committed), QString());
     if (m_committed)
@@ -449,26 +381,26 @@ void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QS
                                 UndoList *undo)
 {
     while (content.pos() < contentSize) {
-        const qint64 sectionStart = content.pos();
         SectionHeader section;
-        if (!section.read(content))
+        const std::optional<qint64> sectionEnd = ReadSection(content, section);
+        if (!sectionEnd)
             throw EUpdateFileError(texts::errorReadingChanges(fileName));
-        const qint64 sectionEnd = sectionStart + section.SectionLen;
         const SectionVersions versions{DecodePackageText(section.FromVersion),
                                        DecodePackageText(section.ToVersion)};
 
-        while (content.pos() < sectionEnd) {
-            const qint64 recordEnd = content.pos() + FileRecord::Size;
+        while (content.pos() < *sectionEnd) {
+            // The record and the extent of its payload are read (and checked to lie within the
+            // section) before anything is done with it.
             FileRecord record;
-            bool recordRead = false;
-            QString fullPath = m_state.targetFolder;
+            if (!record.read(content))
+                throw EUpdateFileError(texts::errorReadingChanges(fileName));
+            const std::optional<PayloadExtent> extent = ReadPayloadExtent(record, content, *sectionEnd);
+            if (!extent)
+                throw EUpdateFileError(texts::errorReadingChanges(fileName));
+            const QString fullPath = m_state.targetFolder + record.relativePath();
             try {
-                if (!record.read(content))
-                    throw EDifferenceError(texts::errorReadingChanges(fileName));
-                recordRead = true;
-                fullPath = m_state.targetFolder + record.relativePath();
                 m_progress.setCurrentFileName(fullPath);
-                processRecord(record, versions, content, undo);
+                processRecord(record, *extent, versions, content, undo);
             } catch (const EHarmlessDifferenceError &skipped) {
                 m_log.add(texts::skippingFile(fullPath, skipped.message()));
             } catch (const EDifferenceError &failure) {
@@ -482,15 +414,14 @@ void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QS
             }
             if (!undo)
                 finishRecord();
-            const qint64 end = payloadEnd(recordRead ? &record : nullptr, recordEnd, content, fileName);
-            if (!content.seek(end))
+            if (!content.seek(extent->end))
                 throw IoError(content.errorString());
         }
     }
 }
 
-void UpdateEngine::processRecord(const FileRecord &record, const SectionVersions &versions,
-                                 QIODevice &content, UndoList *undo)
+void UpdateEngine::processRecord(const FileRecord &record, const PayloadExtent &extent,
+                                 const SectionVersions &versions, QIODevice &content, UndoList *undo)
 {
     const auto kind = FileKind(record.Kind);
     const bool known = kind == FileKind::Difference || kind == FileKind::Add || kind == FileKind::Delete ||
@@ -498,55 +429,56 @@ void UpdateEngine::processRecord(const FileRecord &record, const SectionVersions
     if (!known)
         return; // unknown kinds are skipped with their payload
     const QString name = record.relativePath();
+    const CheckedRecordName checked = checkRecordName(*m_target, name);
     std::optional<quint32> executeBits;
     if (kind == FileKind::Executable) {
         // Ours only with its signature; anything else under the number, or a record naming no
         // file of the target, is skipped silently like an unknown kind.
-        const std::optional<qint32> length = readInt32(content);
-        if (!length || *length < 0 || *length > 64)
+        if (extent.length > 64)
             return;
-        QByteArray payload(*length, Qt::Uninitialized);
-        if (!readExactly(content, payload.data(), payload.size()))
+        QByteArray payload(int(extent.length), Qt::Uninitialized);
+        if (!ReadExactly(content, payload.data(), payload.size()))
             return;
         executeBits = ReadExecuteBits(payload);
-        if (!executeBits || holdsControlCharacter(name))
+        if (!executeBits || checked.fault == RecordNameFault::ControlCharacter ||
+            checked.fault == RecordNameFault::OutsideTarget)
             return;
     }
-    if (holdsControlCharacter(name))
+    switch (checked.fault) {
+    case RecordNameFault::None:
+        break;
+    case RecordNameFault::ControlCharacter:
         throw EDifferenceError(texts::nameWithControlCharacters(name));
-    const std::optional<QString> fullPath = recordPathInTarget(*m_target, name);
-    if (!fullPath) {
-        if (executeBits)
-            return;
+    case RecordNameFault::OutsideTarget:
         throw EDifferenceError(texts::nameOutsideTargetFolder(name));
-    }
-    if (namesReservedFile(name))
+    case RecordNameFault::ReservedName:
         throw EDifferenceError(texts::reservedName(name));
+    }
+    const QString &fullPath = checked.path;
     // A new file whose name is free joins the group of new files; every other record sees the
     // files added before it in place.
-    const bool joinsGroup =
-        kind == FileKind::Add && !m_pendingNames.count(*fullPath) && !m_target->exists(*fullPath);
+    const bool joinsGroup = kind == FileKind::Add && !m_group->holds(fullPath) && !m_target->exists(fullPath);
     if (!joinsGroup)
         flushPendingAdds(undo);
     m_replacedMode.reset();
     switch (kind) {
     case FileKind::Difference:
-        UpdateByDifference(*fullPath, record, versions, content, undo);
+        UpdateByDifference(fullPath, record, extent, versions, content, undo);
         break;
     case FileKind::Add:
-        AddFile(*fullPath, record, content, undo, joinsGroup ? Placement::Grouped : Placement::Now);
+        AddFile(fullPath, record, content, undo, joinsGroup ? Placement::Grouped : Placement::Now);
         break;
     case FileKind::Delete:
-        RemoveObsoleteFile(*fullPath, undo);
+        RemoveObsoleteFile(fullPath, undo);
         break;
     case FileKind::Replace:
-        m_replacedMode = permissionBits(*fullPath);
-        RemoveObsoleteFile(*fullPath, undo);
-        AddFile(*fullPath, record, content, undo, Placement::Now);
+        m_replacedMode = permissionBits(fullPath);
+        RemoveObsoleteFile(fullPath, undo);
+        AddFile(fullPath, record, content, undo, Placement::Now);
         break;
     case FileKind::Executable:
-        if (permissionBits(*fullPath))
-            SetExecutableBits(*fullPath, *executeBits);
+        if (permissionBits(fullPath))
+            SetExecutableBits(fullPath, *executeBits);
         break;
     }
 }
@@ -560,7 +492,8 @@ std::optional<mode_t> UpdateEngine::permissionBits(const QString &fullPath) cons
 }
 
 void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord &record,
-                                      const SectionVersions &versions, QIODevice &content, UndoList *undo)
+                                      const PayloadExtent &extent, const SectionVersions &versions,
+                                      QIODevice &content, UndoList *undo)
 {
     if (!m_target->exists(fullPath))
         throw EDifferenceError(texts::fileNotFound());
@@ -602,19 +535,17 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
 
         std::unique_ptr<TTemporaryFileStream> difference;
         try {
-            difference = std::make_unique<TTemporaryFileStream>(
-                m_state.targetFolder, QStringLiteral("Update"),
-                [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
+            difference = journaledTempStream();
         } catch (const IoError &failure) {
             throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
         }
         try {
-            const std::optional<qint32> diffLen = readInt32(content);
-            if (!diffLen || *diffLen < 4)
+            // The payload is the difference bytes and their CRC.
+            if (extent.length < 4)
                 throw IoError(Message(msg::mssupdread));
-            m_progress.setCurrentTotal(*diffLen);
-            copyBytes(content, *difference, *diffLen - 4);
-            const std::optional<qint32> storedCrc = readInt32(content);
+            m_progress.setCurrentTotal(extent.length);
+            copyBytes(content, *difference, extent.length - 4);
+            const std::optional<qint32> storedCrc = ReadInt32(content);
             if (!storedCrc)
                 throw IoError(Message(msg::mssupdread));
             difference->seek(0);
@@ -656,31 +587,7 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
         throw EDifferenceError(texts::updatedFileFailsCrc());
     }
 
-    try {
-        SaveOrDeleteOld(fullPath, undo, OldFileFate::Replace);
-    } catch (...) {
-        m_target->removeFile(temp.path);
-        throw;
-    }
-    if (undo)
-        journal(int(JournalStep::NewInPlace), fullPath);
-    if (m_target->rename(temp.path, fullPath)) {
-        m_target->syncFolderOf(fullPath);
-        if (undo)
-            undo->back().CreatedPath = fullPath;
-    } else {
-        const QString newNamePath =
-            folderOf(fullPath) + QStringLiteral("New_") + QFileInfo(fullPath).fileName();
-        if (undo && m_state.keepAsNewName)
-            journal(int(JournalStep::NewInPlace), newNamePath);
-        if (!m_state.keepAsNewName || !m_target->rename(temp.path, newNamePath)) {
-            m_target->removeFile(temp.path);
-            throw EDifferenceError(texts::cannotReplaceFile());
-        }
-        if (undo)
-            undo->push_back({newNamePath, QString()});
-        m_log.add(texts::gaveTemporaryName(fullPath, newNamePath));
-    }
+    placeNewVersion(temp.path, fullPath, undo, NewNameFallback::Allowed);
     m_log.add(texts::updatedFileToVersion(versions.to, fullPath));
 }
 
@@ -693,7 +600,7 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
     try {
         ForceFoldersUndoable(folderOf(fullPath), undo);
         m_progress.setCurrentTotal(size);
-        temp = placement == Placement::Grouped ? createReservedTempFile() : createTempFile();
+        temp = placement == Placement::Grouped ? m_group->createTempFile() : createTempFile();
         added = copyToNewFile(content, temp.fd.get(), size);
         ReportProgress(size);
         setLastWriteTime(temp.fd.get(), record.FileDate);
@@ -713,31 +620,45 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
     }
     if (placement == Placement::Grouped) {
         // Made durable and put in place with the rest of its group (flushPendingAdds).
-        m_pendingAdds.push_back({temp.path, fullPath});
-        m_pendingNames.insert(fullPath);
-        m_pendingBytes += size;
-        if (m_pendingAdds.size() >= kAddGroup || m_pendingBytes >= kAddGroupBytes)
+        m_group->add(temp.path, fullPath, size);
+        if (m_group->full())
             flushPendingAdds(undo);
         return;
     }
+    placeNewVersion(temp.path, fullPath, undo, NewNameFallback::None);
+    m_log.add(texts::addedNewFile(fullPath));
+}
+
+void UpdateEngine::placeNewVersion(const QString &tempPath, const QString &fullPath, UndoList *undo,
+                                   NewNameFallback fallback)
+{
     try {
         SaveOrDeleteOld(fullPath, undo, OldFileFate::Replace);
     } catch (...) {
-        m_target->removeFile(temp.path);
+        m_target->removeFile(tempPath);
         throw;
     }
     if (!undo && m_target->isRealFolder(fullPath))
         m_target->removeEmptyFolderTree(fullPath); // a folder the package emptied gives way; one with files stays
     if (undo)
         journal(int(JournalStep::NewInPlace), fullPath);
-    if (!m_target->rename(temp.path, fullPath)) {
-        m_target->removeFile(temp.path);
+    if (m_target->rename(tempPath, fullPath)) {
+        m_target->syncFolderOf(fullPath);
+        if (undo)
+            undo->back().CreatedPath = fullPath;
+        return;
+    }
+    const bool newName = fallback == NewNameFallback::Allowed && m_state.keepAsNewName;
+    const QString newNamePath = folderOf(fullPath) + QStringLiteral("New_") + QFileInfo(fullPath).fileName();
+    if (undo && newName)
+        journal(int(JournalStep::NewInPlace), newNamePath);
+    if (!newName || !m_target->rename(tempPath, newNamePath)) {
+        m_target->removeFile(tempPath);
         throw EDifferenceError(texts::cannotReplaceFile());
     }
-    m_target->syncFolderOf(fullPath);
     if (undo)
-        undo->back().CreatedPath = fullPath;
-    m_log.add(texts::addedNewFile(fullPath));
+        undo->push_back({newNamePath, QString()});
+    m_log.add(texts::gaveTemporaryName(fullPath, newNamePath));
 }
 
 void UpdateEngine::RemoveObsoleteFile(const QString &fullPath, UndoList *undo)
@@ -787,7 +708,7 @@ void UpdateEngine::SaveOrDeleteOld(const QString &path, UndoList *undo, OldFileF
     m_recordSaved.push_back(saved);
 }
 
-UpdateEngine::TempFile UpdateEngine::createTempFile()
+TempFile UpdateEngine::createTempFile()
 {
     try {
         UniqueTemporaryFile file = CreateUniqueTemporaryFileAt(
@@ -801,113 +722,37 @@ UpdateEngine::TempFile UpdateEngine::createTempFile()
     }
 }
 
-UpdateEngine::TempFile UpdateEngine::createReservedTempFile()
-{
-    for (;;) {
-        if (m_reservedTemps.empty()) {
-            QStringList names;
-            quint32 number = QRandomGenerator::global()->bounded(0x10000u);
-            const size_t wanted = std::max(m_nextReservation, kFirstReservation);
-            m_nextReservation = std::min(wanted * 2, kAddGroup);
-            for (quint32 tried = 0; tried < 0x10000u && size_t(names.size()) < wanted; ++tried) {
-                number = (number + 1) & 0xFFFFu;
-                const QString path = m_target->path() + QStringLiteral("Upd") +
-                                     QString::number(number, 16).toUpper().rightJustified(4, QLatin1Char('0')) +
-                                     QStringLiteral(".tmp");
-                if (!m_target->exists(path))
-                    names.append(path);
-            }
-            if (names.isEmpty())
-                throw EDifferenceError(texts::cannotCreateTempName());
-            if (m_journal) {
-                try {
-                    m_journal->recordEach(JournalStep::TempFile, names);
-                } catch (const IoError &failure) {
-                    throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
-                }
-            }
-            m_reservedTemps.assign(names.rbegin(), names.rend());
-        }
-        const QString path = m_reservedTemps.back();
-        m_reservedTemps.pop_back();
-        const int fd = m_target->open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0)
-            return {path, UniqueFd(fd)};
-        if (errno != EEXIST)
-            throw EDifferenceError(
-                texts::fileMayBeInUse(QStringLiteral("%1: %2").arg(texts::printable(path), systemReason(errno))));
-    }
-}
-
 void UpdateEngine::flushPendingAdds(UndoList *undo)
 {
-    if (m_pendingAdds.empty())
+    if (!m_group || m_group->empty())
         return;
-    std::vector<PendingAdd> group;
-    group.swap(m_pendingAdds);
-    m_pendingNames.clear();
-    m_pendingBytes = 0;
-
-    // 1. Every content of the group is durable before any of them takes its name, so that after a
-    // power loss each file is there whole or not at all. The files lie in the target folder, so
-    // one syncfs of its file system writes them all (with their sizes and times) and waits for
-    // the disk; it fails when any write-back on that file system failed since the target was
-    // opened, which fails the whole group rather than let a file of it in unchecked.
-    std::optional<Message> groupFailure;
-    if (::syncfs(m_target->fd()) != 0)
-        groupFailure = texts::fileMayBeInUse(systemReason(errno));
-    // 2. All or nothing: the group is journaled as put in place, one durable step, before the
-    // first rename, so that undoing it (now or in the next run) removes every file that got in.
-    if (!groupFailure && undo && m_journal) {
-        QStringList paths;
-        for (const PendingAdd &add : group)
-            paths.append(add.fullPath);
-        try {
-            m_journal->recordEach(JournalStep::NewInPlace, paths);
-        } catch (const IoError &failure) {
-            groupFailure = texts::fileMayBeInUse(failure.message());
-        }
-    }
-    // 3. The renames in order; a name taken meanwhile is never replaced.
-    std::map<QString, QString> folders; // folder -> a path in it
-    for (size_t i = 0; i < group.size(); ++i) {
-        const PendingAdd &add = group[i];
-        std::optional<Message> failure = groupFailure;
-        if (!failure && !m_target->renameNoReplace(add.tempPath, add.fullPath))
-            failure = texts::cannotReplaceFile();
-        if (failure) {
-            m_target->removeFile(add.tempPath);
+    m_group->place(
+        undo != nullptr, undo != nullptr,
+        [&](const QString &fullPath) {
+            if (undo)
+                undo->push_back({fullPath, QString()});
+            m_log.add(texts::addedNewFile(fullPath));
+        },
+        [&](const QString &fullPath, const Message &reason, bool groupFailed) {
             m_state.errorFlag = true;
-            m_log.add(texts::skippingFile(add.fullPath, *failure));
-            if (undo) {
-                // All or nothing: the package ends here, as for any failed record.
-                for (size_t rest = i + 1; rest < group.size(); ++rest)
-                    m_target->removeFile(group[rest].tempPath);
-                // A name taken meanwhile holds a file that is not ours, while the journal says
-                // ours is in place there: it is set aside as an old file would be (journaled),
-                // so that undoing puts it back instead of removing it.
-                if (!groupFailure) {
-                    try {
-                        SaveOrDeleteOld(add.fullPath, undo, OldFileFate::Replace);
-                    } catch (const EDifferenceError &) {
-                        // A folder holding files: never removed by undoing in any case.
-                    }
+            m_log.add(texts::skippingFile(fullPath, reason));
+            if (!undo)
+                return;
+            // All or nothing: the package ends here, as for any failed record. A name taken
+            // meanwhile holds a file that is not ours, while the journal says ours is in place
+            // there: it is set aside as an old file would be (journaled), so that undoing puts
+            // it back instead of removing it.
+            if (!groupFailed) {
+                try {
+                    SaveOrDeleteOld(fullPath, undo, OldFileFate::Replace);
+                } catch (const EDifferenceError &) {
+                    // A folder holding files: never removed by undoing in any case.
                 }
-                UndoChanges(*undo);
-                undo->clear();
-                throw EUpdateFileError(QString());
             }
-            continue;
-        }
-        if (undo)
-            undo->push_back({add.fullPath, QString()});
-        folders.emplace(folderOf(add.fullPath), add.fullPath);
-        m_log.add(texts::addedNewFile(add.fullPath));
-    }
-    // 4. Each folder once: the renames are durable before the next journal step (the next group's
-    // temporary names, which may reuse these, or the commit).
-    for (const auto &folder : folders)
-        m_target->syncFolderOf(folder.second);
+            UndoChanges(*undo);
+            undo->clear();
+            throw EUpdateFileError(QString());
+        });
 }
 
 QString UpdateEngine::MakeTempName()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "updater/engine/newfilegroup.h"
 #include "updater/engine/progress.h"
 #include "updater/engine/targetfolder.h"
 #include "updater/engine/updatejournal.h"
@@ -13,8 +14,8 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 class QFile;
@@ -22,6 +23,7 @@ class QIODevice;
 
 namespace tavrin {
 
+class TTemporaryFileStream;
 class UpdateJournal;
 
 // One change made while an all-or-nothing package is applied: a created folder, a file that now
@@ -43,6 +45,14 @@ enum class OldFileFate
 {
     Delete,  // the record removes the file
     Replace, // a new version is renamed over it right afterwards
+};
+
+// Whether a new version that cannot take its name may take "New_<name>" instead (when the
+// package's new-name flag is set).
+enum class NewNameFallback
+{
+    None,
+    Allowed,
 };
 
 // When a new file takes its name.
@@ -91,7 +101,10 @@ public:
     // Reads and applies the package; throws EUpdateFileError when it cannot be applied.
     void ProcessUpdFile(const QString &fileName);
 
-    void UpdateByDifference(const QString &fullPath, const FileRecord &record,
+private:
+    // The record operations below work on the target folder of the package in progress and
+    // exist only while ProcessUpdFile runs.
+    void UpdateByDifference(const QString &fullPath, const FileRecord &record, const PayloadExtent &extent,
                             const SectionVersions &versions, QIODevice &content, UndoList *undo);
     // Writes a new file from the record's content. Placed now, it is made durable on its own and
     // renamed over whatever bears its name (after SaveOrDeleteOld has dealt with that); grouped,
@@ -108,30 +121,30 @@ public:
     // Sets the execute bits of an existing file to those of `mode` (a kind-5 record).
     void SetExecutableBits(const QString &fullPath, quint32 mode);
 
-private:
     // A new temporary file in the target folder (journaled), used through its descriptor.
-    struct TempFile {
-        QString path;
-        UniqueFd fd;
-    };
     TempFile createTempFile();
-    // The same from names journaled ahead in groups, so that a run of new files costs one
-    // durable journal step per group instead of one per file.
-    TempFile createReservedTempFile();
-    // Makes the group of new files written so far durable and renames them into place in order:
-    // before any record that is not such a file, when the group is full and at the end of the
-    // package. With all or nothing (`undo`), a file that cannot be placed ends the package: what
-    // was done is undone and EUpdateFileError thrown; otherwise it is logged as skipped.
+    // A temporary stream in the target folder whose name is journaled before it is created.
+    std::unique_ptr<TTemporaryFileStream> journaledTempStream();
+    // Puts a finished new version (at tempPath) in place of fullPath: what bears the name is set
+    // aside (all or nothing) or replaced by the rename in one step, the rename journaled (all or
+    // nothing) and made durable. Throws EDifferenceError, the temporary file removed, when the
+    // version takes no name.
+    void placeNewVersion(const QString &tempPath, const QString &fullPath, UndoList *undo,
+                         NewNameFallback fallback);
+    // Places the group of new files written so far: before any record that is not such a file,
+    // when the group is full and at the end of the package. With all or nothing (`undo`), a file
+    // that cannot be placed ends the package: what was done is undone and EUpdateFileError
+    // thrown; otherwise it is logged as skipped.
     void flushPendingAdds(UndoList *undo);
     // Removes a file or folder set aside once it is no longer needed.
     void removeSaved(const QString &saved);
     // The permission bits of a regular file of the target (never followed through a link).
     std::optional<mode_t> permissionBits(const QString &fullPath) const;
     void applyContent(QIODevice &content, qint64 contentSize, const QString &fileName, UndoList *undo);
-    void processRecord(const FileRecord &record, const SectionVersions &versions, QIODevice &content,
-                       UndoList *undo);
+    void processRecord(const FileRecord &record, const PayloadExtent &extent, const SectionVersions &versions,
+                       QIODevice &content, UndoList *undo);
     void finishApplying(const QString &fileName);
-    void applyJournaled(QIODevice &package, const QString &fileName);
+    void applyJournaled(QIODevice &package, qint32 declaredSize, const QString &fileName);
     void journal(int step, const QString &path, const QString &saved = QString());
     void finishRecord();
     void settleJournal(UpdateJournal &journal);
@@ -152,18 +165,8 @@ private:
     UpdateJournal *m_journal = nullptr;
     // Old files a record without undo has set aside; removed once the record is finished.
     std::vector<QString> m_recordSaved;
-    // The group of new files written but not yet in place, their names, and their bytes.
-    struct PendingAdd {
-        QString tempPath;
-        QString fullPath;
-    };
-    std::vector<PendingAdd> m_pendingAdds;
-    std::set<QString> m_pendingNames;
-    qint64 m_pendingBytes = 0;
-    // Temporary names journaled ahead for the group's new files, and how many the next
-    // reservation takes (it grows, so that a package of few files checks and journals few names).
-    std::vector<QString> m_reservedTemps;
-    size_t m_nextReservation = 0;
+    // The group of new files of the package in progress, or none.
+    NewFileGroup *m_group = nullptr;
     // Permission bits of the file a kind-4 record removed, for the version it adds.
     std::optional<mode_t> m_replacedMode;
     // The block buffers of every difference record this engine applies, allocated once.

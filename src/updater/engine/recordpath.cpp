@@ -1,9 +1,13 @@
 #include "updater/engine/recordpath.h"
 
+#include "common/platform/interruptedupdate.h"
+#include "updater/engine/folderlock.h"
 #include "updater/engine/targetfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace tavrin {
 namespace {
@@ -58,6 +62,36 @@ std::optional<QString> recordPathInTarget(const TargetFolder &target, const QStr
     if (!path || target.parentOf(*path))
         return path;
     return existingPartStaysInside(target.path(), *path) ? path : std::nullopt;
+}
+
+bool holdsControlCharacter(const QString &name)
+{
+    return std::any_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0);
+    });
+}
+
+bool namesReservedFile(const QString &name)
+{
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'));
+    return std::any_of(parts.begin(), parts.end(), [](const QString &part) {
+        return part.compare(kUpdateJournalName, Qt::CaseInsensitive) == 0 ||
+               part.compare(QLatin1String(kUpdateLockName), Qt::CaseInsensitive) == 0;
+    });
+}
+
+CheckedRecordName checkRecordName(const TargetFolder &target, const QString &name)
+{
+    if (holdsControlCharacter(name))
+        return {RecordNameFault::ControlCharacter, QString()};
+    const std::optional<QString> path = recordPathInTarget(target, name);
+    if (!path)
+        return {RecordNameFault::OutsideTarget, QString()};
+    if (namesReservedFile(name))
+        return {RecordNameFault::ReservedName, QString()};
+    return {RecordNameFault::None, *path};
 }
 
 } // namespace tavrin

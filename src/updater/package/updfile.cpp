@@ -35,18 +35,32 @@ constexpr std::array<char16_t, 32> cp1252High = {
 
 } // namespace
 
-std::optional<UpdHeader> ReadUpdHeader(QIODevice &file)
+std::optional<UpdHeader> ReadUpdHeader(QIODevice &file, UpdHeaderFault *fault, QByteArray *label)
 {
+    UpdHeaderFault ignored;
+    UpdHeaderFault &why = fault ? *fault : ignored;
     char raw[UpdHeaderSize];
-    if (ReadFully(file, raw, UpdHeaderSize) != UpdHeaderSize)
+    const qint64 got = ReadFully(file, raw, UpdHeaderSize);
+    if (label)
+        *label = QByteArray(raw, int(qBound<qint64>(0, got, UpdIdLabelSize)));
+    if (got >= UpdIdLabelSize && QByteArrayView(raw, UpdIdLabelSize) != UpdIdLabel) {
+        why = UpdHeaderFault::WrongLabel;
         return std::nullopt;
-    if (QByteArrayView(raw, UpdIdLabelSize) != UpdIdLabel)
+    }
+    if (got != UpdHeaderSize) {
+        why = UpdHeaderFault::CutShort;
         return std::nullopt;
+    }
     UpdHeader header;
     header.PackageCrc = qFromLittleEndian<quint32>(raw + UpdCrcOffset);
     header.AllOrNothing = quint8(raw[UpdCrcStart]);
     header.NewName = quint8(raw[UpdCrcStart + 1]);
     header.DecompressedSize = qFromLittleEndian<qint32>(raw + UpdSizeOffset);
+    if (header.DecompressedSize < 0) {
+        why = UpdHeaderFault::NegativeSize;
+        return std::nullopt;
+    }
+    why = UpdHeaderFault::None;
     return header;
 }
 
@@ -199,49 +213,67 @@ QDateTime FromDosDateTime(qint32 dosDateTime)
     return QDateTime(date, clock, Qt::LocalTime);
 }
 
+std::optional<qint64> ReadSection(QIODevice &content, SectionHeader &header)
+{
+    const qint64 start = content.pos();
+    if (!header.read(content) || header.SectionLen < SectionHeader::Size)
+        return std::nullopt;
+    const qint64 end = start + header.SectionLen;
+    if (end > content.size())
+        return std::nullopt;
+    return end;
+}
+
+std::optional<PayloadExtent> ReadPayloadExtent(const FileRecord &record, QIODevice &content, qint64 sectionEnd)
+{
+    PayloadExtent extent;
+    switch (FileKind(record.Kind)) {
+    case FileKind::Add:
+    case FileKind::Replace:
+        extent.length = record.NewIdentity.SizeLow;
+        break;
+    case FileKind::Delete:
+        break;
+    default: {
+        const std::optional<qint32> length = ReadInt32(content);
+        if (!length || *length < 0) // a negative one would move backwards through the content
+            return std::nullopt;
+        extent.hasLength = true;
+        extent.length = *length;
+        break;
+    }
+    }
+    extent.end = content.pos() + extent.length;
+    if (extent.end > sectionEnd)
+        return std::nullopt;
+    return extent;
+}
+
 std::optional<std::vector<PackageEntry>> ListPackageContent(QIODevice &content)
 {
     std::vector<PackageEntry> entries;
     const qint64 size = content.size();
     int section = 0;
     while (content.pos() < size) {
-        const qint64 sectionStart = content.pos();
         SectionHeader header;
-        if (!header.read(content) || header.SectionLen < SectionHeader::Size)
-            return std::nullopt;
-        const qint64 sectionEnd = sectionStart + header.SectionLen;
-        if (sectionEnd > size)
+        const std::optional<qint64> sectionEnd = ReadSection(content, header);
+        if (!sectionEnd)
             return std::nullopt;
         ++section;
-        while (content.pos() < sectionEnd) {
+        while (content.pos() < *sectionEnd) {
             PackageEntry entry;
             entry.section = section;
             entry.header = header;
             if (!entry.record.read(content))
                 return std::nullopt;
             entry.payloadOffset = content.pos();
-            switch (FileKind(entry.record.Kind)) {
-            case FileKind::Add:
-            case FileKind::Replace:
-                entry.payloadSize = entry.record.NewIdentity.SizeLow;
-                break;
-            case FileKind::Delete:
-                entry.payloadSize = 0;
-                break;
-            default: {
-                char raw[4];
-                if (ReadFully(content, raw, 4) != 4)
-                    return std::nullopt;
-                entry.payloadSize = 4 + qint64(qFromLittleEndian<qint32>(raw));
-                break;
-            }
-            }
-            const qint64 next = entry.payloadOffset + entry.payloadSize;
-            if (entry.payloadSize < 0 || next > sectionEnd || !content.seek(next))
+            const std::optional<PayloadExtent> extent = ReadPayloadExtent(entry.record, content, *sectionEnd);
+            if (!extent || !content.seek(extent->end))
                 return std::nullopt;
+            entry.payloadSize = extent->end - entry.payloadOffset;
             entries.push_back(std::move(entry));
         }
-        if (content.pos() != sectionEnd)
+        if (content.pos() != *sectionEnd)
             return std::nullopt;
     }
     return entries;

@@ -34,9 +34,21 @@ struct UpdHeader {
     bool newName() const { return NewName != 0; }
 };
 
-// Reads the 25 header bytes from the start of `file`; nothing when they are cut short or the ID
-// label is wrong. Leaves the position at the bit stream.
-std::optional<UpdHeader> ReadUpdHeader(QIODevice &file);
+// Why ReadUpdHeader refused a header.
+enum class UpdHeaderFault
+{
+    None,
+    CutShort,     // fewer than UpdHeaderSize bytes
+    WrongLabel,   // the ID label is not UpdIdLabel
+    NegativeSize, // the decompressed size is below zero
+};
+
+// Reads the 25 header bytes from the start of `file`; nothing when they are cut short, the ID
+// label is wrong or the decompressed size is negative (the reason in `fault`, the label found in
+// `label` when given). Leaves the position at the bit stream. The one reader of the header for
+// the updater, the package maker and the lister.
+std::optional<UpdHeader> ReadUpdHeader(QIODevice &file, UpdHeaderFault *fault = nullptr,
+                                       QByteArray *label = nullptr);
 
 // Writes a whole Upd file: header (with the package CRC computed here) and the compressed bytes.
 // Returns false when the device refuses a write.
@@ -104,6 +116,23 @@ struct FileRecord {
 // a value that is no valid date gives an invalid QDateTime.
 qint32 ToDosDateTime(const QDateTime &time);
 QDateTime FromDosDateTime(qint32 dosDateTime);
+
+// Reads the section header at the content's position and checks that the section is no shorter
+// than its header and ends within the content. Returns where the section ends, or nothing.
+std::optional<qint64> ReadSection(QIODevice &content, SectionHeader &header);
+
+// Where the payload after a record lies. Whole-content kinds carry NewIdentity.SizeLow bytes, a
+// deletion none; every other kind (differences, execute bits, kinds this updater does not know)
+// carries a 4-byte length and that many bytes.
+struct PayloadExtent {
+    bool hasLength = false; // the payload begins with its 4-byte length field
+    qint64 length = 0;      // the bytes after the length field (or the whole content)
+    qint64 end = 0;         // where the next record starts
+};
+// Reads the extent of the payload of `record`, the content positioned right after the record;
+// leaves the position after the length field. Nothing when the length field is cut short or
+// negative, or the payload runs past `sectionEnd`. The one place a record's length is read.
+std::optional<PayloadExtent> ReadPayloadExtent(const FileRecord &record, QIODevice &content, qint64 sectionEnd);
 
 // One file entry of a package content, as found by ListPackageContent.
 struct PackageEntry {

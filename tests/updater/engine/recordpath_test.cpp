@@ -1,5 +1,7 @@
 #include "updater/engine/recordpath.h"
 
+#include "updater/engine/targetfolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,6 +56,35 @@ TEST(RecordPath, ASymbolicLinkLeadingOutOfTheTargetFolderIsRefused)
     EXPECT_FALSE(recordPathInTarget(folder, QStringLiteral("escape\\file.txt")).has_value());
     EXPECT_FALSE(recordPathInTarget(folder, QStringLiteral("escape\\new\\file.txt")).has_value());
     EXPECT_TRUE(recordPathInTarget(folder, QStringLiteral("alias\\file.txt")).has_value());
+}
+
+struct CheckCase {
+    const char16_t *name;
+    RecordNameFault fault;
+};
+
+TEST(RecordPath, OneCheckOfARecordNameGivesItsFirstFault)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TargetFolder target(dir.path());
+    ASSERT_TRUE(target.isOpen());
+    const CheckCase cases[] = {
+        {u"sub\\file.txt", RecordNameFault::None},
+        {u"line\nbreak.txt", RecordNameFault::ControlCharacter},
+        {u"c1\u0085.txt", RecordNameFault::ControlCharacter},
+        {u"..\\line\nbreak.txt", RecordNameFault::ControlCharacter},
+        {u"..\\outside.txt", RecordNameFault::OutsideTarget},
+        {u"/etc/passwd", RecordNameFault::OutsideTarget},
+        {u".tavrin-update.journal", RecordNameFault::ReservedName},
+        {u"sub\\.TAVRIN-UPDATE.LOCK\\x", RecordNameFault::ReservedName},
+    };
+    for (const CheckCase &c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        const CheckedRecordName checked = checkRecordName(target, name);
+        EXPECT_EQ(checked.fault, c.fault) << name.toStdString();
+        EXPECT_EQ(checked.path.isEmpty(), c.fault != RecordNameFault::None) << name.toStdString();
+    }
 }
 
 } // namespace

@@ -144,6 +144,87 @@ TEST(UpdFile, ListingSkipsUnknownKindsWithTheirLengthPrefixedPayload)
     EXPECT_FALSE(ListPackageContent(brokenBuffer));
 }
 
+TEST(UpdFile, HeaderFaultsSayWhyAHeaderIsRefused)
+{
+    QByteArray good;
+    QBuffer out(&good);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteUpdFile(out, {0, 0, 0, 10}, QByteArray("x")));
+    QByteArray negative = good;
+    qToLittleEndian(qint32(-1), negative.data() + UpdSizeOffset);
+    QByteArray wrongLabel = good;
+    wrongLabel[0] = 'u';
+    const struct {
+        QByteArray bytes;
+        bool accepted;
+        UpdHeaderFault fault;
+    } cases[] = {
+        {good, true, UpdHeaderFault::None},
+        {good.left(20), false, UpdHeaderFault::CutShort},
+        {good.left(5), false, UpdHeaderFault::CutShort},
+        {wrongLabel, false, UpdHeaderFault::WrongLabel},
+        {wrongLabel.left(16), false, UpdHeaderFault::WrongLabel},
+        {negative, false, UpdHeaderFault::NegativeSize},
+    };
+    for (const auto &c : cases) {
+        QByteArray bytes = c.bytes;
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        UpdHeaderFault fault = UpdHeaderFault::CutShort;
+        QByteArray label;
+        EXPECT_EQ(ReadUpdHeader(in, &fault, &label).has_value(), c.accepted) << bytes.size();
+        EXPECT_EQ(fault, c.fault) << bytes.size();
+        EXPECT_EQ(label, bytes.left(UpdIdLabelSize));
+    }
+}
+
+TEST(UpdFile, SectionsAndPayloadExtentsMustLieWithinTheirBounds)
+{
+    struct Case {
+        const char *what;
+        QByteArray content;
+        bool listed;
+    };
+    QByteArray shortSection = section("1.0", "1.1", QByteArray());
+    qToLittleEndian(qint32(SectionHeader::Size - 1), shortSection.data());
+    QByteArray longSection = section("1.0", "1.1", QByteArray());
+    qToLittleEndian(qint32(SectionHeader::Size + 10), longSection.data());
+    const Case cases[] = {
+        {"a whole section", section("1.0", "1.1", makeRecord("d", 1, 1).encode() + le32(2) + "ab"), true},
+        {"a section shorter than its header", shortSection, false},
+        {"a section past the end", longSection, false},
+        {"a negative length", section("1.0", "1.1", makeRecord("d", 1, 1).encode() + le32(-4) + "abcd"), false},
+        {"a length cut short", section("1.0", "1.1", makeRecord("d", 9, 1).encode() + "ab"), false},
+        {"a length past the section",
+         section("1.0", "1.1", makeRecord("d", 1, 1).encode() + le32(3) + "ab") + section("1.1", "1.2", "x"),
+         false},
+        {"a whole content past the section", section("1.0", "1.1", makeRecord("a", 4, 3).encode() + "ab"), false},
+    };
+    for (const Case &c : cases) {
+        QByteArray content = c.content;
+        QBuffer buffer(&content);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(ListPackageContent(buffer).has_value(), c.listed) << c.what;
+    }
+
+    // The extent itself: where the payload starts and ends.
+    QByteArray content = section("1.0", "1.1", makeRecord("d", 1, 1).encode() + le32(2) + "ab");
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::ReadOnly);
+    SectionHeader header;
+    const std::optional<qint64> end = ReadSection(buffer, header);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(*end, content.size());
+    FileRecord record;
+    ASSERT_TRUE(record.read(buffer));
+    const std::optional<PayloadExtent> extent = ReadPayloadExtent(record, buffer, *end);
+    ASSERT_TRUE(extent);
+    EXPECT_TRUE(extent->hasLength);
+    EXPECT_EQ(extent->length, 2);
+    EXPECT_EQ(extent->end, content.size());
+    EXPECT_EQ(buffer.pos(), content.size() - 2);
+}
+
 TEST(UpdFile, DosDateTimeRoundTripsToTwoSeconds)
 {
     const QDateTime time(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::LocalTime);
