@@ -205,6 +205,8 @@ inline constexpr MessageKey mssbatchbusy{"mssbatchbusy", u"Ein anderes Update ar
 inline constexpr MessageKey mssbatchjournal{
     "mssbatchjournal", u"Ein unterbrochenes Update kann nicht in Ordnung gebracht werden:"};
 inline constexpr MessageKey mssbatchcancel{"mssbatchcancel", u"Update abgebrochen."};
+inline constexpr MessageKey mssbatchnotarget{"mssbatchnotarget", u"Kein Zielordner angegeben."};
+inline constexpr MessageKey mssupdresumed{"mssupdresumed", u"Bereits vor der Unterbrechung angewandt."};
 } // namespace msg
 
 // Every message key, for checks over the language files.
@@ -230,6 +232,7 @@ inline constexpr std::array kAllMessageKeys = {
     msg::mssjournalbad, msg::mssjournalcreate, msg::mssjournalwrite, msg::mssjournalsync,
     msg::mssjournalnotfile, msg::mssjournalread, msg::mssupdpathout, msg::mssversionmissing,
     msg::mssversionempty, msg::mssbatchinteger, msg::mssbatch999, msg::mssbatchstore, msg::mssbatchlog,
-    msg::mssbatchfolder, msg::mssbatchbusy, msg::mssbatchjournal, msg::mssbatchcancel};
+    msg::mssbatchfolder, msg::mssbatchbusy, msg::mssbatchjournal, msg::mssbatchcancel,
+    msg::mssbatchnotarget, msg::mssupdresumed};
 
 } // namespace tavrin

@@ -61,7 +61,12 @@ bool BatchRunner::RunFromCommandLine(const QStringList &parameters)
         return false;
     m_state.batchMode = true;
     Plan plan;
-    if (validate(parameters, plan) && lockAndRepair() && waitForCaller(parameters)) {
+    // The folder is locked and a package an earlier run left half-applied put right before
+    // anything else is decided: a chain killed after its last package has nothing newer to
+    // apply, and its journal and set-aside files still go.
+    if (!validatePackageAndTarget(parameters, plan)) {
+        validate(parameters, plan); // every other fault of the parameters is shown as well
+    } else if (lockAndRepair(plan) && validate(parameters, plan) && waitForCaller(parameters)) {
         m_ui.setProgressCaption(QStringLiteral("Updating files in: ") + m_state.targetFolder);
         try {
             bool startAllowed = true;
@@ -84,7 +89,7 @@ bool BatchRunner::RunFromCommandLine(const QStringList &parameters)
     return true;
 }
 
-bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
+bool BatchRunner::validatePackageAndTarget(const QStringList &parameters, Plan &plan)
 {
     bool valid = true;
     const QString &updParameter = parameters[0];
@@ -96,17 +101,25 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
         plan.updFolder = updParameter.left(slash + 1);
         plan.fileName = updParameter.mid(slash + 1);
     }
-
+    // An empty parameter would be the root folder: never a folder meant for a package.
     QString target = parameters[1];
+    if (target.isEmpty()) {
+        showError(texts::targetFolderNotGiven());
+        return false;
+    }
     if (!target.endsWith(QLatin1Char('/')))
         target += QLatin1Char('/');
     if (!QFileInfo(target).isDir()) {
         showError(texts::targetFolderMissing(target));
-        valid = false;
-    } else {
-        m_state.setTargetFolder(target);
+        return false;
     }
+    m_state.setTargetFolder(target);
+    return valid;
+}
 
+bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
+{
+    bool valid = true;
     plan.chain = plan.fileName.contains(kChainMark);
     if (!plan.chain) {
         plan.nameToApply = plan.fileName;
@@ -144,21 +157,32 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
 
 // The target folder is held for the whole run; a package an earlier run left half-applied is
 // put right before anything else happens.
-bool BatchRunner::lockAndRepair()
+bool BatchRunner::lockAndRepair(const Plan &plan)
 {
     if (!m_lock.acquire(m_state.targetFolder, m_lockWait)) {
-        showError(texts::targetFolderBusy(m_state.targetFolder));
-        m_exitCode = 1;
+        refuseRun(texts::targetFolderBusy(m_state.targetFolder), plan.fileName);
         return false;
     }
     try {
         m_engine.RepairInterruptedPackage();
     } catch (const JournalError &failure) {
-        showError(texts::journalRefused(failure.message()));
-        m_exitCode = 1;
+        refuseRun(texts::journalRefused(failure.message()), plan.fileName);
         return false;
     }
     return true;
+}
+
+void BatchRunner::refuseRun(const Message &message, const QString &packageName)
+{
+    m_exitCode = 1;
+    m_state.errorFlag = true;
+    showError(message);
+    const QString told = m_log.tell(message);
+    std::fprintf(stderr, "%s\n", qPrintable(told));
+    m_log.clear();
+    for (const QString &line : told.split(QLatin1Char('\n')))
+        m_log.add(line.trimmed());
+    SaveLogFiles(packageName);
 }
 
 bool BatchRunner::waitForCaller(const QStringList &parameters)

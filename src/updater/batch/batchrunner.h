@@ -55,9 +55,15 @@ public:
 
 private:
     struct Plan;
+    // The package parameter and the target folder, checked before the folder is locked.
+    bool validatePackageAndTarget(const QStringList &parameters, Plan &plan);
+    // The rest (the chain, the program), checked once the folder is locked and repaired.
     bool validate(const QStringList &parameters, Plan &plan);
     bool waitForCaller(const QStringList &parameters);
-    bool lockAndRepair();
+    bool lockAndRepair(const Plan &plan);
+    // A run refused before any package: the message box, standard error, and like any failed
+    // package the ".err" file of the package's name in the target folder.
+    void refuseRun(const Message &message, const QString &packageName);
     // Shows an error in the language of the log.
     void showError(const Message &message);
     void applySingle(const Plan &plan);

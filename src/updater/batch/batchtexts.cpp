@@ -108,4 +108,9 @@ Message journalRefused(const Message &reason)
     return lines({Message(msg::mssbatchjournal), reason, Message(msg::mssbatchcancel)});
 }
 
+Message targetFolderNotGiven()
+{
+    return lines({Message(msg::mssbatchnotarget), Message(msg::mssbatchcancel)});
+}
+
 } // namespace tavrin::batchtexts

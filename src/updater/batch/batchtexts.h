@@ -34,5 +34,7 @@ Message cannotChangeFolder(const QString &folder);
 Message targetFolderBusy(const QString &folder);
 // The journal of an interrupted update in the target folder cannot be trusted.
 Message journalRefused(const Message &reason);
+// The target folder parameter is empty.
+Message targetFolderNotGiven();
 
 } // namespace tavrin::batchtexts

@@ -144,7 +144,13 @@ UpdateEngine::UpdateEngine(UpdaterState &state, UpdateLog &log, Progress &progre
 
 RecoveryOutcome UpdateEngine::RepairInterruptedPackage()
 {
-    return RecoverInterruptedPackage(m_state.targetFolder, &m_repairNotes);
+    const RecoveryOutcome outcome = RecoverInterruptedPackage(m_state.targetFolder, &m_repairNotes);
+    // A package applied record by record keeps what its interrupted run finished; the journal
+    // names it by its CRC, so that the same package applied again knows those records.
+    m_interruptedPackage.reset();
+    if (outcome.found && !outcome.allOrNothing)
+        m_interruptedPackage = outcome.packageCrc;
+    return outcome;
 }
 
 void UpdateEngine::ApplyUpdFile(const QString &fileName)
@@ -234,6 +240,8 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
         throw EUpdateFileError(texts::errorReadingChanges(fileName));
     m_state.allOrNothing = header->allOrNothing();
     m_state.keepAsNewName = header->newName();
+    m_resumingInterrupted = !m_state.allOrNothing && m_interruptedPackage == header->PackageCrc;
+    m_interruptedPackage.reset();
 
     // Every step below reaches the target through this one descriptor, never through a link.
     const TargetFolder target(m_state.targetFolder);
@@ -250,7 +258,7 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
     // package ends, it is settled (and removed) at the end.
     UpdateJournal journal(m_state.targetFolder);
     try {
-        journal.begin(m_state.allOrNothing, QFileInfo(fileName).fileName());
+        journal.begin(m_state.allOrNothing, QFileInfo(fileName).fileName(), header->PackageCrc);
     } catch (const IoError &failure) {
         throw EUpdateFileError(texts::fileMayBeInUse(failure.message()));
     }
@@ -478,7 +486,7 @@ void UpdateEngine::processRecord(const FileRecord &record, const PayloadExtent &
         break;
     case FileKind::Executable:
         if (permissionBits(fullPath))
-            SetExecutableBits(fullPath, *executeBits);
+            SetExecutableBits(fullPath, *executeBits, undo);
         break;
     }
 }
@@ -528,8 +536,13 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
             m_target->removeFile(temp.path);
     };
     try {
-        if (installed == record.NewIdentity)
+        if (installed == record.NewIdentity) {
+            // Applied again after an interruption, the record was finished by the run that was
+            // interrupted: the rest of the package (and of a chain) goes on.
+            if (m_resumingInterrupted)
+                throw EHarmlessDifferenceError(texts::appliedBeforeInterruption());
             throw EDifferenceError(texts::fileAlreadyUpdated());
+        }
         if (!(installed == record.OldIdentity))
             throw EDifferenceError(texts::notExpectedVersion(versions.from));
 
@@ -802,15 +815,49 @@ void UpdateEngine::UndoChanges(const UndoList &undo)
     }
 }
 
-void UpdateEngine::SetExecutableBits(const QString &fullPath, quint32 mode)
+void UpdateEngine::SetExecutableBits(const QString &fullPath, quint32 mode, UndoList *undo)
 {
-    const std::optional<mode_t> current = permissionBits(fullPath);
-    if (!current)
+    const std::optional<struct stat> info = m_target->status(fullPath);
+    if (!info || !S_ISREG(info->st_mode))
         throw EDifferenceError(texts::fileNotFound());
-    const mode_t wanted = (*current & ~mode_t(0111)) | (mode_t(mode) & 0111);
+    const mode_t wanted = (info->st_mode & 0777 & ~mode_t(0111)) | (mode_t(mode) & 0111);
+    if (info->st_nlink > 1) {
+        // A file with further names (a hard link, perhaps to a file outside the target) shares
+        // its mode with them: it is replaced by a copy of its own first, so that the other names
+        // keep their content and mode.
+        replaceByOwnCopy(fullPath, *info, wanted, undo);
+        return;
+    }
     if (!m_target->setMode(fullPath, wanted))
         throw EDifferenceError(texts::fileMayBeInUse(
             QStringLiteral("%1: %2").arg(texts::printable(fullPath), systemReason(errno))));
+}
+
+void UpdateEngine::replaceByOwnCopy(const QString &fullPath, const struct stat &info, mode_t mode, UndoList *undo)
+{
+    TempFile temp;
+    try {
+        const UniqueFd oldFd(m_target->open(fullPath, O_RDONLY));
+        if (!oldFd.isValid())
+            throw IoError(QStringLiteral("%1: %2").arg(texts::printable(fullPath), systemReason(errno)));
+        QFile oldFile;
+        if (!oldFile.open(oldFd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            throw IoError(oldFile.errorString());
+        temp = createTempFile();
+        QFile copy;
+        openOn(copy, temp.fd.get());
+        copyBytes(oldFile, copy, info.st_size);
+        copy.close();
+        const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+        ::futimens(temp.fd.get(), times);
+        prepareForPlace(temp.fd.get(), mode);
+        temp.fd.reset();
+    } catch (const Error &failure) {
+        if (!temp.path.isEmpty())
+            m_target->removeFile(temp.path);
+        throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
+    }
+    placeNewVersion(temp.path, fullPath, undo, NewNameFallback::None);
 }
 
 void UpdateEngine::ReportProgress(qint64 delta)

@@ -119,7 +119,10 @@ private:
     void UndoChanges(const UndoList &undo);
     void ReportProgress(qint64 delta);
     // Sets the execute bits of an existing file to those of `mode` (a kind-5 record).
-    void SetExecutableBits(const QString &fullPath, quint32 mode);
+    void SetExecutableBits(const QString &fullPath, quint32 mode, UndoList *undo);
+    // Puts a copy of the file with the permission bits `mode` in its place (through
+    // placeNewVersion), leaving the file itself, under its other names, as it is.
+    void replaceByOwnCopy(const QString &fullPath, const struct stat &info, mode_t mode, UndoList *undo);
 
     // A new temporary file in the target folder (journaled), used through its descriptor.
     TempFile createTempFile();
@@ -167,6 +170,10 @@ private:
     std::vector<QString> m_recordSaved;
     // The group of new files of the package in progress, or none.
     NewFileGroup *m_group = nullptr;
+    // The package CRC of the package the last repair found interrupted (applied record by
+    // record), and whether the package in progress is that package applied again.
+    std::optional<quint32> m_interruptedPackage;
+    bool m_resumingInterrupted = false;
     // Permission bits of the file a kind-4 record removed, for the version it adds.
     std::optional<mode_t> m_replacedMode;
     // The block buffers of every difference record this engine applies, allocated once.

@@ -18,10 +18,22 @@ namespace {
 // not locked yet.
 int lockFileIn(int folderFd)
 {
-    const int fd = ::openat(folderFd, kUpdateLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::openat(folderFd, kUpdateLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
     struct stat held {};
+    // A lock file is a regular file of its own (one link) owned by this user. Anything else under
+    // the name (planted: a hard link to a file elsewhere, another user's file) is never locked or
+    // changed: its name is removed, which leaves the file under its other names as it is, and a
+    // lock file of our own takes the name.
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_nlink != 1 || held.st_uid != ::geteuid()) {
+        ::close(fd);
+        if (::unlinkat(folderFd, kUpdateLockName, 0) != 0)
+            return -1;
+        fd = ::openat(folderFd, kUpdateLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return -1;
+    }
     struct stat named {};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
         ::fstatat(folderFd, kUpdateLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_dev == named.st_dev &&

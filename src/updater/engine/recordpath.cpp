@@ -3,6 +3,7 @@
 #include "common/platform/interruptedupdate.h"
 #include "updater/engine/folderlock.h"
 #include "updater/engine/targetfolder.h"
+#include "updater/engine/updatetexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,9 +67,7 @@ std::optional<QString> recordPathInTarget(const TargetFolder &target, const QStr
 
 bool holdsControlCharacter(const QString &name)
 {
-    return std::any_of(name.begin(), name.end(), [](QChar c) {
-        return c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0);
-    });
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return updatetexts::isHiddenControl(c.unicode()); });
 }
 
 bool namesReservedFile(const QString &name)

@@ -33,7 +33,8 @@ struct CheckedRecordName {
 // Checks in this order: control characters, the path inside the target, reserved names.
 CheckedRecordName checkRecordName(const TargetFolder &target, const QString &name);
 
-// True when the name holds a control character (a line break, a NUL, ...).
+// True when the name holds a control character (a line break, a NUL, ...), a line or paragraph
+// separator or a bidirectional control (which can make a name read as another in a log).
 bool holdsControlCharacter(const QString &name);
 // True when one of the name's folders or the name itself is the updater's journal or lock file.
 bool namesReservedFile(const QString &name);

@@ -95,11 +95,18 @@ JournalContents ParseJournal(const QByteArray &bytes)
         const QList<QByteArray> fields = body.split(' ');
         const QByteArray &step = fields[0];
         if (!contents.headerRead) {
-            if (step != "H" || fields.size() != 4 || fields[1] != kVersion)
+            if (step != "H" || (fields.size() != 4 && fields.size() != 5) || fields[1] != kVersion)
                 throw JournalError(Message(msg::mssjournalform));
             contents.headerRead = true;
             contents.allOrNothing = fields[2] == "1";
             contents.packageName = decodeField(fields[3]);
+            if (fields.size() == 5) {
+                bool isNumber = false;
+                const quint32 crc = fields[4].toUInt(&isNumber, 16);
+                if (!isNumber || fields[4].size() != 8)
+                    throw JournalError(Message(msg::mssjournalform));
+                contents.packageCrc = crc;
+            }
             continue;
         }
         if (step.size() != 1)
@@ -149,14 +156,15 @@ void UpdateJournal::close()
 
 QString UpdateJournal::path() const { return m_target + kUpdateJournalName; }
 
-void UpdateJournal::begin(bool allOrNothing, const QString &packageName)
+void UpdateJournal::begin(bool allOrNothing, const QString &packageName, quint32 packageCrc)
 {
     m_fd = ::open(QFile::encodeName(path()).constData(),
                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0644);
     if (m_fd < 0)
         throw IoError(Message(msg::mssjournalcreate, {path(), QString::fromLocal8Bit(std::strerror(errno))}));
     try {
-        writeLine("H " + QByteArray(kVersion) + ' ' + (allOrNothing ? "1" : "0") + ' ' + encodeField(packageName));
+        writeLine("H " + QByteArray(kVersion) + ' ' + (allOrNothing ? "1" : "0") + ' ' + encodeField(packageName) +
+                  ' ' + QByteArray::number(packageCrc, 16).rightJustified(8, '0'));
     } catch (const IoError &) {
         // A journal without its header names no package: it goes, so that none is left behind.
         ::unlink(QFile::encodeName(path()).constData());
@@ -168,19 +176,27 @@ void UpdateJournal::begin(bool allOrNothing, const QString &packageName)
 
 QString UpdateJournal::relative(const QString &fullPath) const
 {
-    if (!fullPath.startsWith(m_target))
+    // Only a path the reader takes back is written: never the target folder itself, nothing
+    // outside it.
+    const QString path = fullPath.startsWith(m_target) ? QDir::cleanPath(fullPath.mid(m_target.size())) : QString();
+    if (!isPlainRelativePath(path))
         throw IoError(Message(msg::mssupdpathout, {fullPath}));
-    return QDir::cleanPath(fullPath.mid(m_target.size()));
+    return path;
 }
 
 void UpdateJournal::record(JournalStep step, const QString &fullPath, const QString &savedPath)
 {
     if (m_fd < 0)
         return;
+    // Each step with exactly the fields the reader expects of it.
+    const bool withPath = step != JournalStep::RecordDone && step != JournalStep::Committed;
+    const bool withSaved = step == JournalStep::SavedOld;
+    if (withPath != !fullPath.isEmpty() || withSaved != !savedPath.isEmpty())
+        throw IoError(Message(msg::mssupdpathout, {fullPath.isEmpty() ? m_target : fullPath}));
     QByteArray body(1, char(step));
-    if (!fullPath.isEmpty())
+    if (withPath)
         body += ' ' + encodePath(relative(fullPath));
-    if (!savedPath.isEmpty())
+    if (withSaved)
         body += ' ' + encodePath(relative(savedPath));
     writeLine(body);
 }
@@ -238,6 +254,8 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
     const JournalContents contents = ParseJournal(file.readAll());
     file.close();
     outcome.packageName = contents.packageName;
+    outcome.packageCrc = contents.packageCrc;
+    outcome.allOrNothing = contents.allOrNothing;
 
     // Entries before `committedEnd` stand; those after it are rolled back.
     qsizetype committedEnd = 0;

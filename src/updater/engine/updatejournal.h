@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tavrin {
@@ -19,7 +20,8 @@ class UpdateLog;
 //
 // Format: text lines, each "<CRC-32 of the rest of the line, 8 hex digits> <step> <fields>\n",
 // fields separated by blanks and percent-encoded. Paths are relative to the target folder and
-// use "/". The first line is the header ("H 1 <0|1 all-or-nothing> <package name>"). A line that
+// use "/". The first line is the header ("H 1 <0|1 all-or-nothing> <package name> <package CRC,
+// 8 hex digits>"; journals of earlier versions end after the name). A line that
 // is cut short or fails its CRC ends the journal: nothing after it was ever done.
 enum class JournalStep : char
 {
@@ -41,6 +43,7 @@ struct JournalContents {
     bool headerRead = false;
     bool allOrNothing = false;
     QString packageName;
+    std::optional<quint32> packageCrc; // the package CRC of its header, when the journal names it
     std::vector<JournalEntry> entries;
 };
 
@@ -66,7 +69,7 @@ public:
     UpdateJournal &operator=(const UpdateJournal &) = delete;
 
     // Creates the journal (refusing one that is already there or a link of its name).
-    void begin(bool allOrNothing, const QString &packageName);
+    void begin(bool allOrNothing, const QString &packageName, quint32 packageCrc);
     // Records a step on a full path inside the target folder (and the saved file's full path).
     void record(JournalStep step, const QString &fullPath = QString(), const QString &savedPath = QString());
     // Records the same step (TempFile or NewInPlace) for each of the full paths, made durable
@@ -94,7 +97,9 @@ private:
 struct RecoveryOutcome {
     bool found = false;        // a journal was there
     bool rolledBack = false;   // the package counts as not applied
+    bool allOrNothing = false;
     QString packageName;
+    std::optional<quint32> packageCrc;
 };
 // Throws JournalError (journal left in place) when the journal cannot be trusted. With `log`,
 // what was done is written there.

@@ -4,13 +4,22 @@
 
 namespace tavrin::updatetexts {
 
+bool isHiddenControl(char16_t code)
+{
+    return code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0) || // C0, DEL, C1
+           code == 0x2028 || code == 0x2029 ||                              // line and paragraph separators
+           code == 0x061C || code == 0x200E || code == 0x200F ||            // bidirectional marks
+           (code >= 0x202A && code <= 0x202E) ||                            // embeddings and overrides
+           (code >= 0x2066 && code <= 0x2069);                              // isolates
+}
+
 QString printable(const QString &text)
 {
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
         const char16_t code = c.unicode();
-        if (code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0))
+        if (isHiddenControl(code))
             result += QStringLiteral("\\x") +
                       QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
         else
@@ -182,6 +191,11 @@ Message interruptedPackageRepaired(const QString &packageName)
 Message reservedName(const QString &name)
 {
     return Message(msg::mssupdreserved, {printable(name)});
+}
+
+Message appliedBeforeInterruption()
+{
+    return Message(msg::mssupdresumed);
 }
 
 } // namespace tavrin::updatetexts

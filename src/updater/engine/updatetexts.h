@@ -10,7 +10,10 @@
 // a text is a message of its own, told in the log's language.
 namespace tavrin::updatetexts {
 
-// `text` with each control character (C0, DEL, C1) written as "\xNN".
+// Characters a name or log line never shows as they are: control characters (C0, DEL, C1), the
+// line and paragraph separators and the bidirectional controls.
+bool isHiddenControl(char16_t code);
+// `text` with each of those written as "\xNN" (C0, DEL, C1) or "\xNNNN".
 QString printable(const QString &text);
 
 Message cantFindChangesFile(const QString &updPath);                                            // 1
@@ -49,6 +52,9 @@ Message nameWithControlCharacters(const QString &name);
 // Written at the start of a run that found the journal of an interrupted package.
 Message interruptedPackageUndone(const QString &packageName);
 Message interruptedPackageRepaired(const QString &packageName);
+// A record of a package applied again after it was interrupted, whose file already is the new
+// version: the interrupted run finished it.
+Message appliedBeforeInterruption();
 // A package record naming the file the updater keeps its journal in.
 Message reservedName(const QString &name);
 

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
                 return QStringList{QStringLiteral("There is no newer .Upd-file than:\n\r") +
                                    inRoot(r, "packages/pkg003.Upd")};
             }},
+        BadParameters{"EmptyTarget",
+                      [](const QString &r, RegistryStore &) {
+                          return QStringList{inRoot(r, "packages/pkg001.upd"), QString()};
+                      },
+                      [](const QString &) {
+                          return QStringList{QStringLiteral("No target folder given.\n\rUpdate canceled.")};
+                      }},
         BadParameters{"HandleNotANumber",
                       [](const QString &r, RegistryStore &) {
                           return QStringList{
@@ -336,7 +344,7 @@ TEST_F(ChainTest, AnInterruptedPackageIsRolledBackAndAppliedAgain)
     ASSERT_TRUE(writeFile(target(QStringLiteral("Upd00AA.tmp")), "1"));
     {
         UpdateJournal journal(m_target);
-        journal.begin(true, QStringLiteral("pkg002.upd"));
+        journal.begin(true, QStringLiteral("pkg002.upd"), 0u);
         journal.record(JournalStep::TempFile, target(QStringLiteral("Upd00AA.tmp")));
         journal.record(JournalStep::SavedOld, target(QStringLiteral("last.txt")),
                        target(QStringLiteral("Upd00AA.tmp")));
@@ -351,6 +359,62 @@ TEST_F(ChainTest, AnInterruptedPackageIsRolledBackAndAppliedAgain)
     EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("Upd00AA.tmp"))));
     EXPECT_TRUE(
         readFile(target(QStringLiteral("pkg002.log"))).contains("was interrupted; its changes were undone."));
+    EXPECT_TRUE(programStarted());
+}
+
+// A chain killed after its last package had stood (its number stored) but before its journal
+// went: the next run has nothing newer to apply, yet repairs the folder first.
+TEST_F(ChainTest, AChainKilledAfterItsLastPackageIsRepairedThoughNothingIsNewer)
+{
+    chain({1, 2});
+    ASSERT_TRUE(m_registry.writeString(registryPath(), QStringLiteral("002")));
+    ASSERT_TRUE(writeFile(target(QStringLiteral("last.txt")), "2"));
+    ASSERT_TRUE(writeFile(target(QStringLiteral("Upd00AB.tmp")), "1")); // the old last.txt, set aside
+    {
+        UpdateJournal journal(m_target);
+        journal.begin(true, QStringLiteral("pkg002.upd"), 0u);
+        journal.record(JournalStep::TempFile, target(QStringLiteral("Upd00AB.tmp")));
+        journal.record(JournalStep::SavedOld, target(QStringLiteral("last.txt")),
+                       target(QStringLiteral("Upd00AB.tmp")));
+        journal.record(JournalStep::NewInPlace, target(QStringLiteral("last.txt")));
+        journal.record(JournalStep::Committed);
+    }
+    ASSERT_TRUE(run(chainParameters(registryPath())));
+    EXPECT_TRUE(m_applied.isEmpty());
+    EXPECT_EQ(m_ui.errors, QStringList{QStringLiteral("There is no newer .Upd-file than:\n\r") + m_packages +
+                                       QStringLiteral("pkg002.Upd")});
+    EXPECT_FALSE(hasInterruptedUpdate(m_target));
+    EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("Upd00AB.tmp"))));
+    EXPECT_EQ(readFile(target(QStringLiteral("last.txt"))), QByteArray("2"));
+}
+
+// A package applied record by record, killed after its difference record: the chain applies it
+// again, the finished record is skipped with a note, and the chain goes on to its end.
+TEST_F(ChainTest, APackageKilledAfterADifferenceRecordDoesNotStopTheChain)
+{
+    const QByteArray v1 = QByteArray("first version of the program file\n").repeated(30);
+    const QByteArray v2 = QByteArray("second version of the program file\n").repeated(30);
+    package(QStringLiteral("pkg001.upd"), TestPackage().add(QStringLiteral("last.txt"), "1"));
+    package(QStringLiteral("pkg002.upd"), TestPackage()
+                                              .difference(QStringLiteral("prog.txt"), v1, v2)
+                                              .replace(QStringLiteral("last.txt"), "2"));
+    package(QStringLiteral("pkg003.upd"), TestPackage().replace(QStringLiteral("last.txt"), "3"));
+    ASSERT_TRUE(m_registry.writeString(registryPath(), QStringLiteral("001")));
+    ASSERT_TRUE(writeFile(target(QStringLiteral("last.txt")), "1"));
+    ASSERT_TRUE(writeFile(target(QStringLiteral("prog.txt")), v2)); // the difference was applied
+    const QByteArray second = readFile(m_packages + QStringLiteral("pkg002.upd"));
+    {
+        UpdateJournal journal(m_target);
+        journal.begin(false, QStringLiteral("pkg002.upd"),
+                      qFromLittleEndian<quint32>(second.constData() + UpdCrcOffset));
+    }
+    ASSERT_TRUE(run(chainParameters(registryPath())));
+    EXPECT_TRUE(m_ui.errors.isEmpty()) << m_ui.errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(m_applied, (QStringList{QStringLiteral("pkg002.upd"), QStringLiteral("pkg003.upd")}));
+    EXPECT_EQ(m_registry.readString(registryPath()), QStringLiteral("003"));
+    EXPECT_EQ(readFile(target(QStringLiteral("prog.txt"))), v2);
+    EXPECT_EQ(readFile(target(QStringLiteral("last.txt"))), QByteArray("3"));
+    EXPECT_TRUE(readFile(target(QStringLiteral("pkg002.log"))).contains("Already applied before the interruption."));
     EXPECT_TRUE(programStarted());
 }
 
@@ -408,14 +472,19 @@ TEST_F(BatchRunnerTest, ASecondRunOnTheSameFolderWaitsThenRefusesChangingNothing
     package(QStringLiteral("x.upd"), TestPackage().add(QStringLiteral("new.txt"), "new"));
     TargetFolderLock otherRun;
     ASSERT_TRUE(otherRun.acquire(m_target, 0ms));
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(run({m_packages + QStringLiteral("x.upd"), m_target, m_program}));
+    const QString printed = QString::fromLocal8Bit(testing::internal::GetCapturedStderr());
+    const QString busy = m_log.tell(batchtexts::targetFolderBusy(m_target + QLatin1Char('/')));
     EXPECT_EQ(m_runner.exitCode(), 1);
-    EXPECT_EQ(m_ui.errors,
-              QStringList{m_log.tell(batchtexts::targetFolderBusy(m_target + QLatin1Char('/')))});
+    EXPECT_EQ(m_ui.errors, QStringList{busy});
     EXPECT_TRUE(m_applied.isEmpty());
+    // Like any failure of a batch run: the ".err" file and standard error tell it too.
+    EXPECT_TRUE(printed.contains(busy)) << printed.toStdString();
+    EXPECT_TRUE(readFile(target(QStringLiteral("x.err"))).contains("Another update is working on:"));
     EXPECT_EQ(QDir(m_target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{QLatin1String(kUpdateLockName)})
-        << "nothing but the other run's lock file";
+              (QStringList{QLatin1String(kUpdateLockName), QStringLiteral("x.err")}))
+        << "nothing but the other run's lock file and the refusal's log";
     EXPECT_TRUE(programNotStarted());
 }
 
@@ -470,6 +539,7 @@ TEST_F(BatchRunnerTest, AJournalThatCannotBeTrustedStopsTheRun)
     ASSERT_EQ(m_ui.errors.size(), 1);
     EXPECT_TRUE(m_ui.errors.first().startsWith(QStringLiteral("An interrupted update cannot be repaired:")));
     EXPECT_TRUE(m_applied.isEmpty());
+    EXPECT_TRUE(readFile(target(QStringLiteral("x.err"))).startsWith("An interrupted update cannot be repaired:"));
     EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("new.txt"))));
 }
 

@@ -5,6 +5,7 @@
 #include "common/platform/interruptedupdate.h"
 #include "tools/updpack/packagebuilder.h"
 #include "updater/engine/applyupd.h"
+#include "updater/engine/updatejournal.h"
 #include "updater/engine/updatelog.h"
 #include "updater/package/updfile.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -1060,6 +1062,34 @@ TEST_F(ApplyUpdTest, KindFiveIsAppliedOnlyWhenItIsOursAndNamesAFile)
     }
 }
 
+// A kind-5 record on a file that is a hard link (perhaps to a file outside the target) changes
+// a copy of its own: the other name keeps its content and mode.
+TEST_F(ApplyUpdTest, ExecuteBitsOfAHardLinkedFileNeverReachItsOtherNames)
+{
+    const QString outside = m_root.filePath(QStringLiteral("outside"));
+    for (const bool allOrNothing : {false, true}) {
+        QDir(m_target).removeRecursively();
+        QDir().mkpath(m_target);
+        QFile::remove(outside);
+        ASSERT_TRUE(writeFile(outside, kOld));
+        ASSERT_TRUE(setMode(outside, 0644));
+        ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(path(QStringLiteral("prog"))).constData()),
+                  0);
+        m_state.errorFlag = false;
+        apply(TestPackage().unknownKind(QStringLiteral("prog"), 5, ExecuteBitsPayload(0755).mid(4)), allOrNothing);
+        EXPECT_FALSE(m_state.errorFlag) << allOrNothing << ": " << logLines().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(modeOf(outside), mode_t(0644)) << allOrNothing;
+        EXPECT_EQ(modeOf(path(QStringLiteral("prog"))), mode_t(0755)) << allOrNothing;
+        EXPECT_EQ(readFile(path(QStringLiteral("prog"))), kOld) << allOrNothing;
+        EXPECT_EQ(readFile(outside), kOld) << allOrNothing;
+        EXPECT_EQ(QFileInfo(outside).size(), kOld.size());
+        EXPECT_TRUE(temporaryFiles().isEmpty()) << allOrNothing;
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(outside).constData(), &info), 0);
+        EXPECT_EQ(info.st_nlink, nlink_t(1)) << allOrNothing;
+    }
+}
+
 // The builder writes an execute-bit record also when nothing but the execute bits change.
 TEST_F(ApplyUpdTest, ExecuteBitsThatAloneChangeTravelInThePackage)
 {
@@ -1099,6 +1129,12 @@ TEST_F(ApplyUpdTest, NamesWithControlCharactersAreRefusedAndNeverBreakALogLine)
          QStringLiteral("a\\x0D\\x0AForged line.txt")},
         {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("cut.txt"), QStringLiteral("a\\x00cut.txt")},
         {"escape", QStringLiteral("a\x1b[31mred.txt"), QStringLiteral("a\\x1B[31mred.txt")},
+        {"line separator", QString::fromUtf16(u"a\u2028Forged line.txt"), QStringLiteral("a\\x2028Forged line.txt")},
+        {"paragraph separator", QString::fromUtf16(u"a\u2029Forged line.txt"),
+         QStringLiteral("a\\x2029Forged line.txt")},
+        {"right-to-left override", QString::fromUtf16(u"evil\u202Etxt.exe"), QStringLiteral("evil\\x202Etxt.exe")},
+        {"right-to-left isolate", QString::fromUtf16(u"a\u2067b.txt"), QStringLiteral("a\\x2067b.txt")},
+        {"right-to-left mark", QString::fromUtf16(u"a\u200Fb.txt"), QStringLiteral("a\\x200Fb.txt")},
     };
     for (const Case &c : cases) {
         m_state.errorFlag = false;
@@ -1106,7 +1142,12 @@ TEST_F(ApplyUpdTest, NamesWithControlCharactersAreRefusedAndNeverBreakALogLine)
         EXPECT_TRUE(m_state.errorFlag) << c.title;
         const QStringList lines = logLines();
         for (const QString &line : lines) {
-            EXPECT_FALSE(std::any_of(line.begin(), line.end(), [](QChar ch) { return ch.unicode() < 0x20; }))
+            EXPECT_FALSE(std::any_of(line.begin(), line.end(),
+                                     [](QChar ch) {
+                                         return ch.unicode() < 0x20 || ch.unicode() == 0x2028 ||
+                                                ch.unicode() == 0x2029 || ch.unicode() == 0x202E ||
+                                                ch.unicode() == 0x2067 || ch.unicode() == 0x200F;
+                                     }))
                 << c.title << ": " << line.toStdString();
             EXPECT_NE(line, QStringLiteral("Forged line.txt")) << c.title;
         }
@@ -1114,6 +1155,52 @@ TEST_F(ApplyUpdTest, NamesWithControlCharactersAreRefusedAndNeverBreakALogLine)
                                                                       << lines.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("holds control characters and is refused."))) << c.title;
         EXPECT_TRUE(snapshotTree(m_target).isEmpty()) << c.title;
+    }
+}
+
+// A package applied record by record and killed after a difference record kept that record;
+// applied again after the repair, the same package (known by its CRC) skips the record with a
+// note instead of failing on it, and the rest goes on. Nothing changes for a package that was
+// not interrupted, nor for another package than the interrupted one.
+TEST_F(ApplyUpdTest, ThePackageAppliedAgainAfterAnInterruptionSkipsWhatItFinishedBefore)
+{
+    struct Case {
+        const char *what;
+        bool interrupted;
+        quint32 crcOffset; // added to the package's CRC in the journal
+        bool allOrNothing;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"the interrupted package again", true, 0, false, false},
+        {"no interruption", false, 0, false, true},
+        {"another package than the interrupted one", true, 1, false, true},
+        {"an all-or-nothing package (rolled back as a whole)", true, 0, true, true},
+    };
+    for (const Case &c : cases) {
+        QDir(m_target).removeRecursively();
+        QDir().mkpath(m_target);
+        m_state.errorFlag = false;
+        put(QStringLiteral("f.txt"), kNew); // the interrupted run applied the difference
+        const TestPackage package =
+            TestPackage().difference(QStringLiteral("f.txt"), kOld, kNew).add(QStringLiteral("later.txt"), "later");
+        ASSERT_TRUE(package.writeTo(m_package, c.allOrNothing));
+        const QByteArray bytes = readFile(m_package);
+        if (c.interrupted) {
+            UpdateJournal journal(m_target);
+            journal.begin(c.allOrNothing, QStringLiteral("pkg.upd"),
+                          qFromLittleEndian<quint32>(bytes.constData() + UpdCrcOffset) + c.crcOffset);
+        }
+        m_engine.RepairInterruptedPackage();
+        m_engine.ApplyUpdFile(m_package);
+        const QStringList lines = logLines();
+        EXPECT_EQ(m_state.errorFlag, c.failed) << c.what << ": " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(lines.contains(QStringLiteral("   Already applied before the interruption.")), !c.failed)
+            << c.what << ": " << lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(readFile(path(QStringLiteral("f.txt"))), kNew) << c.what;
+        if (!c.allOrNothing)
+            EXPECT_EQ(readFile(path(QStringLiteral("later.txt"))), QByteArray("later")) << c.what;
+        EXPECT_FALSE(hasInterruptedUpdate(m_target)) << c.what;
     }
 }
 

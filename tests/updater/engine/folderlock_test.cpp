@@ -129,6 +129,36 @@ TEST(TargetFolderLock, ALinkOfTheLockFilesNameIsNotFollowed)
     EXPECT_FALSE(QFile::exists(elsewhere));
 }
 
+// A hard link planted under the lock file's name (to a file outside the folder) is neither
+// locked nor changed: its name is replaced by a lock file of the run's own.
+TEST(TargetFolderLock, AHardLinkOfTheLockFilesNameIsReplacedNotChanged)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString outside = root.filePath(QStringLiteral("outside.txt"));
+    const QString target = root.filePath(QStringLiteral("target"));
+    const QString lockPath = target + QLatin1Char('/') + QLatin1String(kUpdateLockName);
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(test::writeFile(outside, "somebody's data"));
+    ASSERT_EQ(::chmod(QFile::encodeName(outside).constData(), 0644), 0);
+    ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(lockPath).constData()), 0);
+
+    TargetFolderLock lock;
+    ASSERT_TRUE(lock.acquire(target, 0ms));
+    EXPECT_TRUE(lock.isHeld());
+    struct stat outsideInfo {};
+    struct stat lockInfo {};
+    ASSERT_EQ(::stat(QFile::encodeName(outside).constData(), &outsideInfo), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(lockPath).constData(), &lockInfo), 0);
+    EXPECT_EQ(outsideInfo.st_mode & 07777, mode_t(0644));
+    EXPECT_EQ(outsideInfo.st_nlink, nlink_t(1));
+    EXPECT_NE(outsideInfo.st_ino, lockInfo.st_ino);
+    EXPECT_EQ(lockInfo.st_nlink, nlink_t(1));
+    EXPECT_EQ(test::readFile(outside), QByteArray("somebody's data"));
+    lock.release();
+    EXPECT_EQ(test::readFile(outside), QByteArray("somebody's data"));
+}
+
 // A run that cannot write into the folder at all needs no lock: it is let through (and fails at
 // its first step as before) instead of being told that another update is at work.
 TEST(TargetFolderLock, AFolderThatCannotBeWrittenIsNotReportedAsBusy)

@@ -4,6 +4,7 @@
 #include "updater/engine/updatejournal.h"
 #include "updater/engine/updatelog.h"
 #include "updater/package/crc32.h"
+#include "updater/package/ioerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ TEST_F(JournalTest, EveryStepKindIsReadBackAsWritten)
     const QString odd = QStringLiteral("sub dir/na%me\nwith break ä.txt");
     {
         UpdateJournal journal(m_target);
-        journal.begin(true, QStringLiteral("pkg 1.upd"));
+        journal.begin(true, QStringLiteral("pkg 1.upd"), 0x0badf00du);
         journal.record(JournalStep::TempFile, path(QStringLiteral("Upd0001.tmp")));
         journal.record(JournalStep::CreatedFolder, path(QStringLiteral("sub dir")));
         journal.record(JournalStep::SavedOld, path(odd), path(QStringLiteral("Upd0002.tmp")));
@@ -60,6 +61,7 @@ TEST_F(JournalTest, EveryStepKindIsReadBackAsWritten)
     EXPECT_TRUE(contents.headerRead);
     EXPECT_TRUE(contents.allOrNothing);
     EXPECT_EQ(contents.packageName, QStringLiteral("pkg 1.upd"));
+    EXPECT_EQ(contents.packageCrc, std::optional<quint32>(0x0badf00du));
     const std::vector<std::tuple<JournalStep, QString, QString>> expected{
         {JournalStep::TempFile, QStringLiteral("Upd0001.tmp"), QString()},
         {JournalStep::CreatedFolder, QStringLiteral("sub dir"), QString()},
@@ -76,11 +78,73 @@ TEST_F(JournalTest, EveryStepKindIsReadBackAsWritten)
     EXPECT_TRUE(hasInterruptedUpdate(m_target));
 }
 
+// Every line the writer puts down is one its own reader takes back; a step it could not take
+// back (the target folder itself, a path outside it, a missing or surplus field) is refused
+// before anything is written.
+TEST_F(JournalTest, NoLineIsWrittenThatTheReaderRefuses)
+{
+    struct Step {
+        const char *what;
+        JournalStep step;
+        QString path;
+        QString saved;
+        bool written;
+    };
+    const QString outside = m_root.filePath(QStringLiteral("outside.txt"));
+    const Step steps[] = {
+        {"temporary file", JournalStep::TempFile, path(QStringLiteral("Upd0001.tmp")), QString(), true},
+        {"new in place", JournalStep::NewInPlace, path(QStringLiteral("a/b.txt")), QString(), true},
+        {"created folder", JournalStep::CreatedFolder, path(QStringLiteral("a")), QString(), true},
+        {"saved old", JournalStep::SavedOld, path(QStringLiteral("a/b.txt")), path(QStringLiteral("Upd0002.tmp")),
+         true},
+        {"record done", JournalStep::RecordDone, QString(), QString(), true},
+        {"committed", JournalStep::Committed, QString(), QString(), true},
+        {"the target folder itself", JournalStep::CreatedFolder, m_target, QString(), false},
+        {"the target folder without its slash", JournalStep::CreatedFolder, m_target.chopped(1), QString(), false},
+        {"a path outside", JournalStep::NewInPlace, outside, QString(), false},
+        {"a path leading out", JournalStep::TempFile, path(QStringLiteral("../outside.txt")), QString(), false},
+        {"no path", JournalStep::TempFile, QString(), QString(), false},
+        {"saved old without the saved name", JournalStep::SavedOld, path(QStringLiteral("b.txt")), QString(),
+         false},
+        {"record done with a path", JournalStep::RecordDone, path(QStringLiteral("b.txt")), QString(), false},
+    };
+    for (const Step &s : steps) {
+        QFile::remove(path(kUpdateJournalName));
+        {
+            UpdateJournal journal(m_target);
+            journal.begin(false, QStringLiteral("pkg.upd"), 7u);
+            if (s.written)
+                EXPECT_NO_THROW(journal.record(s.step, s.path, s.saved)) << s.what;
+            else
+                EXPECT_THROW(journal.record(s.step, s.path, s.saved), IoError) << s.what;
+        }
+        const QByteArray bytes = readFile(path(kUpdateJournalName));
+        JournalContents contents;
+        ASSERT_NO_THROW(contents = ParseJournal(bytes)) << s.what << ": " << bytes.toStdString();
+        EXPECT_EQ(contents.packageCrc, std::optional<quint32>(7u)) << s.what;
+        ASSERT_EQ(contents.entries.size(), s.written ? 1u : 0u) << s.what;
+        if (s.written)
+            EXPECT_EQ(contents.entries[0].step, s.step) << s.what;
+    }
+}
+
+// A journal of an earlier version names no package CRC: read as before.
+TEST_F(JournalTest, AHeaderWithoutThePackageCrcIsStillRead)
+{
+    const QByteArray body("H 1 0 old.upd");
+    writeJournal(QByteArray::number(CalcCRC32(body.constData(), body.size()), 16).rightJustified(8, '0') + ' ' +
+                 body + '\n');
+    const JournalContents contents = ParseJournal(readFile(path(kUpdateJournalName)));
+    EXPECT_TRUE(contents.headerRead);
+    EXPECT_EQ(contents.packageName, QStringLiteral("old.upd"));
+    EXPECT_FALSE(contents.packageCrc.has_value());
+}
+
 TEST_F(JournalTest, AJournalCutAtAnyByteReadsAsTheStepsBeforeTheCut)
 {
     {
         UpdateJournal journal(m_target);
-        journal.begin(false, QStringLiteral("pkg.upd"));
+        journal.begin(false, QStringLiteral("pkg.upd"), 1u);
         journal.record(JournalStep::TempFile, path(QStringLiteral("Upd0001.tmp")));
         journal.record(JournalStep::SavedOld, path(QStringLiteral("a/b.txt")), path(QStringLiteral("Upd0002.tmp")));
         journal.record(JournalStep::RecordDone);
