@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     // The assistant holds its folder for as long as it runs; a package an earlier run left
     // half-applied is put right first.
     TargetFolderLock lock;
-    if (!lock.acquire(state.targetFolder, BatchRunner::kLockWait)) {
+    if (!lock.acquire(state.openTarget().fd(), BatchRunner::kLockWait)) {
         showErrorMessageBox(log.tell(batchtexts::targetFolderBusy(state.targetFolder)));
         return 1;
     }

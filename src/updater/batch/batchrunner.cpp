@@ -159,7 +159,7 @@ bool BatchRunner::validate(const QStringList &parameters, Plan &plan)
 // put right before anything else happens.
 bool BatchRunner::lockAndRepair(const Plan &plan)
 {
-    if (!m_lock.acquire(m_state.targetFolder, m_lockWait)) {
+    if (!m_lock.acquire(m_state.openTarget().fd(), m_lockWait)) {
         refuseRun(texts::targetFolderBusy(m_state.targetFolder), plan.fileName);
         return false;
     }
@@ -279,7 +279,10 @@ void BatchRunner::SaveLogFiles(const QString &updPath)
     const QString base = m_state.targetFolder + (dot < 0 ? name : name.left(dot));
     const QString path = base + (m_state.errorFlag ? QStringLiteral(".err") : QStringLiteral(".log"));
     QString reason;
-    if (!m_log.saveToFile(path, &reason)) {
+    // Beside the package's other steps, through the target folder's descriptor.
+    const TargetFolder &folder = m_state.openTarget();
+    const bool saved = folder.isOpen() ? m_log.saveToFile(folder.fd(), path, &reason) : m_log.saveToFile(path, &reason);
+    if (!saved) {
         // Without a log the outcome would be lost: it goes to standard error with the reason
         // (a full disk, say), and the run counts as failed.
         std::fprintf(stderr, "%s\n%s\n%s\n", qPrintable(m_log.tell(texts::cannotWriteLog(path))),

@@ -113,16 +113,16 @@ void openOn(QFile &file, int fd)
 
 // A copy of the package in a file without a name in `folder`: nobody else can open or change
 // it, and it is gone when closed, also when the process is killed.
-std::unique_ptr<QFile> makePrivateCopy(QFile &package, const QString &folder)
+std::unique_ptr<QFile> makePrivateCopy(QFile &package, const TargetFolder &folder)
 {
-    int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (!folder.isOpen())
+        throw IoError(Message(msg::mssupdcopy, {folder.path()}));
+    int fd = ::openat(folder.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) {
         // File systems without unnamed files: a unique name, removed as soon as it is open.
-        const QString name = CreateUniqueTemporaryFile(folder, QStringLiteral("Update"));
-        fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        QFile::remove(name);
-        if (fd < 0)
-            throw IoError(Message(msg::mssupdcopy, {folder}));
+        const UniqueTemporaryFile file = CreateUniqueTemporaryFileAt(folder.fd(), folder.path(), QStringLiteral("Update"));
+        fd = file.fd;
+        folder.removeFile(file.path);
     }
     auto copy = std::make_unique<QFile>();
     if (!copy->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
@@ -144,7 +144,7 @@ UpdateEngine::UpdateEngine(UpdaterState &state, UpdateLog &log, Progress &progre
 
 RecoveryOutcome UpdateEngine::RepairInterruptedPackage()
 {
-    const RecoveryOutcome outcome = RecoverInterruptedPackage(m_state.targetFolder, &m_repairNotes);
+    const RecoveryOutcome outcome = RecoverInterruptedPackage(m_state.openTarget(), &m_repairNotes);
     // A package applied record by record keeps what its interrupted run finished; the journal
     // names it by its CRC, so that the same package applied again knows those records.
     m_interruptedPackage.reset();
@@ -205,7 +205,7 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
         if (!file.open(QIODevice::ReadOnly))
             throw EUpdateFileError(texts::errorReadingChanges(fileName));
         try {
-            privateCopy = makePrivateCopy(file, m_state.targetFolder);
+            privateCopy = makePrivateCopy(file, m_state.openTarget());
         } catch (const IoError &failure) {
             throw EUpdateFileError(texts::fileMayBeInUse(failure.message()));
         }
@@ -244,7 +244,7 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
     m_interruptedPackage.reset();
 
     // Every step below reaches the target through this one descriptor, never through a link.
-    const TargetFolder target(m_state.targetFolder);
+    const TargetFolder &target = m_state.openTarget();
     if (!target.isOpen())
         throw EUpdateFileError(texts::fileMayBeInUse(
             QStringLiteral("%1: %2").arg(texts::printable(m_state.targetFolder), systemReason(errno))));
@@ -256,7 +256,7 @@ void UpdateEngine::ProcessUpdFile(const QString &fileName)
 
     // The journal is durable before the first change to the target folder; whatever way the
     // package ends, it is settled (and removed) at the end.
-    UpdateJournal journal(m_state.targetFolder);
+    UpdateJournal journal(target);
     try {
         journal.begin(m_state.allOrNothing, QFileInfo(fileName).fileName(), header->PackageCrc);
     } catch (const IoError &failure) {
@@ -278,17 +278,21 @@ void UpdateEngine::settleJournal(UpdateJournal &journal)
     m_journal = nullptr;
     journal.close();
     try {
-        RecoverInterruptedPackage(m_state.targetFolder, nullptr);
+        // Only what this run created goes: a temporary name that holds anything else stays.
+        RecoverInterruptedPackage(*m_target, nullptr, &m_createdTemps);
     } catch (const JournalError &) {
         // Left in place: the next run reports it.
     }
+    m_createdTemps.clear();
 }
 
 std::unique_ptr<TTemporaryFileStream> UpdateEngine::journaledTempStream()
 {
-    return std::make_unique<TTemporaryFileStream>(
-        m_state.targetFolder, QStringLiteral("Update"),
+    auto stream = std::make_unique<TTemporaryFileStream>(
+        m_target->fd(), m_target->path(), QStringLiteral("Update"),
         [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
+    noteCreated(m_createdTemps, stream->path(), stream->handle());
+    return stream;
 }
 
 void UpdateEngine::applyJournaled(QIODevice &package, qint32 declaredSize, const QString &fileName)
@@ -315,7 +319,7 @@ void UpdateEngine::applyJournaled(QIODevice &package, qint32 declaredSize, const
     UndoList *undo = m_state.allOrNothing ? &undoEntries : nullptr;
     m_progress.setTotal(contentSize);
     m_progress.show();
-    NewFileGroup group(*m_target, m_journal);
+    NewFileGroup group(*m_target, m_journal, &m_createdTemps);
     m_group = &group;
     struct GroupReset {
         NewFileGroup *&group;
@@ -463,6 +467,10 @@ void UpdateEngine::processRecord(const FileRecord &record, const PayloadExtent &
         throw EDifferenceError(texts::reservedName(name));
     }
     const QString &fullPath = checked.path;
+    // A name this run holds as a temporary file is as reserved as the journal's: settling the
+    // journal would remove what the record put there.
+    if (m_journal && m_journal->namesTemporary(fullPath))
+        throw EDifferenceError(texts::reservedName(name));
     // A new file whose name is free joins the group of new files; every other record sees the
     // files added before it in place.
     const bool joinsGroup = kind == FileKind::Add && !m_group->holds(fullPath) && !m_target->exists(fullPath);
@@ -727,6 +735,7 @@ TempFile UpdateEngine::createTempFile()
         UniqueTemporaryFile file = CreateUniqueTemporaryFileAt(
             m_target->fd(), m_target->path(), QStringLiteral("Update"),
             [this](const QString &path) { journal(int(JournalStep::TempFile), path); });
+        noteCreated(m_createdTemps, file.path, file.fd);
         return {file.path, UniqueFd(file.fd)};
     } catch (const TemporaryNamesExhausted &) {
         throw EDifferenceError(texts::cannotCreateTempName());
@@ -774,6 +783,7 @@ QString UpdateEngine::MakeTempName()
     // that a folder, too, can be renamed to it.
     const TempFile file = createTempFile();
     m_target->removeFile(file.path);
+    m_createdTemps.erase(file.path);
     return file.path;
 }
 

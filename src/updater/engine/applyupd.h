@@ -170,6 +170,8 @@ private:
     std::vector<QString> m_recordSaved;
     // The group of new files of the package in progress, or none.
     NewFileGroup *m_group = nullptr;
+    // The temporary files this run created, by path, for settling its journal.
+    CreatedFiles m_createdTemps;
     // The package CRC of the package the last repair found interrupted (applied record by
     // record), and whether the package in progress is that package applied again.
     std::optional<quint32> m_interruptedPackage;

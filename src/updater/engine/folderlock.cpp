@@ -55,8 +55,20 @@ TargetFolderLock::~TargetFolderLock()
 
 bool TargetFolderLock::acquire(const QString &folder, std::chrono::milliseconds wait)
 {
-    release();
     const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return false;
+    const bool acquired = acquire(folderFd, wait);
+    ::close(folderFd);
+    return acquired;
+}
+
+bool TargetFolderLock::acquire(int openFolder, std::chrono::milliseconds wait)
+{
+    release();
+    if (openFolder < 0)
+        return false;
+    const int folderFd = ::fcntl(openFolder, F_DUPFD_CLOEXEC, 0);
     if (folderFd < 0)
         return false;
     const QDeadlineTimer deadline(wait);

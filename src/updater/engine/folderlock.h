@@ -28,6 +28,8 @@ public:
     // locked and true is returned: such a run can change nothing there, and its failing steps
     // are reported as usual.
     bool acquire(const QString &folder, std::chrono::milliseconds wait);
+    // The same for a folder already open as `folderFd` (which stays the caller's).
+    bool acquire(int folderFd, std::chrono::milliseconds wait);
     void release();
     bool isHeld() const { return m_fd >= 0; }
 

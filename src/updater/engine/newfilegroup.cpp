@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavrin {
@@ -31,8 +32,15 @@ constexpr size_t kFirstReservation = 8;
 
 } // namespace
 
-NewFileGroup::NewFileGroup(const TargetFolder &target, UpdateJournal *journal)
-    : m_target(target), m_journal(journal), m_nextReservation(kFirstReservation)
+void noteCreated(CreatedFiles &created, const QString &path, int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) == 0)
+        created[path] = {info.st_dev, info.st_ino};
+}
+
+NewFileGroup::NewFileGroup(const TargetFolder &target, UpdateJournal *journal, CreatedFiles *created)
+    : m_target(target), m_journal(journal), m_created(created), m_nextReservation(kFirstReservation)
 {
 }
 
@@ -94,8 +102,11 @@ TempFile NewFileGroup::createTempFile()
         const QString path = m_reserved.back();
         m_reserved.pop_back();
         const int fd = m_target.open(path, O_RDWR | O_CREAT | O_EXCL, 0666);
-        if (fd >= 0)
+        if (fd >= 0) {
+            if (m_created)
+                noteCreated(*m_created, path, fd);
             return {path, UniqueFd(fd)};
+        }
         if (errno != EEXIST)
             throw EDifferenceError(
                 texts::fileMayBeInUse(QStringLiteral("%1: %2").arg(texts::printable(path), systemReason(errno))));

@@ -2,6 +2,7 @@
 
 #include "common/error/error.h"
 #include "updater/engine/targetfolder.h"
+#include "updater/engine/updatejournal.h"
 
 #include <QString>
 
@@ -12,7 +13,8 @@
 
 namespace tavrin {
 
-class UpdateJournal;
+// Notes the identity of the temporary file just created at `path` (open as `fd`).
+void noteCreated(CreatedFiles &created, const QString &path, int fd);
 
 // A new temporary file in the target folder (journaled), used through its descriptor.
 struct TempFile {
@@ -27,7 +29,8 @@ struct TempFile {
 // per file, while a kill or a failure loses no more than one group's work.
 class NewFileGroup {
 public:
-    NewFileGroup(const TargetFolder &target, UpdateJournal *journal);
+    // The identities of the temporary files it creates go into `created`.
+    NewFileGroup(const TargetFolder &target, UpdateJournal *journal, CreatedFiles *created);
     ~NewFileGroup();
     NewFileGroup(const NewFileGroup &) = delete;
     NewFileGroup &operator=(const NewFileGroup &) = delete;
@@ -60,6 +63,7 @@ private:
     };
     const TargetFolder &m_target;
     UpdateJournal *m_journal;
+    CreatedFiles *m_created;
     std::vector<File> m_files;
     std::set<QString> m_names;
     qint64 m_bytes = 0;

@@ -136,11 +136,14 @@ JournalContents ParseJournal(const QByteArray &bytes)
     return contents;
 }
 
-UpdateJournal::UpdateJournal(const QString &targetFolder) : m_target(targetFolder)
+UpdateJournal::UpdateJournal(const QString &targetFolder)
+    : m_target(targetFolder), m_ownFolder(std::make_unique<TargetFolder>(targetFolder)), m_folder(m_ownFolder.get())
 {
     if (!m_target.endsWith(QLatin1Char('/')))
         m_target += QLatin1Char('/');
 }
+
+UpdateJournal::UpdateJournal(const TargetFolder &target) : m_target(target.path()), m_folder(&target) {}
 
 UpdateJournal::~UpdateJournal()
 {
@@ -158,8 +161,8 @@ QString UpdateJournal::path() const { return m_target + kUpdateJournalName; }
 
 void UpdateJournal::begin(bool allOrNothing, const QString &packageName, quint32 packageCrc)
 {
-    m_fd = ::open(QFile::encodeName(path()).constData(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0644);
+    m_fd = m_folder->open(m_folder->path() + kUpdateJournalName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_APPEND,
+                          0644);
     if (m_fd < 0)
         throw IoError(Message(msg::mssjournalcreate, {path(), QString::fromLocal8Bit(std::strerror(errno))}));
     try {
@@ -167,11 +170,18 @@ void UpdateJournal::begin(bool allOrNothing, const QString &packageName, quint32
                   ' ' + QByteArray::number(packageCrc, 16).rightJustified(8, '0'));
     } catch (const IoError &) {
         // A journal without its header names no package: it goes, so that none is left behind.
-        ::unlink(QFile::encodeName(path()).constData());
+        m_folder->removeFile(m_folder->path() + kUpdateJournalName);
         close();
         throw;
     }
-    SyncFolder(m_target);
+    m_folder->sync();
+}
+
+bool UpdateJournal::namesTemporary(const QString &fullPath) const
+{
+    if (!fullPath.startsWith(m_target))
+        return false;
+    return m_temporaryNames.count(QDir::cleanPath(fullPath.mid(m_target.size()))) != 0;
 }
 
 QString UpdateJournal::relative(const QString &fullPath) const
@@ -196,6 +206,8 @@ void UpdateJournal::record(JournalStep step, const QString &fullPath, const QStr
     QByteArray body(1, char(step));
     if (withPath)
         body += ' ' + encodePath(relative(fullPath));
+    if (step == JournalStep::TempFile)
+        m_temporaryNames.insert(relative(fullPath));
     if (withSaved)
         body += ' ' + encodePath(relative(savedPath));
     writeLine(body);
@@ -211,6 +223,10 @@ void UpdateJournal::recordEach(JournalStep step, const QStringList &fullPaths)
         lines += crcText(body) + ' ' + body + '\n';
     }
     writeLines(lines);
+    if (step == JournalStep::TempFile) {
+        for (const QString &fullPath : fullPaths)
+            m_temporaryNames.insert(relative(fullPath));
+    }
 }
 
 void UpdateJournal::writeLine(const QByteArray &body)
@@ -233,11 +249,15 @@ void UpdateJournal::writeLines(const QByteArray &line)
         throw IoError(Message(msg::mssjournalsync, {QString::fromLocal8Bit(std::strerror(errno))}));
 }
 
-RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog *log)
+RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog *log, const CreatedFiles *created)
+{
+    return RecoverInterruptedPackage(TargetFolder(targetFolder), log, created);
+}
+
+RecoveryOutcome RecoverInterruptedPackage(const TargetFolder &folder, UpdateLog *log, const CreatedFiles *created)
 {
     // Every step goes through the target folder's descriptor and follows no link: a journal
     // whose set-aside entry is a link changes nothing but that link.
-    const TargetFolder folder(targetFolder);
     const QString &target = folder.path();
     RecoveryOutcome outcome;
     const QString journalPath = target + kUpdateJournalName;
@@ -281,6 +301,18 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
         const std::optional<struct stat> info = folder.status(full);
         if (info && !S_ISDIR(info->st_mode))
             folder.removeFile(full);
+    };
+    // A temporary name goes only while it holds what this run created there (when the run that
+    // wrote the journal says what that was).
+    auto removeTemporary = [&](const QString &full) {
+        if (created) {
+            const auto found = created->find(full);
+            const std::optional<struct stat> info = folder.status(full);
+            if (found == created->end() || !info || info->st_dev != found->second.device ||
+                info->st_ino != found->second.inode)
+                return;
+        }
+        removeFileEntry(full);
     };
     // A set-aside folder held nothing but empty folders; files that came into it since stay.
     auto removeSaved = [&](const QString &saved) {
@@ -328,7 +360,7 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
                 folder.removeFolder(*full);
             break;
         case JournalStep::TempFile:
-            removeFileEntry(*full);
+            removeTemporary(*full);
             break;
         default:
             break;
@@ -344,7 +376,7 @@ RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog
             }
         } else if (entry.step == JournalStep::TempFile) {
             if (const std::optional<QString> temp = inside(entry.path)) {
-                removeFileEntry(*temp);
+                removeTemporary(*temp);
                 touch(*temp);
             }
         }

@@ -5,11 +5,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace tavrin {
 
+class TargetFolder;
 class UpdateLog;
 
 // The journal of the package in progress: a file of the fixed name kUpdateJournalName in the
@@ -64,6 +70,9 @@ JournalContents ParseJournal(const QByteArray &bytes);
 class UpdateJournal {
 public:
     explicit UpdateJournal(const QString &targetFolder);
+    // The journal of the target folder open as `target` (which outlives the journal): created,
+    // written and made durable through its descriptor.
+    explicit UpdateJournal(const TargetFolder &target);
     ~UpdateJournal();
     UpdateJournal(const UpdateJournal &) = delete;
     UpdateJournal &operator=(const UpdateJournal &) = delete;
@@ -76,6 +85,8 @@ public:
     // together: one durable step for a whole group of files.
     void recordEach(JournalStep step, const QStringList &fullPaths);
     bool isOpen() const { return m_fd >= 0; }
+    // True when `fullPath` was journaled as a temporary name of this run.
+    bool namesTemporary(const QString &fullPath) const;
     // Closes the file; the journal stays until RecoverInterruptedPackage settles it.
     void close();
     QString path() const;
@@ -86,7 +97,10 @@ private:
     void writeLines(const QByteArray &lines);
 
     QString m_target;
+    std::unique_ptr<TargetFolder> m_ownFolder;
+    const TargetFolder *m_folder = nullptr;
     int m_fd = -1;
+    std::set<QString> m_temporaryNames; // relative paths
 };
 
 // Puts the target folder right after an interrupted package, following its journal, then
@@ -103,7 +117,19 @@ struct RecoveryOutcome {
 };
 // Throws JournalError (journal left in place) when the journal cannot be trusted. With `log`,
 // what was done is written there.
-RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog *log);
+// The run that wrote the journal settles it with `created`: the identity of each temporary file
+// it created, by full path; a temporary name then goes only while it still holds that file, so
+// that whatever else bears the name is left alone.
+struct CreatedFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+using CreatedFiles = std::map<QString, CreatedFile>;
+RecoveryOutcome RecoverInterruptedPackage(const QString &targetFolder, UpdateLog *log,
+                                          const CreatedFiles *created = nullptr);
+// The same for a target folder already open.
+RecoveryOutcome RecoverInterruptedPackage(const TargetFolder &folder, UpdateLog *log,
+                                          const CreatedFiles *created = nullptr);
 
 // fsync of a folder, so that renames and removals in it survive a power loss.
 void SyncFolder(const QString &folder);

@@ -50,9 +50,20 @@ bool UpdateLog::saveToFile(const QString &path, QString *reason) const
     const UniqueFd folderFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.isValid())
         return fail(systemReason(errno));
+    return saveToFile(folderFd.get(), path, reason);
+}
+
+bool UpdateLog::saveToFile(int folderFd, const QString &path, QString *reason) const
+{
+    auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const QString folder = QFileInfo(path).absolutePath();
     UniqueTemporaryFile temporary;
     try {
-        temporary = CreateUniqueTemporaryFileAt(folderFd.get(), folder, QStringLiteral("Log"));
+        temporary = CreateUniqueTemporaryFileAt(folderFd, folder, QStringLiteral("Log"));
     } catch (const IoError &failure) {
         return fail(tell(failure.message()));
     }
@@ -69,13 +80,13 @@ bool UpdateLog::saveToFile(const QString &path, QString *reason) const
         written += n;
     }
     if (written < bytes.size() || ::fsync(file.get()) != 0 ||
-        ::renameat(folderFd.get(), tempName.constData(), folderFd.get(),
+        ::renameat(folderFd, tempName.constData(), folderFd,
                    QFile::encodeName(QFileInfo(path).fileName()).constData()) != 0) {
         const int error = errno;
-        ::unlinkat(folderFd.get(), tempName.constData(), 0);
+        ::unlinkat(folderFd, tempName.constData(), 0);
         return fail(systemReason(error));
     }
-    ::fsync(folderFd.get());
+    ::fsync(folderFd);
     return true;
 }
 

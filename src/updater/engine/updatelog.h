@@ -30,6 +30,8 @@ public:
     // that is a link is replaced itself, its target never written). False when it cannot be
     // written, with the reason in `reason` when given.
     bool saveToFile(const QString &path, QString *reason = nullptr) const;
+    // The same into the folder open as `folderFd` (the folder of `path`), never by its name.
+    bool saveToFile(int folderFd, const QString &path, QString *reason = nullptr) const;
 
 private:
     const CurrentLanguage *m_language;

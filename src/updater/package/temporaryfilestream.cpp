@@ -95,15 +95,37 @@ QString CreateUniqueTemporaryFile(const QString &folder, const QString &prefix,
 TTemporaryFileStream::TTemporaryFileStream(const QString &folder, const QString &prefix,
                                            const TemporaryNameHook &beforeCreate)
 {
-    const UniqueTemporaryFile file =
-        createInFolder(folder, prefix.isEmpty() ? defaultPrefix() : prefix, beforeCreate);
+    openOn(createInFolder(folder, prefix.isEmpty() ? defaultPrefix() : prefix, beforeCreate));
+}
+
+TTemporaryFileStream::TTemporaryFileStream(int folderFd, const QString &folder, const QString &prefix,
+                                           const TemporaryNameHook &beforeCreate)
+{
+    m_folderFd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (m_folderFd < 0)
+        throw IoError(Message(msg::msstempcreate, {QDir::toNativeSeparators(folder),
+                                                   QString::fromLocal8Bit(std::strerror(errno))}));
+    try {
+        openOn(CreateUniqueTemporaryFileAt(m_folderFd, folder, prefix.isEmpty() ? defaultPrefix() : prefix,
+                                           beforeCreate));
+    } catch (...) {
+        ::close(m_folderFd);
+        throw;
+    }
+}
+
+void TTemporaryFileStream::openOn(const UniqueTemporaryFile &file)
+{
     m_path = file.path;
     setFileName(m_path);
     // Unbuffered, so that a failed write (a full disk) fails at once with the system's reason.
     if (!open(file.fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         const QString message = errorString();
         ::close(file.fd);
-        QFile::remove(m_path);
+        if (m_folderFd >= 0)
+            ::unlinkat(m_folderFd, QFile::encodeName(QFileInfo(m_path).fileName()).constData(), 0);
+        else
+            QFile::remove(m_path);
         throw IoError(message);
     }
 }
@@ -111,7 +133,12 @@ TTemporaryFileStream::TTemporaryFileStream(const QString &folder, const QString 
 TTemporaryFileStream::~TTemporaryFileStream()
 {
     close();
-    QFile::remove(m_path);
+    if (m_folderFd >= 0) {
+        ::unlinkat(m_folderFd, QFile::encodeName(QFileInfo(m_path).fileName()).constData(), 0);
+        ::close(m_folderFd);
+    } else {
+        QFile::remove(m_path);
+    }
 }
 
 } // namespace tavrin

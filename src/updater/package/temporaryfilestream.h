@@ -35,6 +35,10 @@ public:
     // "upd"). Throws IoError when no unique file can be created or opened.
     explicit TTemporaryFileStream(const QString &folder = QString(), const QString &prefix = QString(),
                                   const TemporaryNameHook &beforeCreate = {});
+    // The same in the folder open as `folderFd` (whose path is `folder`): created and, by the
+    // destructor, removed through that descriptor, never through the folder's name.
+    TTemporaryFileStream(int folderFd, const QString &folder, const QString &prefix,
+                         const TemporaryNameHook &beforeCreate = {});
     ~TTemporaryFileStream() override;
 
     TTemporaryFileStream(const TTemporaryFileStream &) = delete;
@@ -43,7 +47,10 @@ public:
     QString path() const { return m_path; }
 
 private:
+    void openOn(const UniqueTemporaryFile &file);
+
     QString m_path;
+    int m_folderFd = -1; // a descriptor of its own of the folder, or -1 (removed by name)
 };
 
 } // namespace tavrin

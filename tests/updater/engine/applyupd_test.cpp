@@ -83,6 +83,19 @@ protected:
         ASSERT_TRUE(writeFile(m_target + name, content));
     }
     QString path(const QString &name) const { return m_target + name; }
+    // Removes everything in the target folder, keeping the folder itself (the engine holds it
+    // open for the whole run).
+    void emptyTarget()
+    {
+        const QDir folder(m_target);
+        for (const QFileInfo &entry :
+             folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+    }
 
     bool makeImmutable(const QString &path)
     {
@@ -543,7 +556,7 @@ TEST_F(ApplyUpdTest, NewFilesWrittenInGroupsKeepAllOrNothingAndNeverTakeAName)
     };
     const QByteArray theirs = "someone else's file";
     for (const Case &c : cases) {
-        QDir(m_target).removeRecursively();
+        emptyTarget();
         ASSERT_TRUE(QDir().mkpath(m_target + QStringLiteral("n")));
         put(QStringLiteral("d.txt"), "not the version the package expects");
         const auto before = snapshotTree(m_target);
@@ -716,7 +729,7 @@ TEST_F(ApplyUpdTest, PermissionBitsAreKeptAndExecuteBitsSet)
     };
     for (const bool allOrNothing : {false, true}) {
         for (const Case &c : cases) {
-            QDir(m_target).removeRecursively();
+            emptyTarget();
             QDir().mkpath(m_target);
             const QString name = c.installedMode ? QStringLiteral("prog") : QStringLiteral("bin/prog");
             if (c.installedMode) {
@@ -766,7 +779,7 @@ TEST_F(ApplyUpdTest, PackagesOfTheBuilderApplyWhereAFolderBecomesAFileAndBack)
             packageFile.write(builder.build(allOrNothing, false));
             packageFile.close();
 
-            QDir(m_target).removeRecursively();
+            emptyTarget();
             for (auto it = c.oldTree.begin(); it != c.oldTree.end(); ++it)
                 put(it.key(), it.value());
             m_engine.ApplyUpdFile(m_package);
@@ -896,7 +909,7 @@ TEST_F(ApplyUpdTest, AFolderSwappedForALinkMidPackageLeadsNothingOutside)
     const QByteArray link = QFile::encodeName(outside);
     ASSERT_TRUE(QDir().mkpath(outside + QStringLiteral("/deeper")));
     for (int run = 0; run < 20; ++run) {
-        QDir(m_target).removeRecursively();
+        emptyTarget();
         ASSERT_TRUE(QDir().mkpath(m_target + QStringLiteral("sub/deeper")));
         std::atomic<bool> stop{false};
         std::thread swapper([&] {
@@ -947,7 +960,7 @@ TEST_F(ApplyUpdTest, AllOrNothingRemovesNoMoreThanThePackageWithoutTheFlag)
     };
     for (const bool allOrNothing : {false, true}) {
         for (const Case &c : cases) {
-            QDir(m_target).removeRecursively();
+            emptyTarget();
             QDir().mkpath(m_target);
             for (const QString &file : c.files)
                 put(file, "mine");
@@ -981,7 +994,7 @@ TEST_F(ApplyUpdTest, ATargetWrittenAnyWayAppliesTheSame)
                              root + QStringLiteral("/target/../target//"), QStringLiteral("target"),
                              QStringLiteral("./target/")};
     for (const QString &form : forms) {
-        QDir(m_target).removeRecursively();
+        emptyTarget();
         QDir().mkpath(m_target);
         m_log.clear();
         m_state.errorFlag = false;
@@ -1047,7 +1060,7 @@ TEST_F(ApplyUpdTest, KindFiveIsAppliedOnlyWhenItIsOursAndNamesAFile)
         {"another maker's naming no file", QByteArray("elsewhere"), false, 0},
     };
     for (const Case &c : cases) {
-        QDir(m_target).removeRecursively();
+        emptyTarget();
         QDir().mkpath(m_target);
         if (c.installed) {
             put(QStringLiteral("prog"), kOld);
@@ -1068,7 +1081,7 @@ TEST_F(ApplyUpdTest, ExecuteBitsOfAHardLinkedFileNeverReachItsOtherNames)
 {
     const QString outside = m_root.filePath(QStringLiteral("outside"));
     for (const bool allOrNothing : {false, true}) {
-        QDir(m_target).removeRecursively();
+        emptyTarget();
         QDir().mkpath(m_target);
         QFile::remove(outside);
         ASSERT_TRUE(writeFile(outside, kOld));
@@ -1178,7 +1191,7 @@ TEST_F(ApplyUpdTest, ThePackageAppliedAgainAfterAnInterruptionSkipsWhatItFinishe
         {"an all-or-nothing package (rolled back as a whole)", true, 0, true, true},
     };
     for (const Case &c : cases) {
-        QDir(m_target).removeRecursively();
+        emptyTarget();
         QDir().mkpath(m_target);
         m_state.errorFlag = false;
         put(QStringLiteral("f.txt"), kNew); // the interrupted run applied the difference
@@ -1202,6 +1215,75 @@ TEST_F(ApplyUpdTest, ThePackageAppliedAgainAfterAnInterruptionSkipsWhatItFinishe
             EXPECT_EQ(readFile(path(QStringLiteral("later.txt"))), QByteArray("later")) << c.what;
         EXPECT_FALSE(hasInterruptedUpdate(m_target)) << c.what;
     }
+}
+
+// With nearly every temporary name taken, a record naming one the run holds as a temporary file
+// is refused like a reserved name: settling the journal would otherwise remove the file the log
+// reports as added.
+TEST_F(ApplyUpdTest, ARecordNamingATemporaryFileOfTheRunIsRefused)
+{
+    constexpr int kFree = 6;
+    auto temporaryName = [](int number) {
+        return QStringLiteral("Upd") + QString::number(number, 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+               QStringLiteral(".tmp");
+    };
+    for (int number = kFree; number < 0x10000; ++number) {
+        QFile file(path(temporaryName(number)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << number;
+    }
+    TestPackage package;
+    package.add(QStringLiteral("first.txt"), "first");
+    for (int number = 0; number < kFree; ++number)
+        package.add(temporaryName(number), "added");
+    apply(package);
+    const QStringList lines = logLines();
+    EXPECT_EQ(readFile(path(QStringLiteral("first.txt"))), QByteArray("first"));
+    int refused = 0;
+    for (int number = 0; number < kFree; ++number) {
+        const QString name = path(temporaryName(number));
+        const qsizetype added = lines.indexOf(QStringLiteral("   ") + name);
+        const bool reportedAdded = added > 0 && lines[added - 1] == QStringLiteral("Added new file:");
+        // Whatever the log says was added is there afterwards.
+        EXPECT_EQ(reportedAdded, readFile(name) == QByteArray("added")) << name.toStdString();
+        if (!reportedAdded)
+            ++refused;
+    }
+    EXPECT_GT(refused, 0) << "the run held some of these names as temporary files";
+    EXPECT_TRUE(m_state.errorFlag);
+    EXPECT_FALSE(hasInterruptedUpdate(m_target));
+}
+
+// The target folder swapped for a link to another folder while a package is applied: every step
+// (temporary files, the difference's stream, the journal and its settling) goes on in the folder
+// opened at the start, and nothing lands in the other one or stays behind in the real one.
+TEST_F(ApplyUpdTest, TheTargetSwappedForALinkMidRunChangesNothingElsewhere)
+{
+    const QString real = m_root.filePath(QStringLiteral("real"));
+    const QString other = m_root.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    put(QStringLiteral("a.txt"), kOld);
+    put(QStringLiteral("b.txt"), kOld);
+    bool swapped = false;
+    m_view.onFile = [&](const QString &) {
+        if (swapped)
+            return;
+        swapped = true;
+        ASSERT_TRUE(QFile::rename(m_target.chopped(1), real));
+        ASSERT_TRUE(QFile::link(other, m_target.chopped(1)));
+    };
+    apply(TestPackage()
+              .add(QStringLiteral("new.txt"), "new")
+              .difference(QStringLiteral("a.txt"), kOld, kNew)
+              .replace(QStringLiteral("b.txt"), "replaced"));
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(QDir(other).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        << QDir(other).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(m_state.errorFlag) << logLines().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readFile(real + QStringLiteral("/a.txt")), kNew);
+    EXPECT_EQ(readFile(real + QStringLiteral("/b.txt")), QByteArray("replaced"));
+    EXPECT_EQ(readFile(real + QStringLiteral("/new.txt")), QByteArray("new"));
+    EXPECT_FALSE(hasInterruptedUpdate(real));
+    EXPECT_TRUE(QDir(real).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // A negative content size is no package: refused as invalid, not applied as an empty one.

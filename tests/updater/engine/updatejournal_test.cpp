@@ -140,6 +140,40 @@ TEST_F(JournalTest, AHeaderWithoutThePackageCrcIsStillRead)
     EXPECT_FALSE(contents.packageCrc.has_value());
 }
 
+// The run that wrote the journal settles it knowing what it created: a temporary name that now
+// holds another file (one a record put there, say) keeps it.
+TEST_F(JournalTest, SettlingRemovesOnlyTheTemporaryFilesTheRunCreated)
+{
+    const QString ours = path(QStringLiteral("Upd0001.tmp"));
+    const QString theirs = path(QStringLiteral("Upd0002.tmp"));
+    const QString reserved = path(QStringLiteral("Upd0003.tmp"));
+    CreatedFiles created;
+    {
+        UpdateJournal journal(m_target);
+        journal.begin(false, QStringLiteral("pkg.upd"), 0u);
+        journal.recordEach(JournalStep::TempFile, {ours, theirs, reserved});
+        EXPECT_TRUE(journal.namesTemporary(theirs));
+        EXPECT_FALSE(journal.namesTemporary(path(QStringLiteral("other.txt"))));
+        for (const QString &name : {ours, theirs}) {
+            ASSERT_TRUE(writeFile(name, "temporary"));
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &info), 0);
+            created[name] = {info.st_dev, info.st_ino};
+        }
+    }
+    // Another file took the second name since (written while the first was still there, so
+    // that it is another file and not one that got the freed number back).
+    ASSERT_TRUE(writeFile(path(QStringLiteral("elsewhere")), "a file of the package"));
+    ASSERT_TRUE(QFile::remove(theirs));
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("elsewhere")), theirs));
+    ASSERT_TRUE(writeFile(reserved, "nobody's temporary file"));
+    RecoverInterruptedPackage(m_target, nullptr, &created);
+    EXPECT_FALSE(QFileInfo::exists(ours));
+    EXPECT_EQ(readFile(theirs), QByteArray("a file of the package"));
+    EXPECT_TRUE(QFileInfo::exists(reserved));
+    EXPECT_FALSE(hasInterruptedUpdate(m_target));
+}
+
 TEST_F(JournalTest, AJournalCutAtAnyByteReadsAsTheStepsBeforeTheCut)
 {
     {

@@ -13,6 +13,7 @@
 #include "common/platform/interruptedupdate.h"
 #include "tools/updpack/packagebuilder.h"
 #include "updater/engine/updatejournal.h"
+#include "common/platform/registrystore.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 namespace tavrin {
@@ -341,6 +343,189 @@ TEST_P(KillTest, AKillInsideAGroupOfNewFilesLeavesOnlyWholeFiles)
         }
         EXPECT_EQ(killed, kRuns) << moment.name << ": the program must be caught at work";
     }
+}
+
+// A chain of three packages applied record by record (as updpack makes them by default), killed
+// inside each of its packages and then run until it reports done: the program is started once,
+// the stored number is the last package's and the folder is the chain's end state.
+class ChainKillTest : public ::testing::Test {
+protected:
+    static constexpr int kPackages = 3;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        const QString program = m_root.filePath(QStringLiteral("program"));
+        QDir().mkpath(program);
+        ASSERT_TRUE(QFile::copy(kProgramDir + QStringLiteral("/update"), program + QStringLiteral("/update")));
+        m_update = program + QStringLiteral("/update");
+        // The program the chain starts at its end notes each start.
+        m_started = program + QStringLiteral("/started");
+        m_script = program + QStringLiteral("/run.sh");
+        ASSERT_TRUE(writeFile(m_script, "#!/bin/sh\necho started >> started\n"));
+        QFile::setPermissions(m_script, QFile::permissions(m_script) | QFileDevice::ExeOwner);
+        m_target = m_root.filePath(QStringLiteral("target"));
+        m_packages = m_root.filePath(QStringLiteral("packages"));
+        QDir().mkpath(m_packages);
+        // Version n + 1 changes each text file a little (difference records), replaces the
+        // noise files and adds a file of its own.
+        for (int version = 0; version <= kPackages; ++version) {
+            Files tree;
+            for (int i = 0; i < 6; ++i) {
+                QByteArray text = textLike(16 * 1024, quint32(i));
+                for (int v = 1; v <= version; ++v)
+                    text.replace(500 * v + 40 * i, 12, "version " + QByteArray::number(v) + "!!!");
+                tree[QStringLiteral("lib/text%1.txt").arg(i)] = text;
+            }
+            for (int i = 0; i < 4; ++i)
+                tree[QStringLiteral("data/noise%1.bin").arg(i)] = noise(8 * 1024, quint32(1000 * version + i));
+            for (int v = 1; v <= version; ++v)
+                tree[QStringLiteral("added%1.txt").arg(v)] = textLike(2048, quint32(50 + v));
+            m_versions.push_back(tree);
+            writeTree(m_root.filePath(QStringLiteral("v%1").arg(version)), tree);
+        }
+        for (int n = 1; n <= kPackages; ++n) {
+            PackageBuilder builder;
+            builder.addSection({m_root.filePath(QStringLiteral("v%1").arg(n - 1)),
+                                m_root.filePath(QStringLiteral("v%1").arg(n)), QByteArray::number(n - 1),
+                                QByteArray::number(n)});
+            ASSERT_TRUE(writeFile(packageName(n), builder.build(false, false)));
+        }
+    }
+
+    QString packageName(int n) const { return m_packages + QStringLiteral("/c%1.upd").arg(n, 3, 10, QLatin1Char('0')); }
+    QString storedNumber() const
+    {
+        return RegistryStore(m_root.filePath(QStringLiteral("config/tavrin/update-registry.txt")))
+            .readString(kKey);
+    }
+
+    std::unique_ptr<QProcess> start()
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(m_update, {m_packages + QStringLiteral("/c???.upd"), m_target, kKey, m_script});
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    // The package the journal names and how many lines it holds (-1: no journal).
+    std::pair<QString, int> journalState() const
+    {
+        const QByteArray journal = readFile(m_target + QLatin1Char('/') + kUpdateJournalName);
+        if (journal.isEmpty())
+            return {QString(), -1};
+        try {
+            return {ParseJournal(journal).packageName, int(journal.count('\n'))};
+        } catch (const JournalError &) {
+            return {QString(), -1};
+        }
+    }
+
+    // Runs the chain, noting for each package the longest journal seen, or killing the program
+    // once the journal of package `n` holds `lines` lines. True when it was killed.
+    bool run(int n, int lines, std::map<QString, int> *seen)
+    {
+        auto process = start();
+        const QString name = QFileInfo(packageName(n)).fileName();
+        const QDeadlineTimer deadline(60s);
+        while (!deadline.hasExpired()) {
+            const auto [package, length] = journalState();
+            if (seen && length > 0)
+                (*seen)[package] = std::max((*seen)[package], length);
+            if (!seen && package == name && length >= lines) {
+                process->kill(); // SIGKILL
+                process->waitForFinished();
+                return process->exitStatus() == QProcess::CrashExit;
+            }
+            if (process->state() == QProcess::NotRunning)
+                return false;
+            process->waitForFinished(3); // polling until the chosen moment
+        }
+        process->kill();
+        process->waitForFinished();
+        ADD_FAILURE() << "the chain did not end";
+        return false;
+    }
+
+    // Starts of the program so far; waits for the first one when `expectOne`.
+    int starts(bool expectOne) const
+    {
+        const QDeadlineTimer deadline(10s);
+        while (expectOne && !QFileInfo::exists(m_started) && !deadline.hasExpired())
+            QThread::msleep(20); // polling for the detached program's note
+        return int(readFile(m_started).count('\n'));
+    }
+
+    void reset()
+    {
+        writeTree(m_target, m_versions.front());
+        QFile::remove(m_started);
+        QFile::remove(m_root.filePath(QStringLiteral("config/tavrin/update-registry.txt")));
+    }
+
+    const QString kKey = QStringLiteral("Software\\Tavrin\\KillChain\\Last");
+    QTemporaryDir m_root;
+    QString m_update;
+    QString m_started;
+    QString m_script;
+    QString m_target;
+    QString m_packages;
+    std::vector<Files> m_versions;
+};
+
+TEST_F(ChainKillTest, AChainKilledInsideAnyOfItsPackagesFinishesOnTheNextRuns)
+{
+    // One run to its end shows how long each package's journal grows.
+    reset();
+    std::map<QString, int> longest;
+    ASSERT_FALSE(run(1, 0, &longest));
+    ASSERT_EQ(starts(true), 1);
+    ASSERT_EQ(storedNumber(), QStringLiteral("003"));
+    ASSERT_EQ(int(longest.size()), kPackages);
+
+    int killed = 0;
+    int lateKills = 0;
+    for (int n = 1; n <= kPackages; ++n) {
+        const int length = longest[QFileInfo(packageName(n)).fileName()];
+        for (const int lines : {2, std::max(2, length / 2), std::max(2, length - 3)}) {
+            const std::string what = "package " + std::to_string(n) + " at " + std::to_string(lines) + " lines";
+            reset();
+            if (run(n, lines, nullptr))
+                ++killed;
+            if (storedNumber() == QStringLiteral("003") && starts(false) == 0) {
+                // Killed once the last package stood: nothing newer is left to apply, and the
+                // next run says so (after it repaired the folder) instead of starting the program.
+                ++lateKills;
+                continue;
+            }
+            // Runs until the chain reports done (the program started); every run either
+            // finishes it or ends with a failure, and none may be left that fails for ever.
+            int runs = 0;
+            while (starts(false) == 0 && runs < 3) {
+                ++runs;
+                auto process = start();
+                ASSERT_TRUE(process->waitForFinished(60000)) << what;
+                EXPECT_EQ(process->exitCode(), 0) << what;
+                if (storedNumber() == QStringLiteral("003"))
+                    starts(true);
+            }
+            EXPECT_EQ(starts(true), 1) << what;
+            EXPECT_EQ(storedNumber(), QStringLiteral("003")) << what;
+            EXPECT_FALSE(hasInterruptedUpdate(m_target)) << what;
+            Files files = filesOf(snapshotTree(m_target));
+            for (int k = 1; k <= kPackages; ++k)
+                files.remove(QStringLiteral("c%1.log").arg(k, 3, 10, QLatin1Char('0')));
+            EXPECT_TRUE(files == m_versions.back()) << what << ": " << differingNames(files, m_versions.back()).toStdString();
+        }
+    }
+    EXPECT_GE(killed, 3 * kPackages - 2) << "most moments must catch the program at work";
+    EXPECT_LE(lateKills, 1) << "the moments fall inside the packages";
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, KillTest, ::testing::Values(true, false),
