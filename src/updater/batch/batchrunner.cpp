@@ -182,7 +182,7 @@ void BatchRunner::refuseRun(const Message &message, const QString &packageName)
     m_log.clear();
     for (const QString &line : told.split(QLatin1Char('\n')))
         m_log.add(line.trimmed());
-    SaveLogFiles(packageName);
+    writeLogFile(packageName); // the message box has told it already
 }
 
 bool BatchRunner::waitForCaller(const QStringList &parameters)
@@ -274,6 +274,13 @@ bool BatchRunner::applyChain(const Plan &plan)
 
 void BatchRunner::SaveLogFiles(const QString &updPath)
 {
+    writeLogFile(updPath);
+    if (m_state.errorFlag)
+        m_ui.showLogModal(QStringLiteral("Error in Update !"));
+}
+
+void BatchRunner::writeLogFile(const QString &updPath)
+{
     const QString name = QFileInfo(updPath).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = m_state.targetFolder + (dot < 0 ? name : name.left(dot));
@@ -290,8 +297,6 @@ void BatchRunner::SaveLogFiles(const QString &updPath)
         m_exitCode = 1;
         showError(texts::cannotWriteLog(path));
     }
-    if (m_state.errorFlag)
-        m_ui.showLogModal(QStringLiteral("Error in Update !"));
 }
 
 void BatchRunner::showError(const Message &message)

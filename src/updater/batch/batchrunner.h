@@ -64,6 +64,8 @@ private:
     // A run refused before any package: the message box, standard error, and like any failed
     // package the ".err" file of the package's name in the target folder.
     void refuseRun(const Message &message, const QString &packageName);
+    // Writes the log as SaveLogFiles does, without showing it.
+    void writeLogFile(const QString &updPath);
     // Shows an error in the language of the log.
     void showError(const Message &message);
     void applySingle(const Plan &plan);

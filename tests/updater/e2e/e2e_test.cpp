@@ -506,8 +506,10 @@ TEST_F(UpdaterE2E, TwoRunsAtOnceLoseNoFileAndOneRefuses)
     EXPECT_TRUE(pressReturnIn(QStringLiteral("^Update$"))) << "the second run says the folder is busy";
     ASSERT_TRUE(second->waitForFinished(20000));
     EXPECT_EQ(second->exitCode(), 1);
-    EXPECT_EQ(withoutNames(snapshotTree(target), {QLatin1String(kUpdateLockName)}), before)
-        << "the refusing run changed nothing (the lock file is the first run's)";
+    EXPECT_TRUE(readFile(target + QStringLiteral("/pkg.err")).contains("Ein anderes Update arbeitet gerade in:"))
+        << "the refusal is written to the .err file like any failure";
+    EXPECT_EQ(withoutNames(snapshotTree(target), {QLatin1String(kUpdateLockName), QStringLiteral("pkg.err")}), before)
+        << "the refusing run changed nothing else (the lock file is the first run's)";
 
     EXPECT_TRUE(pressReturnIn(QStringLiteral("^Error in Update !$")));
     ASSERT_TRUE(first->waitForFinished(30000));
