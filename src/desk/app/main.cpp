@@ -9,7 +9,9 @@
 #include "common/platform/singleinstance.h"
 #include "common/platform/terminationrequest.h"
 #include "common/ui/accelerators.h"
+#include "common/ui/controlnames.h"
 #include "common/ui/fonts.h"
+#include "common/ui/openerfocus.h"
 #include "desk/desks/deskwindows.h"
 #include "desk/desks/dialogservices.h"
 #include "desk/shortcuts/browseservice.h"
@@ -19,6 +21,7 @@
 #include "desk/tools/helpviewer.h"
 #include "desk/tools/tools.h"
 #include "desk/window/deskapplication.h"
+#include "desk/window/deskkeyboard.h"
 #include "desk/window/formmain.h"
 
 #include <QApplication>
@@ -65,6 +68,8 @@ int main(int argc, char *argv[])
     tavrin::installFontSubstitutions();
     tavrin::AcceleratorKeeper accelerators;
     application.installEventFilter(&accelerators);
+    tavrin::ControlNameKeeper controlNames;
+    application.installEventFilter(&controlNames);
     const tavrin::FontDatabasePreload fontDatabase(tavrin::Formmain::startupFontFamilies());
     tavrin::ensureIconTheme();
 
@@ -89,6 +94,9 @@ int main(int argc, char *argv[])
     tavrin::HelpViewer help(desk);
     desk.setHelpService(&help);
     tavrin::Formmain formmain(desk);
+    // A window that closes gives the focus back to the one that opened it, at last to the desk
+    // window and its shortcut.
+    const tavrin::OpenerFocus openerFocus(formmain, [&formmain] { formmain.keyboard()->restoreFocus(); });
     tavrin::QtDeskDialogs dialogs;
     tavrin::DeskWindows deskWindows(desk, formmain, dialogs);
     const tavrin::SystemClock clock;

@@ -86,6 +86,7 @@ Formback::Formback(DeskApplication &app, Formmain &formmain, DeskDialogs &dialog
     checkboxkeinbild->setObjectName(QStringLiteral("checkboxkeinbild"));
     checkboxkeinbild->setGeometry(56, 104, 17, 17);
     Label1 = addLabel(TabSheetbild, "Label1", kNoPicture, {80, 104});
+    Label1->setBuddy(checkboxkeinbild);
     Panel1 = new QLabel(kNoPicture, TabSheetbild);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(240, 88, 122, 92);
@@ -102,6 +103,7 @@ Formback::Formback(DeskApplication &app, Formmain &formmain, DeskDialogs &dialog
     CheckBoxstretch->setObjectName(QStringLiteral("CheckBoxstretch"));
     CheckBoxstretch->setGeometry(272, 184, 17, 17);
     Label2 = addLabel(TabSheetbild, "Label2", QStringLiteral("Gestreckt"), {296, 184});
+    Label2->setBuddy(CheckBoxstretch);
     Button1 = addButton(TabSheetbild, "Button1", QStringLiteral("Bild auswählen"), {40, 144, 121, 25});
     Button2 = addButton(TabSheetbild, "Button2", QStringLiteral("Übernehmen"), {40, 256, 129, 25});
     Button2->setEnabled(false);

@@ -3,6 +3,7 @@
 #include "common/lang/messagekeys.h"
 #include "common/platform/programstart.h"
 #include "common/settings/formstorage.h"
+#include "common/ui/controlnames.h"
 #include "common/ui/helpservice.h"
 #include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
@@ -79,6 +80,7 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     Edit1->setFrame(false);
     Edit1->setCursor(Qt::PointingHandCursor);
     Edit1->setGeometry(72, 208, 121, Edit1->sizeHint().height());
+    nameAfter(Edit1, btnstandard); // the default desk's field under its button
 
     btnhintergrund = addButton("btnhintergrund", QStringLiteral("Hintergrund"), {344, 40}, 121,
                                QStringLiteral("Hintergrundfarbe, Hintergrundbilder,\r\nFarbe des Textes bearbeiten"));
@@ -102,12 +104,14 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     lbstart->setObjectName(QStringLiteral("lbstart"));
     lbstart->move(376, 328);
     lbstart->adjustSize();
+    lbstart->setBuddy(checkstart);
 
     Image2 = new ClickLabel(area);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setPixmap(loadPicture(pictures::kLogo).scaled(64, 78, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Image2->setGeometry(24, 272, 64, 78);
     Image2->setToolTip(SplashForm::webSite());
+    Image2->setAccessibleName(QStringLiteral("Tavrin Desktop"));
     Label2 = new ClickLabel(area);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setText(QStringLiteral("Tavrin Desktop\nVersion 2.5"));

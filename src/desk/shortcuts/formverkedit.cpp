@@ -188,6 +188,11 @@ void Formverkedit::showEvent(QShowEvent *event)
 {
     FormShow();
     BorderlessDialog::showEvent(event);
+    // The properties start on the name, selected, to be typed over (F2 on a shortcut).
+    if (m_mode == Mode::Properties) {
+        dbeditlabelcapt1->setFocus(Qt::OtherFocusReason);
+        dbeditlabelcapt1->selectAll();
+    }
 }
 
 void Formverkedit::changeEvent(QEvent *event)

@@ -47,7 +47,8 @@ CalculatorDialog::CalculatorDialog(QWidget *parent, CalculatorEngine::ErrorTexts
     m_display = new QLineEdit(m_engine.display(), this);
     m_display->setReadOnly(true);
     m_display->setAlignment(Qt::AlignRight);
-    m_display->setFocusPolicy(Qt::NoFocus);
+    m_display->setFocusPolicy(Qt::StrongFocus);
+    m_display->installEventFilter(this);
     QFont font = m_display->font();
     font.setPointSize(font.pointSize() + 4);
     m_display->setFont(font);
@@ -71,7 +72,7 @@ CalculatorDialog::CalculatorDialog(QWidget *parent, CalculatorEngine::ErrorTexts
     auto *grid = new QGridLayout;
     for (const KeyPlace &place : keys) {
         auto *button = new QPushButton(place.text ? QString::fromUtf16(place.text) : point, this);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         button->setAutoDefault(false);
         button->setMinimumSize(40, 30);
         const Key key = place.key;
@@ -80,6 +81,7 @@ CalculatorDialog::CalculatorDialog(QWidget *parent, CalculatorEngine::ErrorTexts
     }
     layout->addLayout(grid);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_display->setFocus(Qt::OtherFocusReason);
 }
 
 QPushButton *CalculatorDialog::keyButton(const QString &text) const
@@ -98,19 +100,19 @@ void CalculatorDialog::press(CalculatorEngine::Key key)
     m_memoryMark->setText(m_engine.hasMemory() ? QStringLiteral("M") : QString());
 }
 
-void CalculatorDialog::keyPressEvent(QKeyEvent *event)
+bool CalculatorDialog::typeKey(const QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         press(Key::Equals);
-        return;
+        return true;
     case Qt::Key_Backspace:
         press(Key::Backspace);
-        return;
+        return true;
     case Qt::Key_Delete:
         press(Key::ClearEntry);
-        return;
+        return true;
     default:
         break;
     }
@@ -118,10 +120,25 @@ void CalculatorDialog::keyPressEvent(QKeyEvent *event)
     if (text.size() == 1) {
         if (const std::optional<Key> key = CalculatorEngine::keyForCharacter(text.front())) {
             press(*key);
-            return;
+            return true;
         }
     }
-    QDialog::keyPressEvent(event);
+    return false;
+}
+
+void CalculatorDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (!typeKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+bool CalculatorDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The focused display is read-only: the calculator's keys are typed into the calculator, the
+    // others (copying, moving the cursor) stay the display's.
+    if (watched == m_display && event->type() == QEvent::KeyPress)
+        return typeKey(static_cast<QKeyEvent *>(event));
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace tavrin

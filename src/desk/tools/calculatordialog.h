@@ -12,7 +12,9 @@ namespace tavrin {
 
 // The calculator: a display, the digit, operator, percent, sign and memory keys, and keyboard
 // input (digits, "," or ".", + - * / % =, Enter for =, Backspace, Delete for CE). Its result is
-// not passed on; the dialog only calculates.
+// not passed on; the dialog only calculates. The display has the focus at first and Tab goes on
+// through the keys (Space presses the focused one), so that a screen reader reads where the
+// focus is; typed keys work wherever it is.
 class CalculatorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -27,8 +29,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A typed key of the calculator: pressed, and true; false for any other key.
+    bool typeKey(const QKeyEvent *event);
     void press(CalculatorEngine::Key key);
 
     CalculatorEngine m_engine;

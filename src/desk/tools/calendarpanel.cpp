@@ -1,6 +1,10 @@
 #include "desk/tools/calendarpanel.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -38,7 +42,61 @@ CalendarPanel::CalendarPanel(QWidget *parent) : QFrame(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
     layout->addWidget(MonthCalendar1);
+    for (QWidget *child : MonthCalendar1->findChildren<QWidget *>()) {
+        if (!child->isWindow()) // the month menu keeps its keys
+            child->installEventFilter(this);
+    }
+    // The day view keeps a current day only while it has the focus (see eventFilter), also when
+    // the calendar sets one itself (a new month, a new date).
+    if (auto *view = MonthCalendar1->findChild<QAbstractItemView *>(); view && view->selectionModel()) {
+        QItemSelectionModel *selection = view->selectionModel();
+        const auto dropUnfocusedCurrent = [view, selection] {
+            if (!view->hasFocus() && selection->currentIndex().isValid())
+                selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        };
+        connect(selection, &QItemSelectionModel::currentChanged, this,
+                [this, dropUnfocusedCurrent] { QTimer::singleShot(0, this, dropUnfocusedCurrent); });
+        dropUnfocusedCurrent();
+    }
     hide();
+}
+
+bool CalendarPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
+            Q_EMIT leaveRequested(true);
+            return true;
+        }
+        if (key->key() == Qt::Key_Backtab) {
+            Q_EMIT leaveRequested(false);
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+            Q_EMIT closeRequested();
+            return true;
+        }
+        return false;
+    }
+    // The day view marks its current day as focused to screen readers whether or not it has the
+    // focus; without the focus it keeps no current day, so that only the focused control of the
+    // active window reports the focus. The selected day is the current one again on its return.
+    case QEvent::FocusOut:
+        if (view && view->selectionModel())
+            view->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        return false;
+    case QEvent::FocusIn:
+        if (view && view->selectionModel() && !view->selectionModel()->currentIndex().isValid())
+            view->selectionModel()->setCurrentIndex(view->selectionModel()->selectedIndexes().value(0),
+                                                    QItemSelectionModel::NoUpdate);
+        return false;
+    default:
+        return false;
+    }
 }
 
 Qt::Edges CalendarPanel::edgesAt(QPoint position) const

@@ -5,9 +5,11 @@
 #include "desk/tools/calendarpanel.h"
 #include "desk/tools/formalarm.h"
 #include "desk/window/deskapplication.h"
+#include "desk/window/deskkeyboard.h"
 #include "desk/window/formmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLocale>
 #include <QMenu>
@@ -59,6 +61,8 @@ CalendarPanel *Tools::panelcal()
         if (const QScreen *screen = m_formmain.screen())
             m_panelcal->move(calendarStartPosition(screen->geometry().size(), m_panelcal->size()));
         connect(m_panelcal, &CalendarPanel::contextMenuRequested, this, &Tools::calendarMenuRequested);
+        connect(m_panelcal, &CalendarPanel::leaveRequested, this, &Tools::leaveCalendar);
+        connect(m_panelcal, &CalendarPanel::closeRequested, this, &Tools::Kalenderschlieen1Click);
     }
     return m_panelcal;
 }
@@ -96,11 +100,22 @@ void Tools::Kalender1Click()
 {
     panelcal()->show();
     panelcal()->raise();
+    // Opened with the keyboard or the mouse, the calendar takes the keys.
+    panelcal()->MonthCalendar1->setFocus(Qt::OtherFocusReason);
 }
 
 void Tools::Kalenderschlieen1Click()
 {
+    // The focus goes back to the desk before the panel hides, which would hand it to a shortcut.
+    if (panelcal()->isAncestorOf(QApplication::focusWidget()))
+        m_formmain.keyboard()->clearShortcutFocus();
     panelcal()->hide();
+}
+
+void Tools::leaveCalendar(bool next)
+{
+    if (!m_formmain.keyboard()->moveFocus(next))
+        m_formmain.keyboard()->clearShortcutFocus();
 }
 
 void Tools::Rechner1Click()

@@ -62,6 +62,8 @@ public:
     static QPoint calendarStartPosition(QSize screenSize, QSize panelSize);
 
 private:
+    // Tab or Shift+Tab in the calendar: on to the desk's shortcuts (the desk window where it shows none).
+    void leaveCalendar(bool next);
     void calendarMenuRequested(QPoint globalPosition);
     void connectMenuItems();
 

@@ -96,6 +96,8 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
     // (the Menu key its main menu) rather than the first control of a panel on it.
     setFocusPolicy(Qt::ClickFocus);
     setFocus(Qt::OtherFocusReason);
+    // A screen reader names the window; its description says which desk shows (DBEdit2Change).
+    setAccessibleName(QStringLiteral("Tavrin Desktop"));
 
     DBText1 = new QLabel(this);
     DBText1->setObjectName(QStringLiteral("DBText1"));

@@ -125,6 +125,8 @@ public:
     QAction *Verschieben1 = nullptr; // "Verschieben"
     QAction *Lschen1 = nullptr;      // "Löschen"
     SplashForm1 *startupSplash() const;
+    // The desk with the keyboard.
+    DeskKeyboard *keyboard() const { return m_keyboard; }
 
     // ---- main menu and tray icon -------------------------------------------------------------
     // The main menu, opened by a right-click on the background and a right press on the tray

@@ -134,6 +134,7 @@ void Formmain::followCurrentDesk()
 void Formmain::DBEdit2Change(const QString &name)
 {
     DBEdit2 = name;
+    setAccessibleDescription(name);
     DBText1->setText(name);
     DBText1->adjustSize();
     m_app.updateDefaultDeskSetting();

@@ -37,12 +37,13 @@ public:
     explicit LogoPicture(QWidget *parent) : QLabel(parent) {}
 
     // Makes the logo a link: a click, or Return or Space while it has the focus (Tab reaches it),
-    // runs `open`; a screen reader reads it as a link named `name`.
-    void makeLink(const QString &name, std::function<void()> open)
+    // runs `open`; a screen reader reads it by the name the logo shows, described by its address.
+    void makeLink(const QString &address, std::function<void()> open)
     {
         m_open = std::move(open);
         setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(name);
+        setAccessibleName(QStringLiteral("Tavrin Desktop"));
+        setAccessibleDescription(address);
         setCursor(Qt::PointingHandCursor);
     }
 

@@ -5,6 +5,7 @@
 #include "common/platform/x11windows.h"
 #include "common/settings/settingsstream.h"
 #include "common/ui/accelerators.h"
+#include "common/ui/controlnames.h"
 #include "common/ui/fonts.h"
 #include "updater/batch/batchrunner.h"
 #include "updater/windows/batchwindows.h"
@@ -40,6 +41,8 @@ int main(int argc, char *argv[])
     installFontSubstitutions();
     AcceleratorKeeper accelerators;
     app.installEventFilter(&accelerators);
+    ControlNameKeeper controlNames;
+    app.installEventFilter(&controlNames);
     const QString programDir = QApplication::applicationDirPath();
     // Qt's own texts (the buttons of message boxes), the batch run's messages and the log speak
     // the desk program's language from the start; the assistant's window is translated when it

@@ -8,6 +8,7 @@
 #include "desk/window/deskwidgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,14 @@ TEST_F(VerkeditTest, PropertiesShowTheSlotInItsLayout)
     EXPECT_FALSE(form->btnverschieben->isVisible());
     EXPECT_EQ(form->Editpath, u"/home/anna/brief.odt"_qs);
     EXPECT_EQ(form->Editlabelcapt, u"Symbol 4"_qs);
+}
+
+// Opened with F2 (or from the icon menu), the properties start on the name, selected to be typed over.
+TEST_F(VerkeditTest, PropertiesOpenWithTheNameSelected)
+{
+    auto form = open(Formverkedit::Mode::Properties, 4);
+    EXPECT_EQ(QApplication::focusWidget(), form->dbeditlabelcapt1);
+    EXPECT_EQ(form->dbeditlabelcapt1->selectedText(), u"Symbol 4"_qs);
 }
 
 // The browse kind comes from what the stored path is when the window is shown: an existing folder

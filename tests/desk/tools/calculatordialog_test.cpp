@@ -3,6 +3,8 @@
 
 #include "desk/tools/calculatordialog.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +29,42 @@ TEST(CalculatorDialog, KeysAndKeyboardReachTheDisplay)
     EXPECT_EQ(dialog.display()->text(), CalculatorEngine::kDivisionByZeroText);
     QTest::keyClick(&dialog, Qt::Key_Delete);
     EXPECT_EQ(dialog.display()->text(), QStringLiteral("0"));
+}
+
+// A screen reader reads the focus: the display has it at first, Tab goes on through the keys,
+// Space presses the focused key, and typed keys still reach the calculator from either.
+TEST(CalculatorDialog, TheDisplayAndTheKeysTakeTheFocus)
+{
+    CalculatorDialog dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.display());
+    QAccessibleInterface *display = QAccessible::queryAccessibleInterface(dialog.display());
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->state().focused);
+
+    QTest::keyClicks(dialog.display(), QStringLiteral("12+3"));
+    QTest::keyClick(dialog.display(), Qt::Key_Return);
+    EXPECT_EQ(dialog.display()->text(), QStringLiteral("15"));
+    QTest::keyClick(dialog.display(), Qt::Key_Backspace);
+    EXPECT_EQ(dialog.display()->text(), QStringLiteral("1"));
+
+    QTest::keyClick(dialog.display(), Qt::Key_Tab);
+    auto *key = qobject_cast<QPushButton *>(QApplication::focusWidget());
+    ASSERT_NE(key, nullptr) << "Tab goes on to a key";
+    QAccessibleInterface *focusedKey = QAccessible::queryAccessibleInterface(key);
+    ASSERT_NE(focusedKey, nullptr);
+    EXPECT_TRUE(focusedKey->state().focused);
+    EXPECT_FALSE(display->state().focused);
+    while (key->text() != QStringLiteral("7")) {
+        QTest::keyClick(key, Qt::Key_Tab);
+        key = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        ASSERT_NE(key, nullptr);
+    }
+    QTest::keyClick(key, Qt::Key_C); // typed keys work on a focused key too
+    QTest::keyClick(key, Qt::Key_Space);
+    EXPECT_EQ(dialog.display()->text(), QStringLiteral("7"));
 }
 
 TEST(CalculatorDialog, HasEveryKey)

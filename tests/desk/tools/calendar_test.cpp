@@ -3,7 +3,10 @@
 
 #include "desk/tools/calendarpanel.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QMenu>
@@ -89,6 +92,63 @@ TEST_F(Calendar, DraggingTheOuterEdgeResizesIt)
     EXPECT_GE(panel->width(), panel->minimumWidth());
     EXPECT_GE(panel->height(), panel->minimumHeight());
     EXPECT_GT(panel->minimumWidth(), 2 * CalendarPanel::kBorderWidth);
+}
+
+class CalendarKeys : public ToolsFixture {
+protected:
+    void SetUp() override
+    {
+        ToolsFixture::SetUp();
+        formmain->resize(800, 600);
+        formmain->show();
+        formmain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(formmain.get()));
+    }
+    QAbstractItemView *dayView() { return tools->MonthCalendar1()->findChild<QAbstractItemView *>(); }
+};
+
+// "Kalender" gives the calendar the keys; Tab leaves it for the desk, Escape closes it.
+TEST_F(CalendarKeys, TabLeavesTheCalendarAndEscapeClosesIt)
+{
+    QAbstractItemView *view = dayView();
+    ASSERT_NE(view, nullptr);
+    tools->Kalender1Click();
+    ASSERT_TRUE(tools->panelcal()->isVisible());
+    EXPECT_TRUE(tools->panelcal()->isAncestorOf(QApplication::focusWidget()));
+
+    // No shortcut on the desk: Tab goes to the desk window itself.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), formmain.get());
+
+    tools->Kalender1Click();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(tools->panelcal()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), formmain.get()) << "the focus is back on the desk";
+}
+
+// The day that has the keyboard focus says so to a screen reader only while the calendar has it.
+TEST_F(CalendarKeys, TheCurrentDayReportsTheFocusOnlyWhileTheCalendarHasIt)
+{
+    QAbstractItemView *view = dayView();
+    ASSERT_NE(view, nullptr);
+    const auto focusedCells = [view] {
+        int count = 0;
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+        for (int child = 0; table && child < table->childCount(); ++child)
+            count += table->child(child) && table->child(child)->state().focused ? 1 : 0;
+        return count;
+    };
+    tools->Kalender1Click();
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_EQ(focusedCells(), 1);
+    formmain->setFocus();
+    EXPECT_EQ(focusedCells(), 0) << "the calendar without the focus";
+    tools->MonthCalendar1()->setSelectedDate(tools->MonthCalendar1()->selectedDate().addMonths(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(focusedCells(), 0) << "a new month while the calendar has no focus";
+    view->setFocus();
+    EXPECT_EQ(focusedCells(), 1) << "the focus back in the calendar";
+    EXPECT_EQ(view->currentIndex(), view->selectionModel()->selectedIndexes().value(0));
 }
 
 TEST_F(Calendar, ItsMenuClosesItAndAsksForHelpAt300)

@@ -1,9 +1,11 @@
-// The desk with the keyboard alone: the focus moves between the shortcuts in reading order,
-// Return launches the focused one, the menu keys open the icon menu or the main menu, Delete asks
-// about the focused shortcut; and each shortcut is a named push button for screen readers.
+// The desk with the keyboard alone: Tab moves between the shortcuts in reading order, the arrows
+// to the nearest in their direction, typed letters to a caption; Return launches the focused one,
+// the menu keys open the icon menu or the main menu, Delete and F2 act on the focused shortcut,
+// Escape leaves it; and each shortcut is a named push button for screen readers.
 #include "deskfixture.h"
 
 #include "desk/store/desktable.h"
+#include "desk/window/deskkeyboard.h"
 #include "desk/window/deskwidgets.h"
 #include "desk/window/splashform.h"
 
@@ -56,6 +58,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
+    DeskKeyboard &keyboard() { return *window->findChild<DeskKeyboard *>(); }
     // The slot whose icon has the focus; 0 for none.
     static int focusedSlot()
     {
@@ -94,11 +97,11 @@ struct MoveCase {
 
 const MoveCase kMoves[] = {
     {"Tab reads row by row and wraps", Qt::Key_Tab, Qt::NoModifier, {3, 1, 5, 2, 4, 3}},
-    {"Right goes the same way", Qt::Key_Right, Qt::NoModifier, {3, 1, 5, 2, 4, 3}},
-    {"Down goes the same way", Qt::Key_Down, Qt::NoModifier, {3, 1, 5, 2, 4, 3}},
     {"Shift+Tab goes back from the last", Qt::Key_Backtab, Qt::ShiftModifier, {4, 2, 5, 1, 3, 4}},
-    {"Left goes back", Qt::Key_Left, Qt::NoModifier, {4, 2, 5, 1, 3, 4}},
-    {"Up goes back", Qt::Key_Up, Qt::NoModifier, {4, 2, 5, 1, 3, 4}},
+    {"Right starts at the first and stops at the row's end", Qt::Key_Right, Qt::NoModifier, {3, 1, 1}},
+    {"Down starts at the first and goes to the row below", Qt::Key_Down, Qt::NoModifier, {3, 5, 5}},
+    {"Home goes to the first", Qt::Key_Home, Qt::NoModifier, {3, 3}},
+    {"End goes to the last", Qt::Key_End, Qt::NoModifier, {4, 4}},
 };
 
 TEST_F(DeskKeyboardTest, KeysMoveTheFocusInReadingOrder)
@@ -106,8 +109,70 @@ TEST_F(DeskKeyboardTest, KeysMoveTheFocusInReadingOrder)
     for (const MoveCase &entry : kMoves) {
         window->setFocus(); // no shortcut focused
         ASSERT_EQ(focusedSlot(), 0);
-        EXPECT_EQ(visit(entry.key, 6, entry.modifiers), entry.visited) << entry.what;
+        EXPECT_EQ(visit(entry.key, int(entry.visited.size()), entry.modifiers), entry.visited) << entry.what;
     }
+}
+
+struct ArrowCase {
+    int from;
+    Qt::Key key;
+    int to;
+};
+
+// The arrows go to the nearest shortcut on the screen in their direction, not in reading order.
+const ArrowCase kArrows[] = {
+    {3, Qt::Key_Right, 1}, {1, Qt::Key_Right, 1}, {1, Qt::Key_Down, 4}, {3, Qt::Key_Down, 5},
+    {5, Qt::Key_Right, 2}, {2, Qt::Key_Right, 4}, {4, Qt::Key_Left, 2}, {4, Qt::Key_Up, 1},
+    {5, Qt::Key_Up, 3},    {5, Qt::Key_Left, 5},  {1, Qt::Key_Left, 3},
+};
+
+TEST_F(DeskKeyboardTest, ArrowsGoToTheNearestShortcutInTheirDirection)
+{
+    for (const ArrowCase &entry : kArrows) {
+        window->Image(entry.from)->setFocus();
+        ASSERT_EQ(focusedSlot(), entry.from);
+        press(entry.key);
+        EXPECT_EQ(focusedSlot(), entry.to) << "from " << entry.from << " key " << entry.key;
+    }
+}
+
+TEST_F(DeskKeyboardTest, TypedLettersFindACaptionAndStartAgainAfterASecond)
+{
+    qint64 now = 10000;
+    keyboard().setClock([&now] { return now; });
+    window->Label(4)->setText(QStringLiteral("Mail"));
+    window->Image(4)->setAccessibleName(QStringLiteral("Mail"));
+    press(Qt::Key_S);
+    EXPECT_EQ(focusedSlot(), 3) << "the first caption with S in reading order";
+    now += 100;
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("YMBOL 5"));
+    EXPECT_EQ(focusedSlot(), 5);
+    now += 900;
+    press(Qt::Key_M);
+    EXPECT_EQ(focusedSlot(), 5) << "within a second the M goes on the prefix, which fits nothing";
+    now += 1001;
+    press(Qt::Key_M);
+    EXPECT_EQ(focusedSlot(), 4) << "after a second the M starts a new prefix";
+}
+
+TEST_F(DeskKeyboardTest, EscapeTakesTheFocusFromTheShortcut)
+{
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusedSlot(), 3);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(focusedSlot(), 0);
+    EXPECT_TRUE(window->hasFocus());
+}
+
+TEST_F(DeskKeyboardTest, F2OpensThePropertiesOfTheFocusedShortcut)
+{
+    QStringList opened;
+    QObject::connect(window->Schlieen1, &QAction::triggered, [&] { opened << window->Editverk; });
+    press(Qt::Key_F2);
+    EXPECT_TRUE(opened.isEmpty()); // no shortcut focused
+    press(Qt::Key_End);
+    press(Qt::Key_F2);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("4")});
 }
 
 TEST_F(DeskKeyboardTest, HiddenShortcutsAreSkipped)
@@ -161,6 +226,8 @@ TEST_F(DeskKeyboardTest, MenuKeysOpenTheIconMenuOfTheFocusedShortcutElseTheMainM
     press(Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_TRUE(window->PopupMenu1->isVisible());
     EXPECT_FALSE(window->PopupMenuedit->isVisible());
+    // At the desk's top left (the style may set the menu a pixel or two off the point).
+    EXPECT_LE((window->PopupMenu1->pos() - window->mapToGlobal(QPoint(0, 0))).manhattanLength(), 4);
     window->PopupMenu1->hide();
 
     press(Qt::Key_Tab);
@@ -179,6 +246,26 @@ TEST_F(DeskKeyboardTest, MenuKeysOpenTheIconMenuOfTheFocusedShortcutElseTheMainM
     EXPECT_TRUE(window->PopupMenuedit->isVisible());
     EXPECT_EQ(window->Editverk, QStringLiteral("5"));
     window->PopupMenuedit->hide();
+
+    // With Ctrl the main menu opens also on a focused shortcut.
+    ASSERT_EQ(focusedSlot(), 5);
+    press(Qt::Key_F10, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(window->PopupMenu1->isVisible());
+    EXPECT_FALSE(window->PopupMenuedit->isVisible());
+    window->PopupMenu1->hide();
+    QContextMenuEvent controlRequest(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1), Qt::ControlModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &controlRequest);
+    EXPECT_TRUE(window->PopupMenu1->isVisible());
+    EXPECT_FALSE(window->PopupMenuedit->isVisible());
+    window->PopupMenu1->hide();
+
+    // Escape leaves the shortcut; the menu keys then open the main menu.
+    press(Qt::Key_Escape);
+    QContextMenuEvent plainRequest(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QApplication::sendEvent(QApplication::focusWidget(), &plainRequest);
+    EXPECT_TRUE(window->PopupMenu1->isVisible());
+    EXPECT_FALSE(window->PopupMenuedit->isVisible());
+    window->PopupMenu1->hide();
 }
 
 TEST_F(DeskKeyboardTest, DeleteAsksAboutTheFocusedShortcut)
@@ -213,12 +300,13 @@ TEST_F(DeskKeyboardTest, TheAboutWindowsLogoIsALinkTheKeyboardOpens)
     QWidget *logo = nullptr;
     for (int tabs = 0; tabs < 5 && !logo; ++tabs) {
         QWidget *focused = QApplication::focusWidget();
-        if (focused && focused->accessibleName() == SplashForm::webSite())
+        if (focused && focused->accessibleDescription() == SplashForm::webSite())
             logo = focused;
         else
             QTest::keyClick(focused ? focused : &about, Qt::Key_Tab);
     }
     ASSERT_NE(logo, nullptr) << "Tab does not reach the logo";
+    EXPECT_EQ(logo->accessibleName(), QStringLiteral("Tavrin Desktop")) << "named as the logo reads";
     QTest::keyClick(logo, Qt::Key_Return);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(opened.urls, QList<QUrl>{QUrl(SplashForm::webSite())});

@@ -97,6 +97,13 @@ done
 check "the metainfo's summary is there in Spanish" grep -q '<summary xml:lang="es">.' "$metainfo"
 check "the metainfo's name is there in Spanish" grep -q '<name xml:lang="es">.' "$metainfo"
 check_eq "the entry names the theme icon" "Icon=tavrindesktop" "$(grep '^Icon=' "$entry")"
+# The action "Show the desk" starts the program again, which hands over to a running copy that
+# shows its desk window.
+check_eq "the entry offers the action to show the desk" "Actions=show-desk;" "$(grep '^Actions=' "$entry")"
+check_eq "the action is named" "Name=Show the desk" \
+  "$(sed -n '/^\[Desktop Action show-desk\]$/,$p' "$entry" | grep '^Name=')"
+check_eq "the action starts the installed program" "$(grep -m1 '^Exec=' "$entry")" \
+  "$(sed -n '/^\[Desktop Action show-desk\]$/,$p' "$entry" | grep '^Exec=')"
 for size in 16 22 24 32 48 64 128 256; do
   check_eq "icon ${size}x${size}" "${size}x${size}" \
     "$(identify -format '%wx%h' "$icons/${size}x${size}/apps/tavrindesktop.png" 2>&1)"
