@@ -3,8 +3,11 @@
 #include "common/ui/accelerators.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +21,61 @@ namespace {
 constexpr char kNameSourceProperty[] = "tavrinNameSource";
 constexpr char kGivenNameProperty[] = "tavrinGivenName";
 
+// A combo box for screen readers. Qt's own names a combo box after its current value on Linux,
+// where the label should name it; this one takes its accessible name where it has one (else the
+// value, as Qt does) and offers the value, the list's opening and the focus.
+class NamedComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit NamedComboBoxAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return box()->accessibleName().isEmpty() ? box()->currentText() : box()->accessibleName();
+        case QAccessible::Value:
+            return box()->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = box()->isEditable();
+        state.expandable = true;
+        return state;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction(), setFocusAction()}; }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    void doAction(const QString &action) override
+    {
+        if (action == showMenuAction() || action == pressAction())
+            box()->showPopup();
+        else if (action == setFocusAction())
+            box()->setFocus(Qt::OtherFocusReason);
+    }
+};
+
+QAccessibleInterface *namedComboBoxAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("QComboBox"))
+        if (auto *box = qobject_cast<QComboBox *>(object))
+            return new NamedComboBoxAccessible(box);
+    return nullptr;
+}
+
+void installComboBoxNames()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(namedComboBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 QString textOf(const QWidget *source)
 {
     if (const auto *label = qobject_cast<const QLabel *>(source))
@@ -29,6 +87,7 @@ QString textOf(const QWidget *source)
 
 void giveName(QWidget *control, const QString &text)
 {
+    installComboBoxNames();
     const QString name = nameFromText(text);
     // A name the program gave in another way stays.
     const QString current = control->accessibleName();
@@ -37,6 +96,9 @@ void giveName(QWidget *control, const QString &text)
     control->setProperty(kGivenNameProperty, name);
     if (current != name)
         control->setAccessibleName(name);
+    // The text field of an editable combo box is read by itself: it takes the same name.
+    if (auto *box = qobject_cast<QComboBox *>(control); box && box->lineEdit())
+        giveName(box->lineEdit(), text);
 }
 
 } // namespace
@@ -71,6 +133,11 @@ void renewControlNames(QWidget *window)
         if (const auto *widget = qobject_cast<QWidget *>(source.value<QObject *>()))
             giveName(control, textOf(widget));
     }
+}
+
+ControlNameKeeper::ControlNameKeeper(QObject *parent) : QObject(parent)
+{
+    installComboBoxNames();
 }
 
 bool ControlNameKeeper::eventFilter(QObject *watched, QEvent *event)

@@ -10,7 +10,8 @@ namespace tavrin {
 // Names for screen readers: every control carries the name a sighted user reads beside it. Qt
 // names a line edit after its label's buddy, but not a check box without a text of its own nor
 // a combo box (which it names after its current value); these take the label's text as their
-// accessible name, renewed whenever their window shows or the language changes.
+// accessible name, renewed whenever their window shows or the language changes. Combo boxes are
+// read through an interface of ours that gives that name (the value stays their value).
 
 // Names `control` after the text of `source` (a label, or a button whose caption stands above a
 // field), for controls that are no label's buddy.
@@ -25,7 +26,7 @@ void renewControlNames(QWidget *window);
 // interface language changed (once the windows have taken their new captions).
 class ControlNameKeeper : public QObject {
 public:
-    using QObject::QObject;
+    explicit ControlNameKeeper(QObject *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

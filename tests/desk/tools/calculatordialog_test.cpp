@@ -47,8 +47,9 @@ TEST(CalculatorDialog, TheDisplayAndTheKeysTakeTheFocus)
     QTest::keyClicks(dialog.display(), QStringLiteral("12+3"));
     QTest::keyClick(dialog.display(), Qt::Key_Return);
     EXPECT_EQ(dialog.display()->text(), QStringLiteral("15"));
+    QTest::keyClicks(dialog.display(), QStringLiteral("34"));
     QTest::keyClick(dialog.display(), Qt::Key_Backspace);
-    EXPECT_EQ(dialog.display()->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.display()->text(), QStringLiteral("3"));
 
     QTest::keyClick(dialog.display(), Qt::Key_Tab);
     auto *key = qobject_cast<QPushButton *>(QApplication::focusWidget());

@@ -241,7 +241,7 @@ TEST_F(DeskKeyboardTest, MenuKeysOpenTheIconMenuOfTheFocusedShortcutElseTheMainM
 
     // The Menu key comes as a context menu request from the keyboard.
     press(Qt::Key_Tab);
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
     QApplication::sendEvent(QApplication::focusWidget(), &request);
     EXPECT_TRUE(window->PopupMenuedit->isVisible());
     EXPECT_EQ(window->Editverk, QStringLiteral("5"));
@@ -261,7 +261,7 @@ TEST_F(DeskKeyboardTest, MenuKeysOpenTheIconMenuOfTheFocusedShortcutElseTheMainM
 
     // Escape leaves the shortcut; the menu keys then open the main menu.
     press(Qt::Key_Escape);
-    QContextMenuEvent plainRequest(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QContextMenuEvent plainRequest(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(1, 1));
     QApplication::sendEvent(QApplication::focusWidget(), &plainRequest);
     EXPECT_TRUE(window->PopupMenu1->isVisible());
     EXPECT_FALSE(window->PopupMenuedit->isVisible());

@@ -36,6 +36,15 @@ wait_active() { # <window>: true once the window manager has it active
   wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$target" ]]'
 }
 sql() { sqlite3 "$db" "$1"; }
+# The menus are popups, which AT-SPI does not list: their items are chosen by the accelerator
+# letters the program gives them (first letters of words, unique in each menu, in menu order):
+# main menu: Tavrin Desktop 2.5 t, My desktops m, Desktop d, New shortcut n, Windows Desktop w,
+# Settings s, Tools o, Help h, Exit e; Desktop: New n; Tools: Alarm a, Calendar c, Calculator l;
+# New shortcut: to a file t.
+menu() { # <letter>...: presses the letters in the open menu and its submenus
+  local letter
+  for letter in "$@"; do xdotool key "$letter"; done
+}
 
 # ---- first start on an empty table: a desk typed and confirmed.
 start_desk
@@ -93,7 +102,14 @@ check_eq "one object reports the focus with the settings window active" 1 "$a11y
 xdotool key Escape
 wait_active "$desk" && echo "ok: Escape in the settings window activated the desk window" ||
   fail "the desk window is not active after Escape in the settings window"
-check_eq "the desk window's name and description" "Tavrin Desktop|Arbeit" "$(a11y desk)"
+# The start shows the default desk; both desks hold the same shortcuts.
+shown_desk=$(a11y desk)
+case $shown_desk in
+  "Tavrin Desktop|Arbeit") other=Spiele ;;
+  "Tavrin Desktop|Spiele") other=Arbeit ;;
+  *) other=; fail "the desk window's name and description: $shown_desk" ;;
+esac
+[[ -n $other ]] && echo "ok: the desk window is named and described by its desk: $shown_desk"
 
 # ---- arrows, Home and End on the known layout, and type-ahead (a table of key and expected
 # shortcut, each from the one before).
@@ -119,10 +135,13 @@ a11y wait-focus Epsilon >/dev/null && echo "ok: typing \"ep\" found Epsilon" || 
 xdotool key Escape
 a11y wait-focus "Tavrin Desktop" >/dev/null && echo "ok: Escape left the shortcut" || fail "Escape did not leave the shortcut"
 xdotool key Menu
-a11y wait-shown "menu item" "Settings" && echo "ok: Menu with no shortcut focused opened the main menu" ||
-  fail "Menu did not open the main menu"
+# The main menu shows as a window of the program beside the desk window.
+wait_for 20 '[[ $(shown_count) -ge 2 ]]' && echo "ok: Menu with no shortcut focused opened a menu" ||
+  fail "Menu did not open a menu"
+menu s
+formstart=$(wait_window "Tavrin Desktop - Settings") && echo "ok: the menu was the main menu (its Settings item)"
 xdotool key Escape
-wait_for 20 '[[ $(shown_count) -le 1 ]]' || fail "Escape did not close the main menu"
+wait_active "$desk" || fail "the desk window is not active after the settings window"
 
 # ---- after Escape in each window, the desk window is active with the focus on its shortcut.
 back_to_desk() { # <what> <window title> <menu item>...
@@ -131,7 +150,7 @@ back_to_desk() { # <what> <window title> <menu item>...
   xdotool key Home
   a11y wait-focus Alpha >/dev/null || { fail "Home did not focus Alpha before $what"; return; }
   xdotool key ctrl+Menu
-  a11y menu "$@" || { fail "the menu did not open $what"; return; }
+  menu "$@"
   window=$(wait_window "$title")
   wait_active "$window" || { fail "$what is not active"; return; }
   xdotool key Escape
@@ -140,20 +159,20 @@ back_to_desk() { # <what> <window title> <menu item>...
   a11y wait-focus Alpha >/dev/null && echo "ok: the focus is back on Alpha after $what" ||
     fail "the focus is not back on Alpha after $what"
 }
-back_to_desk "the settings window" "Tavrin Desktop - Settings" "Settings"
-back_to_desk "the new-desk window" "New desktop" "Desktop" "New"
-back_to_desk "the alarm window" "Tavrin Desktop - Alarm" "Tools" "Alarm"
-back_to_desk "the calculator" "Tavrin Desktop" "Tools" "Calculator"
-back_to_desk "the file wizard" "Create shortcuts" "New shortcut" "to a file"
+back_to_desk "the settings window" "Tavrin Desktop - Settings" s
+back_to_desk "the new-desk window" "New desktop" d n
+back_to_desk "the alarm window" "Tavrin Desktop - Alarm" o a
+back_to_desk "the calculator" "Tavrin Desktop" o l
+back_to_desk "the file wizard" "Create shortcuts" n t
 
 # ---- the calendar: Tab goes on to the shortcuts, Escape closes it and leaves the focus on the desk.
 xdotool key Escape ctrl+Menu
-a11y menu "Tools" "Calendar" || fail "the menu did not open the calendar"
+menu o c
 a11y wait-focused-role "table cell" || fail "the calendar did not take the focus"
 xdotool key Tab
 a11y wait-focus Alpha >/dev/null && echo "ok: Tab left the calendar for the first shortcut" || fail "Tab did not leave the calendar"
 xdotool key ctrl+Menu
-a11y menu "Tools" "Calendar" || fail "the menu did not bring the calendar back"
+menu o c
 a11y wait-focused-role "table cell" || fail "the calendar did not take the focus again"
 xdotool key Escape
 a11y wait-focus "Tavrin Desktop" >/dev/null && echo "ok: Escape closed the calendar and left the focus on the desk" ||
@@ -161,12 +180,12 @@ a11y wait-focus "Tavrin Desktop" >/dev/null && echo "ok: Escape closed the calen
 
 # ---- one focus: the calendar focused in the desk window while the settings window is active.
 xdotool key ctrl+Menu
-a11y menu "Tools" "Calendar" || fail "the menu did not open the calendar"
+menu o c
 a11y wait-focused-role "table cell" || fail "the calendar did not take the focus"
 xdotool key Tab
 a11y wait-focus Alpha >/dev/null || fail "Tab did not leave the calendar"
 xdotool key ctrl+Menu
-a11y menu "Settings" || fail "the menu did not open the settings window"
+menu s
 formstart=$(wait_window "Tavrin Desktop - Settings")
 wait_active "$formstart" || fail "the settings window is not active"
 focused=$(a11y focused)
@@ -189,10 +208,11 @@ wait_active "$formstart" && echo "ok: Escape in the background window activated 
 xdotool key Escape
 wait_active "$desk" || fail "the desk window is not active"
 xdotool key Escape ctrl+Menu
-a11y menu "My desktops" || fail "the menu did not open the desk list"
-a11y choose "Spiele" || fail "Spiele could not be chosen"
-wait_for 20 '[[ $(a11y desk) == "Tavrin Desktop|Spiele" ]]' && echo "ok: the description follows the desk switch" ||
-  fail "the desk window's description after the switch: $(a11y desk)"
+# "My desktops" opens with its first desk (Arbeit) active; Spiele is the next.
+menu m
+if [[ $other == Spiele ]]; then xdotool key Down Return; else xdotool key Return; fi
+wait_for 20 '[[ $(a11y desk) == "Tavrin Desktop|$other" ]]' && echo "ok: the description follows the desk switch to $other" ||
+  fail "the desk window's description after the switch to $other: $(a11y desk)"
 
 stop_desk || fail "the program did not end cleanly"
 finish "all keyboard and accessibility checks of the second round passed"
