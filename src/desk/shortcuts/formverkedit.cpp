@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -189,9 +190,12 @@ void Formverkedit::showEvent(QShowEvent *event)
     FormShow();
     BorderlessDialog::showEvent(event);
     // The properties start on the name, selected, to be typed over (F2 on a shortcut).
+    // Once the showing is done (the dialog gives its first control the focus as it shows).
     if (m_mode == Mode::Properties) {
-        dbeditlabelcapt1->setFocus(Qt::OtherFocusReason);
-        dbeditlabelcapt1->selectAll();
+        QTimer::singleShot(0, dbeditlabelcapt1, [edit = dbeditlabelcapt1] {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+        });
     }
 }
 

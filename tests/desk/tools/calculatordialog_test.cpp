@@ -63,7 +63,8 @@ TEST(CalculatorDialog, TheDisplayAndTheKeysTakeTheFocus)
         key = qobject_cast<QPushButton *>(QApplication::focusWidget());
         ASSERT_NE(key, nullptr);
     }
-    QTest::keyClick(key, Qt::Key_C); // typed keys work on a focused key too
+    QTest::keyClick(key, Qt::Key_Delete); // typed keys work on a focused key too
+    EXPECT_EQ(dialog.display()->text(), QStringLiteral("0"));
     QTest::keyClick(key, Qt::Key_Space);
     EXPECT_EQ(dialog.display()->text(), QStringLiteral("7"));
 }
