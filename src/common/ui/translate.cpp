@@ -14,14 +14,18 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace tavrin {
 
 namespace {
 
 constexpr char kItemsExcludedProperty[] = "tavrinNoTranslate";
+constexpr char kAutoSizeProperty[] = "tavrinAutoSize";
 const QString kFsDef = QStringLiteral("fsdef");
 
 void visitChildren(const QObject *parent, const std::function<void(QObject *)> &visit)
@@ -44,14 +48,51 @@ QTabWidget *tabWidgetOfPage(QWidget *widget)
     return tabs && tabs->indexOf(widget) >= 0 ? tabs : nullptr;
 }
 
+// The label's new extent for its text. An automatic-size label takes its text's size; any other
+// label keeps its size where the text fits and grows to the text where it does not. Right-aligned
+// labels keep their right edge, centred ones their centre. A label that wraps its words and whose
+// lines need more than its height grows to the narrowest width at which they fit.
+void fitLabelToText(QLabel *label)
+{
+    if (label->text().isEmpty())
+        return;
+    QRect area = label->geometry();
+    QSize size;
+    if (label->wordWrap()) {
+        // The narrowest width, from its own on, at which the wrapped text fits the label's height;
+        // at most the text's width in one line.
+        const int margins = label->contentsMargins().left() + label->contentsMargins().right() + 2 * label->margin();
+        const int unwrapped = label->fontMetrics().size(0, label->text()).width() + margins;
+        int width = std::max(area.width(), label->minimumSizeHint().width());
+        while (width < unwrapped && label->heightForWidth(width) > area.height())
+            ++width;
+        size = QSize(width, std::max(area.height(), label->heightForWidth(width)));
+    } else {
+        const QSize needed = label->sizeHint();
+        size = label->property(kAutoSizeProperty).toBool() ? needed : area.size().expandedTo(needed);
+    }
+    if (size == area.size())
+        return;
+    const Qt::Alignment alignment = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    const int widthChange = size.width() - area.width();
+    if (alignment & Qt::AlignRight)
+        area.setLeft(area.left() - widthChange);
+    else if (alignment & Qt::AlignHCenter)
+        area.setLeft(area.left() - widthChange / 2);
+    area.setSize(size);
+    label->setGeometry(area);
+}
+
 void setCaption(QObject *component, const QString &text)
 {
     if (auto *action = qobject_cast<QAction *>(component))
         action->setText(text);
     else if (auto *menu = qobject_cast<QMenu *>(component))
         menu->setTitle(text);
-    else if (auto *label = qobject_cast<QLabel *>(component))
+    else if (auto *label = qobject_cast<QLabel *>(component)) {
         label->setText(text);
+        fitLabelToText(label);
+    }
     else if (auto *button = qobject_cast<QAbstractButton *>(component))
         button->setText(text);
     else if (auto *group = qobject_cast<QGroupBox *>(component))
@@ -181,6 +222,12 @@ void SetPropertyText(QObject *component, const QString &property, const QString 
         setCaption(component, shown);
     else if (property.compare(u"Hint", Qt::CaseInsensitive) == 0)
         setHint(component, shown);
+}
+
+void setAutoSize(QLabel *label)
+{
+    label->setProperty(kAutoSizeProperty, true);
+    label->adjustSize();
 }
 
 void excludeItemsFromTranslation(QObject *comboBox)

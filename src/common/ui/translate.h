@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -36,11 +37,16 @@ void forEachComponent(const QWidget *window, const std::function<void(QObject *)
 
 // Sets a text property of a component when text is not empty. "Caption" is the text of a
 // QLabel, QAbstractButton or QAction, the title of a QGroupBox (RadioGroup too) or QMenu, the
-// tab text of a QTabWidget page, and the window title of a window. "Hint" is the tool tip of a
-// QWidget or QAction. Property names are compared without regard to case; other properties
-// and other kinds of component are ignored. As in message texts, each "*|*" in the text is a line
-// break.
+// tab text of a QTabWidget page, and the window title of a window; a label is fitted to its new
+// caption (see setAutoSize). "Hint" is the tool tip of a QWidget or QAction. Property names are
+// compared without regard to case; other properties and other kinds of component are ignored.
+// As in message texts, each "*|*" in the text is a line break.
 void SetPropertyText(QObject *component, const QString &property, const QString &text);
+
+// Makes a label one of automatic size: it takes its text's size now and whenever a caption is set
+// through SetPropertyText (a language). Other labels keep their size where a new caption fits and
+// grow to it where it does not (right-aligned ones to the left, centred ones to both sides).
+void setAutoSize(QLabel *label);
 
 // Keeps TranslateForm from replacing the items of a combo box (desk lists, language list).
 void excludeItemsFromTranslation(QObject *comboBox);

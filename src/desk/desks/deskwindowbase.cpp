@@ -2,6 +2,7 @@
 
 #include "common/lang/messagekeys.h"
 #include "common/ui/pictures.h"
+#include "common/ui/translate.h"
 #include "desk/window/deskapplication.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ QLabel *DeskDialogBase::addLabel(QWidget *parent, const char *name, const QStrin
     if (size.isValid())
         label->resize(size);
     else
-        label->adjustSize();
+        setAutoSize(label);
     return label;
 }
 

@@ -103,7 +103,7 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     lbstart = new QLabel(QStringLiteral("Beim Start anzeigen"), area);
     lbstart->setObjectName(QStringLiteral("lbstart"));
     lbstart->move(376, 328);
-    lbstart->adjustSize();
+    setAutoSize(lbstart);
     lbstart->setBuddy(checkstart);
 
     Image2 = new ClickLabel(area);
@@ -117,7 +117,7 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     Label2->setText(QStringLiteral("Tavrin Desktop\nVersion 2.5"));
     Label2->setToolTip(QStringLiteral("Über Tavrin Desktop"));
     Label2->move(104, 320);
-    Label2->adjustSize();
+    setAutoSize(Label2);
 
     connect(btndeskadd, &QPushButton::clicked, this, &Formstart::LMDShapeButton1Click);
     connect(btnstandard, &QPushButton::clicked, this, &Formstart::LMDShapeButton6Click);

@@ -26,6 +26,8 @@ const QString kNext = QStringLiteral("Weiter  >");
 const QString kCreateCaption = QStringLiteral("Verknüpfungen erstellen");
 const QString kDesignCaption = QStringLiteral("Tavrin Desktop - Verknüpfungen erstellen");
 
+constexpr int kFileWizardButtonWidth = 97;
+
 // The positions that differ between the two kinds.
 struct WizardLayout {
     QSize clientSize;
@@ -45,7 +47,9 @@ const WizardLayout kFileLayout{
     QStringLiteral("Mit diesem Assistenten können Sie Verknüpfungen mit Programmen, "
                    "Dateien oder Internetlinks erstellen"),
     QRect(29, 84, 340, 18),
-    QRect(384, 80, 81, 25),
+    // "Durchsuchen..." and "Anwendungen..." below it are wider at the window's font than the 81
+    // pixels the browse button once had: both take the width that holds the longer one.
+    QRect(384, 80, kFileWizardButtonWidth, 25),
     QPoint(56, 184),
     {184, 272, 360}};
 const WizardLayout kFolderLayout{
@@ -115,7 +119,7 @@ ShortcutWizard::ShortcutWizard(Kind kind, DeskApplication &app, Formmain &main, 
             addHelpButton(page1, QStringLiteral("SpeedButton1"), QPoint(128, 120), kParameterHelpContext);
         SpeedButton1->setToolTip(QStringLiteral("Was sind Parameter?"));
         Editparam = makeEdit(page1, "Editparam", QRect(32, 144, 377, 21));
-        Buttonanwendungen = makeDialogButton(page1, "Buttonanwendungen", QRect(384, 108, 81, 25),
+        Buttonanwendungen = makeDialogButton(page1, "Buttonanwendungen", QRect(384, 108, kFileWizardButtonWidth, 25),
                                              QStringLiteral("Anwendungen..."));
         connect(Buttonanwendungen, &QPushButton::clicked, this, &ShortcutWizard::ButtonanwendungenClick);
     }

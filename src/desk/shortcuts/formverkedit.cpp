@@ -37,7 +37,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, QPoint pos, const QString &
     label->move(pos);
     if (centred)
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->adjustSize();
+    setAutoSize(label);
     return label;
 }
 

@@ -3,6 +3,7 @@
 #include "common/ui/helpbutton.h"
 #include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
+#include "common/ui/translate.h"
 #include "desk/tools/alarmlist.h"
 #include "desk/tools/alarmtime.h"
 #include "desk/tools/bell.h"
@@ -26,7 +27,7 @@ QLabel *addLabel(QWidget *area, const QString &name, const QString &text, QPoint
     auto *label = new QLabel(text, area);
     label->setObjectName(name);
     label->move(pos);
-    label->adjustSize();
+    setAutoSize(label);
     return label;
 }
 

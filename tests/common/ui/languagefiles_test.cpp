@@ -18,18 +18,29 @@
 #include "desk/desks/formneudesk.h"
 #include "desk/desks/formsprache.h"
 #include "desk/desks/formstart.h"
+#include "desk/shortcuts/applicationchooser.h"
 #include "desk/tools/bell.h"
+#include "desk/tools/calculatordialog.h"
 #include "desk/tools/formalarm.h"
 #include "desk/tools/tools.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
 #include "desk/window/splashform.h"
+#include "updater/engine/updatelog.h"
 #include "updater/support/standaloneupdateform.h"
+#include "updater/windows/progressdlg.h"
+#include "updater/windows/updlogform.h"
+#include "updater/windows/waitmessage.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -332,6 +343,107 @@ TEST(LanguageFilesTest, EveryButtonAndMenuItemHasAnAcceleratorOfItsOwnInEveryLan
                 EXPECT_EQ(checkAccelerators(before, after), QStringList())
                     << where << " menu " << menu->objectName().toStdString();
             }
+        }
+    }
+}
+
+// What of a control's text does not fit inside it at its font: empty when the whole text fits.
+// Labels need their size hint (their text's extent with the label's margins; a label that wraps its
+// words needs its longest word across and all its lines down); check boxes and radio buttons their
+// size hint (box, spacing and text). A push button draws its text centred inside its frame (and
+// its default indicator): the text needs that room and the focus frame's margin on either side,
+// so that it neither is cut nor touches the frame.
+QString textOverflow(QWidget *control)
+{
+    control->ensurePolished();
+    const QSize size = control->size();
+    auto tooSmall = [&](QSize needed) {
+        return needed.width() > size.width() || needed.height() > size.height()
+                   ? u"needs %1 x %2, has %3 x %4"_qs.arg(needed.width())
+                         .arg(needed.height())
+                         .arg(size.width())
+                         .arg(size.height())
+                   : QString();
+    };
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        if (label->text().isEmpty())
+            return {};
+        if (label->wordWrap())
+            return tooSmall({label->minimumSizeHint().width(), label->heightForWidth(size.width())});
+        return tooSmall(label->sizeHint());
+    }
+    if (qobject_cast<QCheckBox *>(control) || qobject_cast<QRadioButton *>(control)) {
+        if (static_cast<QAbstractButton *>(control)->text().isEmpty())
+            return {};
+        return tooSmall(control->sizeHint());
+    }
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        if (button->text().isEmpty())
+            return {};
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        if (button->autoDefault() || button->isDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        const QStyle *style = button->style();
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QSize frame = size - contents.size();
+        const int clearance = 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, button);
+        return tooSmall(text + frame + QSize(clearance, 0));
+    }
+    return {};
+}
+
+// Every caption of every window fits inside its control in every language, at the window's font:
+// nothing is cut off and no text touches its button's edges. The first text that does not fit
+// fails the test, naming window, control and language.
+TEST(LanguageFilesTest, EveryTextFitsInsideItsControlInEveryLanguage)
+{
+    for (const WindowFactory &factory : kWindows) {
+        for (const QString &fileName : kFiles) {
+            const std::unique_ptr<QWidget> window = factory.create();
+            TranslateForm(window.get(), shipped(fileName));
+            window->ensurePolished();
+            for (QWidget *control : window->findChildren<QWidget *>()) {
+                if (control->window() != window.get())
+                    continue;
+                const QString overflow = textOverflow(control);
+                ASSERT_TRUE(overflow.isEmpty())
+                    << factory.name << " " << control->objectName().toStdString() << " in "
+                    << fileName.toStdString() << ": \""
+                    << (qobject_cast<QLabel *>(control) ? qobject_cast<QLabel *>(control)->text()
+                                                        : static_cast<QAbstractButton *>(control)->text())
+                           .toStdString()
+                    << "\" " << overflow.toStdString();
+            }
+        }
+    }
+}
+
+// The windows without a section in the language files (the updater's wait, progress and log
+// windows, the calculator, the application chooser) show the same texts in every language: each is
+// checked once.
+TEST(LanguageFilesTest, EveryTextOfTheWindowsWithoutASectionFitsInsideItsControl)
+{
+    const UpdateLog log;
+    const std::pair<const char *, std::function<std::unique_ptr<QWidget>()>> windows[] = {
+        {"WaitMessage", [] { return std::make_unique<WaitMessage>(); }},
+        {"ProgressDlg", [] { return std::make_unique<ProgressDlg>(); }},
+        {"UpdLogForm", [&log] { return std::make_unique<UpdLogForm>(log, QDir::tempPath()); }},
+        {"CalculatorDialog", [] { return std::make_unique<CalculatorDialog>(); }},
+        {"ApplicationChooser",
+         [] { return std::make_unique<ApplicationChooser>(QList<InstalledApplication>{}, u"Anwendungen"_qs); }},
+    };
+    for (const auto &[name, create] : windows) {
+        const std::unique_ptr<QWidget> window = create();
+        window->ensurePolished();
+        for (QWidget *control : window->findChildren<QWidget *>()) {
+            if (control->window() != window.get())
+                continue;
+            const QString overflow = textOverflow(control);
+            ASSERT_TRUE(overflow.isEmpty()) << name << " " << control->objectName().toStdString() << ": "
+                                            << overflow.toStdString();
         }
     }
 }
