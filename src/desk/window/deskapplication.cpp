@@ -2,6 +2,7 @@
 
 #include "common/lang/messagekeys.h"
 #include "common/platform/regularfile.h"
+#include "common/ui/accelerators.h"
 #include "common/ui/formmessage.h"
 #include "common/ui/translate.h"
 #include "common/settings/settingsstream.h"
@@ -28,6 +29,10 @@ bool DeskApplication::applyLanguage(QWidget *window)
 {
     selectInterfaceLanguage();
     const bool applied = ApplyLanguage(window, Editlan, m_programDir, m_language);
+    // The captions came back from the file without their letters. A window that shows gets them
+    // again at once: no showing follows, and the interface language may not have changed.
+    if (applied && window->isVisible())
+        assignAccelerators(window);
     // A refused file leaves the built-in (German) texts, in which the refusal is told, once.
     const QString refused = m_language.refusedFile();
     if (!refused.isEmpty() && !m_reportedRefusals.contains(refused)) {

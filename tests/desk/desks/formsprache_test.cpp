@@ -3,6 +3,7 @@
 #include "desksfixture.h"
 
 #include "common/settings/settingsstream.h"
+#include "common/ui/accelerators.h"
 #include "desk/desks/formsprache.h"
 #include "desk/desks/formstart.h"
 
@@ -13,6 +14,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+
+#include <map>
+#include <vector>
 
 namespace tavrin::test {
 namespace {
@@ -49,7 +53,7 @@ TEST_P(Relabels, ThePromptAndButtonFollowTheEntryBeforeConfirming)
     EXPECT_EQ(form().cbsprache->currentText(), QStringLiteral("Deutsch"));
     form().cbsprache->setEditText(c.entry);
     EXPECT_EQ(form().Label1->text(), c.prompt);
-    EXPECT_EQ(form().btnok->text(), c.button);
+    EXPECT_EQ(withoutAccelerator(form().btnok->text()), c.button);
     EXPECT_EQ(app->Editlan, QStringLiteral("GE")); // nothing confirmed yet
     QTest::mouseClick(form().btnok, Qt::LeftButton);
     EXPECT_FALSE(form().isVisible());
@@ -71,9 +75,39 @@ TEST_F(Language, EnglishRelabelsTheSettingsAndDeskWindowsAtOnce)
     windows->formstart().btnsprache->click();
     form().cbsprache->setEditText(QStringLiteral("English"));
     form().btnokClick();
-    EXPECT_EQ(windows->formstart().btndeskadd->text(), QStringLiteral("Add desktop"));
+    EXPECT_EQ(withoutAccelerator(windows->formstart().btndeskadd->text()), QStringLiteral("Add desktop"));
     EXPECT_EQ(window->Einstellungen2->text(), QStringLiteral("Settings"));
     EXPECT_EQ(window->wechseln1->title(), QStringLiteral("My desktops"));
+}
+
+// The buttons of the shown windows that carry a letter, with their captions.
+std::map<QPushButton *, QString> markedButtons(const std::vector<QWidget *> &windows)
+{
+    std::map<QPushButton *, QString> marked;
+    for (QWidget *window : windows)
+        for (QPushButton *button : window->findChildren<QPushButton *>())
+            if (!acceleratorOf(button->text()).isNull())
+                marked[button] = button->text();
+    return marked;
+}
+
+// Confirming the language in force (its own entry, or the empty item that keeps it) translates the
+// settings and desk windows again; their buttons keep their letters.
+TEST_F(Language, ConfirmingTheLanguageInForceKeepsTheLettersOfTheButtons)
+{
+    for (const QString &entry : {QStringLiteral("Deutsch"), QString()}) {
+        windows->formstart().show();
+        window->show();
+        assignAccelerators(&windows->formstart());
+        assignAccelerators(window.get());
+        const std::map<QPushButton *, QString> before = markedButtons({&windows->formstart(), window.get()});
+        ASSERT_FALSE(before.empty());
+        form().show();
+        form().cbsprache->setEditText(entry);
+        form().btnokClick();
+        EXPECT_EQ(app->Editlan, QStringLiteral("GE"));
+        EXPECT_EQ(markedButtons({&windows->formstart(), window.get()}), before) << entry.toStdString();
+    }
 }
 
 TEST_F(Language, EveryCloseWritesTheCodeInForce)
