@@ -3,7 +3,11 @@
 #include "desk/tools/helppages.h"
 #include "desk/window/deskapplication.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QObject>
+#include <QScreen>
+#include <QShortcut>
 #include <QProcess>
 #include <QTextBrowser>
 
@@ -11,6 +15,24 @@
 #include <utility>
 
 namespace tavrin {
+
+namespace {
+constexpr QSize kHelpWindowSize(600, 480);
+} // namespace
+
+QRect HelpViewer::helpWindowGeometry(const QScreen *screen)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(QPoint(0, 0), kHelpWindowSize);
+    // Centred in the screen's free area (without panels), never larger than that area.
+    const QRect area = screen->availableGeometry();
+    const QSize size = kHelpWindowSize.boundedTo(area.size());
+    QRect geometry(QPoint(0, 0), size);
+    geometry.moveCenter(area.center());
+    return geometry;
+}
 
 HelpViewer::HelpViewer(DeskApplication &app, UrlOpener opener)
     : m_app(app), m_open(std::move(opener)), m_processes(std::make_unique<QObject>())
@@ -31,6 +53,9 @@ HelpViewer::~HelpViewer()
 
 void HelpViewer::showHelpContext(int context)
 {
+    // The help is asked for from the window the user works in (its help button, its F1); the
+    // help window shows on that window's screen, also when the browser's answer comes later.
+    m_caller = QApplication::activeWindow();
     const QString page = helpPagePath(m_app.programDir(), m_app.Editlan, context);
     if (page.isEmpty()) {
         showInHelpWindow(page, context);
@@ -78,9 +103,12 @@ void HelpViewer::showInHelpWindow(const QString &page, int context)
         m_window = std::make_unique<QTextBrowser>();
         m_window->setObjectName(QStringLiteral("HelpWindow"));
         m_window->setOpenExternalLinks(true);
-        m_window->resize(600, 480);
+        m_window->resize(kHelpWindowSize);
         // Closing the help while the desk window is hidden must not end the program.
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_window.get());
+        escape->setContext(Qt::WindowShortcut);
+        QObject::connect(escape, &QShortcut::activated, m_window.get(), &QWidget::close);
     }
     m_window->setWindowTitle(m_app.language().GetMessageText(msg::msshelptitle));
     if (page.isEmpty()) {
@@ -90,6 +118,8 @@ void HelpViewer::showInHelpWindow(const QString &page, int context)
     } else {
         m_window->setSource(QUrl::fromLocalFile(page));
     }
+    if (!m_window->isVisible())
+        m_window->setGeometry(helpWindowGeometry(m_caller ? m_caller->screen() : nullptr));
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

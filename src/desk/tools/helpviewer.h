@@ -2,13 +2,17 @@
 
 #include "common/ui/helpservice.h"
 
+#include <QPointer>
+#include <QRect>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 
 class QObject;
+class QScreen;
 class QTextBrowser;
+class QWidget;
 
 namespace tavrin {
 
@@ -36,6 +40,9 @@ public:
 
     // Our own help window; null until it was needed.
     QTextBrowser *helpWindow() const { return m_window.get(); }
+    // Where our help window opens: centred on the given screen (the primary one for none), inside
+    // its free area. Escape closes it.
+    static QRect helpWindowGeometry(const QScreen *screen);
     // How many openings have not reported their result yet.
     int pendingOpens() const { return m_pending; }
 
@@ -46,6 +53,8 @@ private:
     DeskApplication &m_app;
     UrlOpener m_open;
     std::unique_ptr<QTextBrowser> m_window;
+    // The window the help was last asked from; its screen is where the help window opens.
+    QPointer<QWidget> m_caller;
     // Owns the handler processes; results that arrive after the viewer went are dropped with it.
     std::unique_ptr<QObject> m_processes;
     int m_pending = 0;
