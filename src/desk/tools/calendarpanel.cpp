@@ -167,4 +167,10 @@ void CalendarPanel::mouseReleaseEvent(QMouseEvent *event)
     QFrame::mouseReleaseEvent(event);
 }
 
+void CalendarPanel::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    Q_EMIT hidden();
+}
+
 } // namespace tavrin

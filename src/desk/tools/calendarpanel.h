@@ -32,12 +32,15 @@ Q_SIGNALS:
     void leaveRequested(bool next);
     // Escape in the calendar.
     void closeRequested();
+    // The panel went out of view (closed, or its desk window hidden).
+    void hidden();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     enum class Drag

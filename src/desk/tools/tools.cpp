@@ -63,6 +63,8 @@ CalendarPanel *Tools::panelcal()
         connect(m_panelcal, &CalendarPanel::contextMenuRequested, this, &Tools::calendarMenuRequested);
         connect(m_panelcal, &CalendarPanel::leaveRequested, this, &Tools::leaveCalendar);
         connect(m_panelcal, &CalendarPanel::closeRequested, this, &Tools::Kalenderschlieen1Click);
+        // The menu belongs to the panel: it never stays on the screen without it.
+        connect(m_panelcal, &CalendarPanel::hidden, PopupMenucal, &QMenu::hide);
     }
     return m_panelcal;
 }

@@ -175,6 +175,24 @@ TEST_F(Calendar, ItsMenuClosesItAndAsksForHelpAt300)
     EXPECT_TRUE(tools->panelcal()->isHidden());
 }
 
+// Closing the panel from its own menu, or by any other way, takes the menu with it.
+TEST_F(Calendar, ItsMenuClosesWithThePanel)
+{
+    formmain->show();
+    for (const bool byItsItem : {true, false}) {
+        tools->Kalender1Click();
+        tools->MonthCalendar1()->customContextMenuRequested(QPoint(20, 20));
+        ASSERT_TRUE(tools->PopupMenucal->isVisible());
+        if (byItsItem)
+            tools->Kalenderschlieen1->trigger(); // the item's work, while the menu still shows
+        else
+            formmain->hide();
+        EXPECT_FALSE(tools->panelcal()->isVisible()) << byItsItem;
+        EXPECT_FALSE(tools->PopupMenucal->isVisible()) << byItsItem;
+        formmain->show();
+    }
+}
+
 } // namespace
 } // namespace tavrin::test
 
