@@ -6,7 +6,12 @@
 #include "desk/layout/grid.h"
 
 #include <QFileInfo>
+#include <QRect>
 #include <QSet>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace tavrin {
 
@@ -25,6 +30,41 @@ struct CarriedValues {
     QString left;
     QString top;
 };
+
+// The icon box of a shortcut on the desk (DeskIcon's side).
+constexpr int kIconBoxSide = 33;
+
+bool iconsOverlap(QPoint a, QPoint b)
+{
+    return QRect(a, QSize(kIconBoxSide, kIconBoxSide)).intersects(QRect(b, QSize(kIconBoxSide, kIconBoxSide)));
+}
+
+// The shown shortcuts of the current desk's record but `except`, by their stored positions.
+std::vector<QPoint> standingShortcuts(const DeskTable &table, int except)
+{
+    std::vector<QPoint> standing;
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        if (slot != except && table.slotField(SlotFamily::Visible, slot) == kTrue)
+            standing.emplace_back(table.slotIntField(SlotFamily::Left, slot),
+                                  table.slotIntField(SlotFamily::Top, slot));
+    return standing;
+}
+
+// A copied or moved shortcut keeps its position where no shown shortcut of the target desk stands
+// there; otherwise it would lie on that one and seem lost, and goes to the nearest free place of
+// the grid that a drag snaps to.
+void placeCarriedShortcut(CarriedValues &carried, const std::vector<QPoint> &standing)
+{
+    const QPoint wanted(carried.left.toInt(), carried.top.toInt());
+    const auto taken = [&](QPoint place) {
+        return std::any_of(standing.begin(), standing.end(), [&](QPoint other) { return iconsOverlap(place, other); });
+    };
+    if (!taken(wanted))
+        return;
+    const QPoint free = nearestFreeGridPlace(wanted, taken);
+    carried.left = QString::number(free.x());
+    carried.top = QString::number(free.y());
+}
 
 void writeSlot(DeskTable &table, int slot, const QString &caption, const QString &path,
                const CarriedValues &carried)
@@ -53,6 +93,23 @@ int firstFreeSlot(const DeskTable &table, int alsoFree)
             return slot;
     }
     return 0;
+}
+
+QPoint nearestFreeGridPlace(QPoint wanted, const std::function<bool(QPoint)> &taken)
+{
+    const auto distance = [&](QPoint place) {
+        const qint64 dx = qint64(place.x()) - wanted.x();
+        const qint64 dy = qint64(place.y()) - wanted.y();
+        return dx * dx + dy * dy;
+    };
+    std::optional<QPoint> nearest;
+    for (int top : gridRowTops())
+        for (int left : gridColumnLefts()) {
+            const QPoint place(left, top);
+            if (!taken(place) && (!nearest || distance(place) < distance(*nearest)))
+                nearest = place;
+        }
+    return nearest.value_or(wanted);
 }
 
 int hoveredSlotNumber(const QString &text)
@@ -204,6 +261,7 @@ TransferResult transferShortcut(DeskTable &table, const TransferRequest &request
             result.outcome = TransferResult::Outcome::TargetFull;
             return result;
         }
+        placeCarriedShortcut(carried, standingShortcuts(table, request.mode == TransferMode::Move ? source : 0));
         if (request.mode == TransferMode::Move)
             table.setSlotField(SlotFamily::Visible, source, kFalse);
         writeSlot(table, target, request.caption, request.path, carried);
@@ -222,6 +280,7 @@ TransferResult transferShortcut(DeskTable &table, const TransferRequest &request
         return result;
     }
     if (target != 0) {
+        placeCarriedShortcut(carried, standingShortcuts(table, 0));
         table.edit();
         writeSlot(table, target, request.caption, request.path, carried);
         table.post();

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tavrin {
 
 // The first free slot (1..48, flag exactly "false") of the current desk record; `alsoFree` (a slot
@@ -90,9 +92,17 @@ struct TransferResult {
     QString caption; // the caption now stored in the target slot
 };
 
+// The place of the desk's grid (the rows and columns a dragged icon snaps to) nearest to `wanted`
+// for which `taken` is false, the first in reading order among equally near ones; `wanted` itself
+// when every place is taken.
+QPoint nearestFreeGridPlace(QPoint wanted, const std::function<bool(QPoint)> &taken);
+
 // Copies or moves the shortcut of `request.sourceSlot` of the current desk into the first free slot
 // of the target desk. The inputs' edits are stored into the source slot; the target slot gets the
-// snapshot caption and path, the source slot's parameters and position, and the flag "true". A move
+// snapshot caption and path, the source slot's parameters and position, and the flag "true". Where
+// a shown shortcut of the target desk stands at that position (its icon overlapping the carried
+// one's; always so for a copy on its own desk), the target slot gets the nearest free place of the
+// grid instead (`nearestFreeGridPlace`), so that the copy can be seen. A move
 // frees the source slot (on its own desk the source slot counts as free). The copy is written
 // before the source is freed, so that a failure between the two leaves the shortcut on both desks
 // rather than on none. Afterwards the target desk is the current desk (also when it was full).

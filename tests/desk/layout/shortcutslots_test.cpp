@@ -213,6 +213,71 @@ TEST_F(TransferTest, MoveToItsOwnDeskTakesALowerFreeSlotOrStaysWhereItIs)
     EXPECT_EQ(table.slotField(SlotFamily::LabelCapt, 3), u"Arbeit 3"_qs);
 }
 
+// A copy or a moved shortcut that would lie on a shown shortcut of the target desk goes to the
+// nearest free place of the drag grid; where its place is free it keeps it.
+struct LandingCase {
+    const char *label;
+    TransferMode mode;
+    const char *target;
+    QPoint standing; // where slot 1 of "Spiele" stands
+    QPoint lands;    // where the shortcut ends up
+};
+
+class TransferLandingTest : public TransferTest, public testing::WithParamInterface<LandingCase> {};
+
+TEST_P(TransferLandingTest, ItLandsWhereItCanBeSeen)
+{
+    const LandingCase &c = GetParam();
+    addDesk(u"Arbeit"_qs, 3);
+    addDesk(u"Spiele"_qs, 1);
+    table.edit();
+    table.setSlotIntField(SlotFamily::Left, 1, c.standing.x());
+    table.setSlotIntField(SlotFamily::Top, 1, c.standing.y());
+    table.post();
+    ASSERT_TRUE(table.locate(u"Arbeit"_qs));
+    // Slot 2 of Arbeit stands on the grid at 180,88; slots 1 and 3 well away from it.
+    table.edit();
+    table.setSlotIntField(SlotFamily::Left, 1, 500);
+    table.setSlotIntField(SlotFamily::Top, 1, 488);
+    table.setSlotIntField(SlotFamily::Left, 2, 180);
+    table.setSlotIntField(SlotFamily::Top, 2, 88);
+    table.setSlotIntField(SlotFamily::Left, 3, 900);
+    table.setSlotIntField(SlotFamily::Top, 3, 808);
+    table.post();
+    const TransferResult result = transferShortcut(table, request(c.mode, 2, QString::fromLatin1(c.target)));
+    ASSERT_EQ(result.outcome, TransferResult::Outcome::Done);
+    EXPECT_EQ(QPoint(table.slotIntField(SlotFamily::Left, result.targetSlot),
+                     table.slotIntField(SlotFamily::Top, result.targetSlot)),
+              c.lands);
+    EXPECT_EQ(table.slotField(SlotFamily::Visible, result.targetSlot), u"true"_qs);
+}
+
+const LandingCase kLandingCases[] = {
+    // On its own desk the copy always meets the original: the nearest grid place, the first in
+    // reading order among the four equally near ones (a row above).
+    {"copyOnItsOwnDesk", TransferMode::Copy, "Arbeit", {}, {180, 8}},
+    // A move on its own desk leaves its place first: it stays where it stands.
+    {"moveOnItsOwnDesk", TransferMode::Move, "Arbeit", {}, {180, 88}},
+    // Another desk with a shortcut at the same place, or one overlapping it.
+    {"copyOntoAShortcut", TransferMode::Copy, "Spiele", {180, 88}, {180, 8}},
+    {"moveOntoAnOverlappingShortcut", TransferMode::Move, "Spiele", {200, 100}, {180, 8}},
+    // Another desk where the place is free: the position as it was.
+    {"copyToAFreePlace", TransferMode::Copy, "Spiele", {260, 88}, {180, 88}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, TransferLandingTest, testing::ValuesIn(kLandingCases),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST(NearestFreeGridPlaceTest, TheNearestUntakenPlaceOfTheGridOrTheWantedOneWhenAllAreTaken)
+{
+    const auto none = [](QPoint) { return false; };
+    EXPECT_EQ(nearestFreeGridPlace({187, 95}, none), QPoint(180, 88));
+    EXPECT_EQ(nearestFreeGridPlace({-50, -50}, none), QPoint(25, 8));
+    const auto firstRow = [](QPoint place) { return place.y() == 8; };
+    EXPECT_EQ(nearestFreeGridPlace({187, 0}, firstRow), QPoint(180, 88));
+    const auto all = [](QPoint) { return true; };
+    EXPECT_EQ(nearestFreeGridPlace({187, 95}, all), QPoint(187, 95));
+}
+
 // A full target desk and a name that no desk has leave the flags of both desks as they were.
 struct RefusedCase {
     const char *name;
