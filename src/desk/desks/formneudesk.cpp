@@ -139,8 +139,10 @@ void Formneudesk::Button3Click()
                                     QLatin1Char('\n') + messageText(msg::M01));
             Button3->setEnabled(false);
         }
-        if (table.locate(name) && m_formmain.DBEdit2 != name)
-            m_formmain.DBEdit2Change(name);
+        // The desk-name label shows the stored name of the desk found, not the name as typed (a
+        // refused name may differ from it in letter case).
+        if (table.locate(name) && m_formmain.DBEdit2 != table.currentDeskName())
+            m_formmain.DBEdit2Change(table.currentDeskName());
     } catch (const StoreError &error) {
         m_app.showError(error);
     }

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -85,6 +86,9 @@ TEST_P(RefusedNames, WriteNoRecordAndKeepTheWindowOpen)
     EXPECT_EQ(deskNames(), (QStringList{"Alpha", "beta"}));
     EXPECT_EQ(table().state(), DeskTable::State::Browse);
     EXPECT_EQ(table().currentDeskName(), c.current);
+    // The desk-name label shows the stored name of the current desk, never the typed one.
+    EXPECT_EQ(window->DBEdit2, c.current);
+    EXPECT_EQ(window->DBText1->text(), c.current);
     EXPECT_TRUE(form().isVisible());
     EXPECT_FALSE(form().JvTransparentButton1->isEnabled());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
