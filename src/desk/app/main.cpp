@@ -85,9 +85,7 @@ int main(int argc, char *argv[])
         },
         &tavrin::startDetachedProgram};
     if (tavrin::hasInterruptedUpdate(desk.programDir())) {
-        desk.readSettings();
-        desk.language().select(desk.Editlan, desk.programDir());
-        desk.selectInterfaceLanguage();
+        desk.readSettings(); // with the language file of the settings
         if (tavrin::offerToRepairInterruptedUpdate(desk.programDir(), repairServices, desk.language()))
             return 0;
     }

@@ -85,6 +85,10 @@ void DeskApplication::readSettings()
         Editlan = *language;
     if (tooLarge)
         reportOversizedSettingsFile(languagePath);
+    // Every text shown from here on, the error boxes of the start-up included, is in the chosen
+    // language; the windows take it when they apply it.
+    m_language.select(Editlan, m_programDir);
+    selectInterfaceLanguage();
 }
 
 void DeskApplication::reportOversizedSettingsFile(const QString &path) const
@@ -99,7 +103,6 @@ void DeskApplication::reportOversizedSettingsFile(const QString &path) const
 QString DeskApplication::startupMessageText(const MessageKey &key)
 {
     readSettings();
-    m_language.select(Editlan, m_programDir);
     const QString text = m_language.GetMessageText(key);
     return text.isEmpty() ? key.german() : text;
 }

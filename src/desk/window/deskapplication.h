@@ -65,11 +65,15 @@ public:
     // Loads `Editdefaultdesk` and `Editlan` from their files when these exist and can be read; a
     // path that is no regular file is never waited for, and a file refused for its size is reported.
     // Where tavrinlan.dat does not exist yet, `Editlan` follows the user's locale
-    // (languageCodeForEnvironment) and is written at the first close as usual.
+    // (languageCodeForEnvironment) and is written at the first close as usual. Then loads the
+    // language file of `Editlan` and makes it the language of Qt's own texts
+    // (selectInterfaceLanguage), so that every message from then on, the start-up's error boxes
+    // included, is in that language; a file refused for its size is reported by the first
+    // applyLanguage.
     void readSettings();
     // A message text for a start that ends before any window is made (another copy runs): reads
-    // the settings and loads the language file that `Editlan` names; the German text where that
-    // file is missing or does not give the key.
+    // the settings (which loads the language file that `Editlan` names); the German text where
+    // that file is missing or does not give the key.
     QString startupMessageText(const MessageKey &key);
     // Tells on standard error that a settings file was refused for its size (no window exists when
     // the settings are read).

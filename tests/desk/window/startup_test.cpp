@@ -164,6 +164,34 @@ TEST_F(StartUp, TheMessageOfAStartThatEndsAtOnceFollowsTheSettingsLanguage)
     }
 }
 
+// The language of the settings file is in force before anything of a start can show a text: the
+// error box of a desk picture that cannot be read, drawn before the desk window is translated,
+// speaks it.
+TEST_F(StartUp, TheErrorBoxesOfTheStartSpeakTheLanguageOfTheSettingsFile)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/English.ini"),
+                            programFile(QStringLiteral("English.ini"))));
+    ASSERT_TRUE(writeSettingsStream(programFile(QStringLiteral("tavrinlan.dat")), SettingsEdit::Language,
+                                    QStringLiteral("EN")));
+    const QString picture = programFile(QStringLiteral("broken.png"));
+    QFile broken(picture);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\n not a picture at all");
+    broken.close();
+    addDesk(QStringLiteral("online"), {{QStringLiteral("image"), picture}});
+    start();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_FALSE(errors.first().contains(QStringLiteral("ungültig"))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(picture)) << errors.first().toStdString();
+    const std::shared_ptr<const LanguageFile> english =
+        LoadLanguageFile(QStringLiteral(TAVRIN_SOURCE_DIR "/resources"), QStringLiteral("English.ini"));
+    ASSERT_NE(english, nullptr);
+    const QString expected = english->readString(QStringLiteral("Misc"), QStringLiteral("msspicbad"), QString());
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(errors.first().startsWith(expected.section(QStringLiteral("%1"), 0, 0)))
+        << errors.first().toStdString();
+}
+
 TEST_F(StartUp, ALanguageFileFarBeyondAnyRealSizeIsRefusedOnceWithAMessageAndTheBuiltInTextsStay)
 {
     QFile german(programFile(QStringLiteral("German.ini")));
