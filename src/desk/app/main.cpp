@@ -23,6 +23,7 @@
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskkeyboard.h"
 #include "desk/window/formmain.h"
+#include "desk/window/secondstart.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -105,8 +106,10 @@ int main(int argc, char *argv[])
         desk, formmain, browse,
         tavrin::settingsDeskList([&deskWindows] { return deskWindows.builtFormstart(); }, formmain));
     QObject::connect(&formmain, &tavrin::Formmain::closed, &application, &QCoreApplication::quit);
-    QObject::connect(&handOver, &tavrin::InstanceHandOver::showRequested, &formmain,
-                     &tavrin::Formmain::showDeskWindow);
+    // A second start shows a hidden desk window, or brings the window the user works in to the front.
+    tavrin::SecondStartAnswer secondStart(formmain);
+    QObject::connect(&handOver, &tavrin::InstanceHandOver::showRequested, &secondStart,
+                     &tavrin::SecondStartAnswer::answer);
     // A session end or kill closes the window the ordinary way, so the settings are written.
     tavrin::TerminationRequest termination;
     QObject::connect(&termination, &tavrin::TerminationRequest::requested, &formmain,
