@@ -31,12 +31,9 @@ struct CarriedValues {
     QString top;
 };
 
-// The icon box of a shortcut on the desk (DeskIcon's side).
-constexpr int kIconBoxSide = 33;
-
 bool iconsOverlap(QPoint a, QPoint b)
 {
-    return QRect(a, QSize(kIconBoxSide, kIconBoxSide)).intersects(QRect(b, QSize(kIconBoxSide, kIconBoxSide)));
+    return QRect(a, QSize(kIconSide, kIconSide)).intersects(QRect(b, QSize(kIconSide, kIconSide)));
 }
 
 // The shown shortcuts of the current desk's record but `except`, by their stored positions.
