@@ -291,6 +291,11 @@ QColor Formmain::colourField(const QString &column) const
 
 void Formmain::DrawCurrentDesk()
 {
+    // Only a stored desk is drawn: with none under the cursor (an empty table, a new record not yet
+    // stored) the window stays as it is, and no box tells of the empty fields of a desk not there.
+    const DeskTable &table = m_app.table();
+    if (!table.isOpen() || table.isEmpty() || table.state() == DeskTable::State::Insert)
+        return;
     Imageback->clearPicture();
     QColor windowColour;
     try {

@@ -243,5 +243,25 @@ TEST_F(NewDeskOnAnEmptyTable, CreatesTheOnlyDesk)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// Refused names on a table without desks: the message alone, and the desk window stays as it
+// came up (nothing tries to draw a desk that is not there, so no error box lies under the message).
+TEST_F(NewDeskOnAnEmptyTable, ARefusedNameShowsTheMessageAndNoErrorBox)
+{
+    createWindows();
+    const QColor colour = window->palette().color(QPalette::Window);
+    for (const QString &typed : {QStringLiteral("   "), QString()}) {
+        windows->formneudesk().show();
+        windows->formneudesk().Editdesk->setText(QStringLiteral("x"));
+        windows->formneudesk().Editdesk->setText(typed);
+        windows->formneudesk().Button3Click();
+        EXPECT_EQ(message(), QStringLiteral("Bitte geben Sie einen Namen ein.")) << typed.toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_TRUE(deskNames().isEmpty());
+        EXPECT_EQ(window->DBEdit2, QString());
+        EXPECT_EQ(window->palette().color(QPalette::Window), colour);
+        windows->formneudesk().close();
+    }
+}
+
 } // namespace
 } // namespace tavrin::test
