@@ -162,9 +162,14 @@ public:
     // The tray icon, present from the desk window's first showing to the end (made then: making
     // it asks the session bus for a notification area).
     QSystemTrayIcon *LMDTrayIcon1 = nullptr;
-    // Makes the tray icon, looks for a notification area and shows the icon there; without one
-    // says so once on standard error. Called once the desk window is first on screen.
+    // Makes the tray icon and asks for it to be shown; without a notification area yet says so once
+    // on standard error. The icon stays asked for: it docks whenever a notification area appears
+    // (also one started after the program, or again after the panel restarts). Called once the
+    // desk window is first on screen.
     void showTrayIcon();
+    // Whether a notification area shows the icon now: the behaviour that needs a way back to a
+    // hidden desk window ("Windows Desktop", a double-click on the background) follows it.
+    bool trayHostPresent() const;
     // Tests stand in for a notification area that the offscreen platform lacks.
     void setTrayHostPresent(bool present) { m_trayHostPresent = present; }
     // Renews the tray hint: "Tavrin Desktop: " and the current desk's name.
@@ -224,6 +229,7 @@ private:
     void watchFirstExposure();
     // The pointer moves over the tray icon and its releases, from the widget that shows it.
     void trayIconWindowEvent(QEvent *event);
+    void watchTrayIconWindow();
     // The slot whose shown icon or caption is at `position` (window coordinates); 0 for none.
     int slotAt(QPoint position) const;
     // Whether a drop of local files at `position` can be taken: on an empty place, or on a
@@ -288,8 +294,9 @@ private:
     bool m_hasClosed = false;
     // The last StoreIconPositions() failed: its edit is pending, to be tried once more.
     bool m_positionsUnstored = false;
-    bool m_trayHostPresent = false;
-    QObject *m_trayIconWindow = nullptr; // the widget that shows the tray icon, once found
+    // Set by tests in place of the notification area's presence.
+    std::optional<bool> m_trayHostPresent;
+    QPointer<QObject> m_trayIconWindow; // the widget that shows the tray icon, once found
     EventWatch *m_trayIconWatch = nullptr; // its events, for trayIconWindowEvent
     TargetIconCache m_iconCache;
     PictureCache m_pictureCache;

@@ -217,7 +217,7 @@ void Formmain::popupMainMenu(QPoint globalPosition)
 void Formmain::WindowsDesktop1Click()
 {
     // Without a notification area nothing would bring the window back.
-    if (!m_trayHostPresent)
+    if (!trayHostPresent())
         return;
     hide();
     Q_EMIT deskWindowHidden();
@@ -258,15 +258,24 @@ void Formmain::showTrayIcon()
 {
     if (!LMDTrayIcon1)
         createTrayIcon();
-    m_trayHostPresent = QSystemTrayIcon::isSystemTrayAvailable();
-    if (!m_trayHostPresent) {
-        std::fputs("tavrindesktop: no notification area found; the tray icon is not shown and the desk "
-                   "window stays in view.\n",
-                   stderr);
-        return;
-    }
+    // Asked for also without a notification area: Qt docks the icon as soon as one appears.
     LMDTrayIcon1->show();
-    // The release and the pointer moves over the icon reach us through the widget that shows it.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        std::fputs("tavrindesktop: no notification area found; the tray icon shows once one appears, and "
+                   "until then the desk window stays in view.\n",
+                   stderr);
+    watchTrayIconWindow();
+}
+
+bool Formmain::trayHostPresent() const
+{
+    return m_trayHostPresent.value_or(LMDTrayIcon1 && QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void Formmain::watchTrayIconWindow()
+{
+    // The release and the pointer moves over the icon reach us through the widget that shows it,
+    // made anew whenever a notification area takes the icon.
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->inherits("QSystemTrayIconSys") && widget != m_trayIconWindow) {
             m_trayIconWindow = widget;
@@ -279,6 +288,8 @@ void Formmain::showTrayIcon()
 
 void Formmain::trayIconActivated(int reason)
 {
+    // A notification area that came after the start shows the icon in a widget made then.
+    watchTrayIconWindow();
     // The tray reports a left press as Trigger and the second press of a double-click as
     // DoubleClick; both toggle the window.
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)

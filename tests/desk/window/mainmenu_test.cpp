@@ -166,6 +166,20 @@ TEST_F(MainMenu, TheTrayHintNamesTheCurrentDesk)
     EXPECT_EQ(window->LMDTrayIcon1->contextMenu(), window->PopupMenu1);
 }
 
+// Without a notification area (the offscreen platform has none) the icon stays asked for, so that
+// one that appears later shows it; until then the desk window is not hidden, as nothing would
+// bring it back.
+TEST_F(MainMenu, WithoutANotificationAreaTheIconStaysAskedForAndTheWindowInView)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    window->show();
+    window->showTrayIcon();
+    EXPECT_TRUE(window->LMDTrayIcon1->isVisible());
+    EXPECT_FALSE(window->trayHostPresent());
+    window->WindowsDesktop1->trigger();
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(MainMenu, AmRasterausrichtenAlignsAndStoresTheIcons)
 {
     window->Image(1)->move(111, 99);
