@@ -72,7 +72,7 @@ public:
     void AlignIconsToGrid();
     // Opens the target of a slot with its parameters. A target that is not there, a broken launcher
     // file or a program that cannot be started is told in the message window ("msslaunch" and the
-    // path).
+    // path). A launcher file that is not trusted asks first (LaunchGuard).
     void launchSlot(int slot);
 
     // The names of all desks, sorted without regard to letter case; the source of the desk menus.

@@ -4,13 +4,13 @@
 #include "desk/window/formmain.h"
 
 #include "common/desktop/launcher.h"
-#include "common/lang/messagekeys.h"
 #include "desk/layout/deskgeometry.h"
 #include "desk/layout/grid.h"
 #include "desk/layout/shortcutplacement.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskwidgets.h"
+#include "desk/window/launchguard.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -195,13 +195,8 @@ bool Formmain::launchSlotWithFiles(int slot, const QStringList &droppedPaths)
     const LaunchPlan plan = planSlotLaunch(slot, droppedPaths);
     if (!droppedPaths.isEmpty() && plan.kind != LaunchKind::Execute)
         return false;
-    if (launch(plan))
-        return true;
-    const QString path = table.slotField(SlotFamily::Path, slot);
-    if (!plan.failure.isEmpty())
-        std::fprintf(stderr, "tavrindesktop: %s: %s\n", qPrintable(path), qPrintable(plan.failure));
-    m_app.ShowMessageWindow(m_app.language().GetMessageText(msg::msslaunch) + QStringLiteral("\n") + path);
-    return false;
+    // A launcher file that is not trusted runs only after the user's yes.
+    return LaunchGuard::of(m_app, *this).run(table.slotField(SlotFamily::Path, slot), plan);
 }
 
 // ---- dropped files ---------------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "desk/tools/tools.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
+#include "desk/window/formvertrauen.h"
 #include "desk/window/splashform.h"
 #include "updater/engine/updatelog.h"
 #include "updater/support/standaloneupdateform.h"
@@ -136,6 +137,7 @@ const WindowFactory kWindows[] = {
     {"Formverkedit",
      [] { return std::make_unique<Formverkedit>(deskApplication(), formmain(), noBrowsing(), nullptr); }},
     {"Formloeschenbest", [] { return std::make_unique<Formloeschenbest>(deskApplication(), formmain()); }},
+    {"Formvertrauen", [] { return std::make_unique<Formvertrauen>(deskApplication()); }},
     {"Formstart", [] { return std::make_unique<Formstart>(deskApplication(), formmain(), deskDialogs); }},
     {"Formdefaultdesk", [] { return std::make_unique<Formdefaultdesk>(deskApplication(), formstart()); }},
     {"Formneudesk",

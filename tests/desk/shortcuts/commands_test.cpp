@@ -203,27 +203,6 @@ TEST_F(CommandsTest, CopyWindowListsTheDesksOfTheSettingsWindow)
     EXPECT_EQ(listed, (QStringList{u"Beta"_qs, u"alpha"_qs, u"Gamma"_qs}));
 }
 
-// Local files dragged from a file manager (a text/uri-list) into the desk window and dropped at a
-// point of it. Whether the desk took the drop.
-bool dropFiles(QWidget &window, const QStringList &paths, QPoint position)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
-    const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
-    QDragEnterEvent enter(position, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &enter);
-    QDragMoveEvent move(position, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &move);
-    if (!move.isAccepted())
-        return false;
-    QDropEvent drop(QPointF(position), actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &drop);
-    return drop.isAccepted();
-}
-
 class DropCommandsTest : public ShortcutFixture {
 protected:
     void SetUp() override

@@ -2,8 +2,12 @@
 
 #include "common/ui/formmessage.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 
 namespace tavrin::test {
 
@@ -87,6 +91,25 @@ QString ShortcutFixture::slotText(const QString &desk, SlotFamily family, int sl
     const QString text = table().slotField(family, slot);
     table().locate(current);
     return text;
+}
+
+bool dropFiles(QWidget &window, const QStringList &paths, QPoint position)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+    QDragEnterEvent enter(position, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QDragMoveEvent move(position, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(position), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
 }
 
 } // namespace tavrin::test

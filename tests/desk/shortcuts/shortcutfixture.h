@@ -9,6 +9,7 @@
 #include "desk/shortcuts/browseservice.h"
 #include "desk/shortcuts/shortcutcommands.h"
 
+#include <QPoint>
 #include <QStringList>
 
 #include <deque>
@@ -30,6 +31,10 @@ public:
     // The folder each dialog started in.
     QStringList startFolders;
 };
+
+// Local files dragged from a file manager (a text/uri-list) into the desk window and dropped at a
+// point of it. Whether the desk took the drop.
+bool dropFiles(QWidget &window, const QStringList &paths, QPoint position);
 
 class ShortcutFixture : public DeskFixture {
 protected:

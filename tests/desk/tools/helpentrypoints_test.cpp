@@ -48,6 +48,7 @@ const EntryPoint kEntryPoints[] = {
     {"Formdefaultdesk", "SpeedButton1", 800},
     {"Formalarm", "SpeedButton1", 900},
     {"Formshortcut", "SpeedButton1", 1000}, // file wizard, first page
+    {"Formvertrauen", "SpeedButton1", 1100}, // the question before an unknown launcher runs
 };
 
 TEST_F(HelpEntryPoints, EachAsksForItsContextNumber)
@@ -75,7 +76,8 @@ TEST_F(HelpEntryPoints, EachAsksForItsContextNumber)
 TEST_F(HelpEntryPoints, EveryHelpButtonOfTheseWindowsIsInTheTable)
 {
     for (const char *name : {"Formmain", "Formstart", "Formneudesk", "Formdeskumb", "Formloeschendesk",
-                             "Formsprache", "Formback", "Formdefaultdesk", "Formalarm", "Formshortcut"}) {
+                             "Formsprache", "Formback", "Formdefaultdesk", "Formalarm", "Formshortcut",
+                             "Formvertrauen"}) {
         SCOPED_TRACE(name);
         QWidget *owner = window(QString::fromLatin1(name));
         for (const HelpButton *button : owner->findChildren<HelpButton *>()) {

@@ -121,6 +121,9 @@ const DialogCase kDialogs[] = {
     {"Formverkedit", nullptr, "LMDShapeButton1",
      names({"dbeditlabelcapt1", "DBEditpath1", "SpeedButton1", "DBEditparam", "LMDShapeButton1", "btnstop"}), 0},
     {"Formloeschenbest", nullptr, "JvXPButton1", names({"JvXPButton1", "JvXPButton2"}), 0},
+    // Return gives the safe answer: "Abbrechen" runs nothing.
+    {"Formvertrauen", nullptr, "Button2",
+     names({"Editname", "Editdatei", "Memobefehl", "Button1", "Button2", "SpeedButton1"}), 1100},
 };
 
 // The settings window confirms nothing: "Schließen" is its default button. Return in its desk

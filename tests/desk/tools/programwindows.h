@@ -18,6 +18,7 @@
 #include "desk/shortcuts/formshortcut.h"
 #include "desk/shortcuts/formverkedit.h"
 #include "desk/tools/formalarm.h"
+#include "desk/window/formvertrauen.h"
 
 #include <memory>
 
@@ -54,10 +55,12 @@ protected:
         formshortcutordner = std::make_unique<Formshortcutordner>(*app, *formmain, browsing);
         formverkedit = std::make_unique<Formverkedit>(*app, *formmain, browsing, [] { return QStringList(); });
         formloeschenbest = std::make_unique<Formloeschenbest>(*app, *formmain);
+        formvertrauen = std::make_unique<Formvertrauen>(*app, formmain.get());
         tools->Alarm1Click();
     }
     void TearDown() override
     {
+        formvertrauen.reset();
         formloeschenbest.reset();
         formverkedit.reset();
         formshortcutordner.reset();
@@ -97,6 +100,8 @@ protected:
             return formverkedit.get();
         if (name == u"Formloeschenbest")
             return formloeschenbest.get();
+        if (name == u"Formvertrauen")
+            return formvertrauen.get();
         return nullptr;
     }
 
@@ -109,6 +114,7 @@ protected:
     std::unique_ptr<Formshortcutordner> formshortcutordner;
     std::unique_ptr<Formverkedit> formverkedit;
     std::unique_ptr<Formloeschenbest> formloeschenbest;
+    std::unique_ptr<Formvertrauen> formvertrauen;
 };
 
 } // namespace tavrin::test
