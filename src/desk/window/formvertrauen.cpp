@@ -62,8 +62,10 @@ Formvertrauen::Formvertrauen(DeskApplication &app, QWidget *parent)
     Memobefehl->setGeometry(84, 140, 360, 80);
     Memobefehl->setReadOnly(true);
     Memobefehl->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The whole command shows, wrapped at the edge wherever that falls, so that a wrap does not
+    // pass for a blank between two arguments.
     Memobefehl->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memobefehl->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Memobefehl->setWordWrapMode(QTextOption::WrapAnywhere);
     Memobefehl->setTabChangesFocus(true);
     Labelbefehl->setBuddy(Memobefehl);
     Button1 = makeDialogButton(area, "Button1", QRect(84, 236, 165, 25), QStringLiteral("Vertrauen und starten"));

@@ -4,6 +4,7 @@
 #include "shortcutfixture.h"
 
 #include "common/desktop/launchertrust.h"
+#include "common/ui/accelerators.h"
 #include "desk/window/deskwidgets.h"
 #include "desk/window/formvertrauen.h"
 #include "desk/window/launchguard.h"
@@ -204,6 +205,20 @@ TEST_F(LaunchTrustTest, TheQuestionSaysItIsAProgramAndShowsTheCommandThatRuns)
     QTest::mouseClick(asked->Button1, Qt::LeftButton);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(startsOf(runs.front()), shown);
+}
+
+TEST_F(LaunchTrustTest, TheQuestionSpeaksTheCurrentLanguage)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/English.ini"), programFile(u"English.ini"_qs)));
+    app->Editlan = u"EN"_qs;
+    window->launchSlot(kDownloaded);
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->windowTitle(), u"Unknown program launcher"_qs);
+    EXPECT_EQ(question()->Label1->text(), u"This file is a program launcher, not a document."_qs);
+    EXPECT_EQ(withoutAccelerator(question()->Button1->text()), u"Trust and Launch"_qs);
+    EXPECT_EQ(withoutAccelerator(question()->Button2->text()), u"Cancel"_qs);
+    QTest::mouseClick(question()->Button2, Qt::LeftButton);
+    EXPECT_TRUE(runs.empty());
 }
 
 TEST_F(LaunchTrustTest, CancelEscapeAndReturnRunNothingAndTrustingMarksTheFileForNextTime)
