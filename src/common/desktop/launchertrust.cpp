@@ -38,7 +38,8 @@ bool isBelowAny(const QString &path, const QStringList &folders)
 // usually, the executable bit.
 bool keepsNoUnixPermissions(const QByteArray &type)
 {
-    static const QByteArray kTypes[] = {"vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "iso9660", "udf"};
+    static const QByteArray kTypes[] = {"vfat",  "msdos",   "exfat",   "ntfs",
+                                        "ntfs3", "fuseblk", "iso9660", "udf"};
     for (const QByteArray &known : kTypes)
         if (type == known)
             return true;
@@ -72,10 +73,12 @@ bool isPlainWordCharacter(QChar c)
 TrustedLauncherFolders TrustedLauncherFolders::fromEnvironment()
 {
     TrustedLauncherFolders folders;
-    folders.applicationFolders = existingFolders(
-        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation), QStringLiteral("applications"));
-    folders.autostartFolders = existingFolders(
-        QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation), QStringLiteral("autostart"));
+    folders.applicationFolders =
+        existingFolders(QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation),
+                        QStringLiteral("applications"));
+    folders.autostartFolders =
+        existingFolders(QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation),
+                        QStringLiteral("autostart"));
     return folders;
 }
 
@@ -94,12 +97,14 @@ LauncherFileFacts launcherFileFacts(const QString &path)
     }
     facts.ownerId = status.st_uid;
     facts.executableForUser = S_ISREG(status.st_mode) && ::access(native.constData(), X_OK) == 0;
-    facts.onRemovableMedia = isBelowAny(facts.canonicalPath, {QStringLiteral("/media"), QStringLiteral("/run/media")}) ||
-                             keepsNoUnixPermissions(QStorageInfo(facts.canonicalPath).fileSystemType());
+    facts.onRemovableMedia =
+        isBelowAny(facts.canonicalPath, {QStringLiteral("/media"), QStringLiteral("/run/media")}) ||
+        keepsNoUnixPermissions(QStorageInfo(facts.canonicalPath).fileSystemType());
     return facts;
 }
 
-LauncherTrust launcherTrust(const LauncherFileFacts &facts, const TrustedLauncherFolders &folders, uint userId)
+LauncherTrust launcherTrust(const LauncherFileFacts &facts, const TrustedLauncherFolders &folders,
+                            uint userId)
 {
     if (facts.canonicalPath.isEmpty())
         return LauncherTrust::Ask;
@@ -119,7 +124,8 @@ LauncherTrust launcherTrust(const QString &path)
 
 bool launchNeedsConsent(const QString &path, const LaunchPlan &plan)
 {
-    return plan.kind == LaunchKind::Execute && isLauncherFile(path) && launcherTrust(path) == LauncherTrust::Ask;
+    return plan.kind == LaunchKind::Execute && isLauncherFile(path) &&
+           launcherTrust(path) == LauncherTrust::Ask;
 }
 
 bool markLauncherTrusted(const QString &path)

@@ -50,7 +50,8 @@ enum class LauncherTrust
 };
 
 // The rule above for a file with `facts`, the trusted `folders` and the running user `userId`.
-LauncherTrust launcherTrust(const LauncherFileFacts &facts, const TrustedLauncherFolders &folders, uint userId);
+LauncherTrust launcherTrust(const LauncherFileFacts &facts, const TrustedLauncherFolders &folders,
+                            uint userId);
 // The same for the file at `path`, the folders of the environment and the running user.
 LauncherTrust launcherTrust(const QString &path);
 

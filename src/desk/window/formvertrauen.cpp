@@ -37,7 +37,8 @@ QLineEdit *makeShownText(QWidget *parent, const char *name, const QRect &geometr
 } // namespace
 
 Formvertrauen::Formvertrauen(DeskApplication &app, QWidget *parent)
-    : BorderlessDialog(parent, QSize(460, 276), 5, picturePath(pictures::kDialogBackground), app.helpService()),
+    : BorderlessDialog(parent, QSize(460, 276), 5, picturePath(pictures::kDialogBackground),
+                       app.helpService()),
       m_app(app)
 {
     setObjectName(QStringLiteral("Formvertrauen"));
@@ -48,9 +49,10 @@ Formvertrauen::Formvertrauen(DeskApplication &app, QWidget *parent)
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    Label2 = makeLabel(area, "Label2", QRect(16, 34, 428, 40),
-                       QStringLiteral("Sie startet das unten genannte Programm, gleich welchen Namen und welches "
-                                      "Symbol sie zeigt. Starten Sie sie nur, wenn Sie ihr vertrauen."));
+    Label2 =
+        makeLabel(area, "Label2", QRect(16, 34, 428, 40),
+                  QStringLiteral("Sie startet das unten genannte Programm, gleich welchen Namen und welches "
+                                 "Symbol sie zeigt. Starten Sie sie nur, wenn Sie ihr vertrauen."));
     Label2->setWordWrap(true);
     Labelname = makeLabel(area, "Labelname", QRect(16, 87, 64, 13), QStringLiteral("Name:"));
     Editname = makeShownText(area, "Editname", QRect(84, 84, 360, 21), Labelname);
@@ -68,7 +70,8 @@ Formvertrauen::Formvertrauen(DeskApplication &app, QWidget *parent)
     Memobefehl->setWordWrapMode(QTextOption::WrapAnywhere);
     Memobefehl->setTabChangesFocus(true);
     Labelbefehl->setBuddy(Memobefehl);
-    Button1 = makeDialogButton(area, "Button1", QRect(84, 236, 165, 25), QStringLiteral("Vertrauen und starten"));
+    Button1 =
+        makeDialogButton(area, "Button1", QRect(84, 236, 165, 25), QStringLiteral("Vertrauen und starten"));
     Button2 = makeDialogButton(area, "Button2", QRect(264, 236, 105, 25), QStringLiteral("Abbrechen"));
     SpeedButton1 = addHelpButton(area, QStringLiteral("SpeedButton1"), {421, 237}, kHelpContext);
     // Return gives the safe answer: nothing runs unless the user chooses to trust the launcher.

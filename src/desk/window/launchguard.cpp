@@ -76,8 +76,9 @@ void LaunchGuard::ask(const QString &path, const LaunchPlan &plan)
         const bool trusted = result == QDialog::Accepted;
         if (trusted) {
             if (!markLauncherTrusted(path))
-                std::fprintf(stderr, "tavrindesktop: %s: not marked as trusted (not the user's own file, or on "
-                                     "removable media); it ran this once\n",
+                std::fprintf(stderr,
+                             "tavrindesktop: %s: not marked as trusted (not the user's own file, or on "
+                             "removable media); it ran this once\n",
                              qPrintable(path));
             start(path, plan);
         }

@@ -17,10 +17,9 @@ namespace {
 constexpr uint kUser = 1000;
 constexpr uint kOtherUser = 1001;
 
-const TrustedLauncherFolders kFolders{
-    {u"/home/anna/.local/share/applications"_qs, u"/usr/share/applications"_qs,
-     u"/usr/local/share/applications"_qs},
-    {u"/home/anna/.config/autostart"_qs, u"/etc/xdg/autostart"_qs}};
+const TrustedLauncherFolders kFolders{{u"/home/anna/.local/share/applications"_qs,
+                                       u"/usr/share/applications"_qs, u"/usr/local/share/applications"_qs},
+                                      {u"/home/anna/.config/autostart"_qs, u"/etc/xdg/autostart"_qs}};
 
 struct PlaceCase {
     const char *what;
@@ -30,35 +29,48 @@ struct PlaceCase {
 
 // Launcher places and modes against run (Trusted) or ask.
 const PlaceCase kPlaces[] = {
-    {"the user's application folder", {u"/home/anna/.local/share/applications/editor.desktop"_qs, kUser, false, false},
+    {"the user's application folder",
+     {u"/home/anna/.local/share/applications/editor.desktop"_qs, kUser, false, false},
      LauncherTrust::Trusted},
     {"a subfolder of an application folder",
      {u"/home/anna/.local/share/applications/wine/Programs/game.desktop"_qs, kUser, false, false},
      LauncherTrust::Trusted},
-    {"a system application folder", {u"/usr/share/applications/firefox-esr.desktop"_qs, 0, false, false},
+    {"a system application folder",
+     {u"/usr/share/applications/firefox-esr.desktop"_qs, 0, false, false},
      LauncherTrust::Trusted},
-    {"the user's autostart folder", {u"/home/anna/.config/autostart/tray.desktop"_qs, kUser, false, false},
+    {"the user's autostart folder",
+     {u"/home/anna/.config/autostart/tray.desktop"_qs, kUser, false, false},
      LauncherTrust::Trusted},
-    {"the system autostart folder", {u"/etc/xdg/autostart/agent.desktop"_qs, 0, false, false},
+    {"the system autostart folder",
+     {u"/etc/xdg/autostart/agent.desktop"_qs, 0, false, false},
      LauncherTrust::Trusted},
-    {"executable, owned by the user", {u"/home/anna/Schreibtisch/tool.desktop"_qs, kUser, true, false},
+    {"executable, owned by the user",
+     {u"/home/anna/Schreibtisch/tool.desktop"_qs, kUser, true, false},
      LauncherTrust::Trusted},
     {"executable, owned by root", {u"/opt/suite/suite.desktop"_qs, 0, true, false}, LauncherTrust::Trusted},
-    {"executable, owned by another user", {u"/home/anna/Downloads/tool.desktop"_qs, kOtherUser, true, false},
+    {"executable, owned by another user",
+     {u"/home/anna/Downloads/tool.desktop"_qs, kOtherUser, true, false},
      LauncherTrust::Ask},
-    {"a plain file in the home folder", {u"/home/anna/Downloads/Rechnung.pdf.desktop"_qs, kUser, false, false},
+    {"a plain file in the home folder",
+     {u"/home/anna/Downloads/Rechnung.pdf.desktop"_qs, kUser, false, false},
      LauncherTrust::Ask},
-    {"a plain file owned by another user", {u"/tmp/drop/x.desktop"_qs, kOtherUser, false, false},
+    {"a plain file owned by another user",
+     {u"/tmp/drop/x.desktop"_qs, kOtherUser, false, false},
      LauncherTrust::Ask},
     {"on removable media, executable (as every file there is)",
-     {u"/media/anna/STICK/Fotos.desktop"_qs, kUser, true, true}, LauncherTrust::Ask},
-    {"on removable media, not executable", {u"/run/media/anna/STICK/a.desktop"_qs, kUser, false, true},
+     {u"/media/anna/STICK/Fotos.desktop"_qs, kUser, true, true},
      LauncherTrust::Ask},
-    {"in an application folder on removable media", {u"/usr/share/applications/odd.desktop"_qs, kUser, true, true},
+    {"on removable media, not executable",
+     {u"/run/media/anna/STICK/a.desktop"_qs, kUser, false, true},
+     LauncherTrust::Ask},
+    {"in an application folder on removable media",
+     {u"/usr/share/applications/odd.desktop"_qs, kUser, true, true},
      LauncherTrust::Trusted},
     {"a folder whose name only begins like an application folder",
-     {u"/home/anna/.local/share/applications-old/x.desktop"_qs, kUser, false, false}, LauncherTrust::Ask},
-    {"the application folder's name as a file", {u"/usr/share/applications"_qs, 0, false, false},
+     {u"/home/anna/.local/share/applications-old/x.desktop"_qs, kUser, false, false},
+     LauncherTrust::Ask},
+    {"the application folder's name as a file",
+     {u"/usr/share/applications"_qs, 0, false, false},
      LauncherTrust::Ask},
     {"a file that is not there", {QString(), kUser, true, false}, LauncherTrust::Ask},
 };
@@ -81,7 +93,8 @@ void writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions 
     ASSERT_TRUE(file.setPermissions(permissions));
 }
 
-constexpr QFile::Permissions kPlain = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions kPlain =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions kExecutable = kPlain | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
 
 mode_t modeOf(const QString &path)
@@ -103,8 +116,9 @@ protected:
         qputenv("XDG_DATA_DIRS", (file(u"usr/local/share"_qs) + u':' + file(u"usr/share"_qs)).toUtf8());
         qputenv("XDG_CONFIG_HOME", file(u"home/.config"_qs).toUtf8());
         qputenv("XDG_CONFIG_DIRS", file(u"etc/xdg"_qs).toUtf8());
-        for (const QString &folder : {u"home/.local/share/applications"_qs, u"usr/share/applications"_qs,
-                                      u"home/.config/autostart"_qs, u"etc/xdg/autostart"_qs, u"home/Downloads"_qs})
+        for (const QString &folder :
+             {u"home/.local/share/applications"_qs, u"usr/share/applications"_qs,
+              u"home/.config/autostart"_qs, u"etc/xdg/autostart"_qs, u"home/Downloads"_qs})
             ASSERT_TRUE(QDir().mkpath(file(folder)));
     }
     void TearDown() override

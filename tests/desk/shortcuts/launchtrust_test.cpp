@@ -26,7 +26,8 @@
 namespace tavrin::test {
 namespace {
 
-constexpr QFile::Permissions kPlain = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions kPlain =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions kExecutable = kPlain | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
 
 mode_t modeOf(const QString &path)
@@ -79,7 +80,8 @@ protected:
         writeLauncher(u"home/.config/autostart/agent.desktop"_qs, "Agent", kPlain);
         writeLauncher(u"home/Downloads/tool.desktop"_qs, "Tool", kExecutable);
         writeLauncher(u"home/Downloads/Rechnung.pdf.desktop"_qs, "Rechnung.pdf", kPlain);
-        writeFile(u"home/Downloads/broken.desktop"_qs, "[Desktop Entry]\nType=Application\nName=Broken\n", kPlain);
+        writeFile(u"home/Downloads/broken.desktop"_qs, "[Desktop Entry]\nType=Application\nName=Broken\n",
+                  kPlain);
         writeFile(u"home/Downloads/run.sh"_qs, "#!/bin/sh\n", kExecutable);
         writeFile(u"home/Downloads/brief.odt"_qs, "", kPlain);
 
@@ -177,7 +179,8 @@ TEST_F(LaunchTrustTest, ABrokenLauncherKeepsItsMessageAndAsksNothing)
     window->launchSlot(kBroken);
     EXPECT_EQ(question(), nullptr);
     EXPECT_TRUE(messageShown());
-    EXPECT_EQ(messageText(), u"Das Element konnte nicht gestartet werden:\n"_qs + programFile(u"home/Downloads/broken.desktop"_qs));
+    EXPECT_EQ(messageText(), u"Das Element konnte nicht gestartet werden:\n"_qs +
+                                 programFile(u"home/Downloads/broken.desktop"_qs));
 }
 
 TEST_F(LaunchTrustTest, TheQuestionSaysItIsAProgramAndShowsTheCommandThatRuns)
@@ -209,7 +212,8 @@ TEST_F(LaunchTrustTest, TheQuestionSaysItIsAProgramAndShowsTheCommandThatRuns)
 
 TEST_F(LaunchTrustTest, TheQuestionSpeaksTheCurrentLanguage)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/English.ini"), programFile(u"English.ini"_qs)));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TAVRIN_SOURCE_DIR "/resources/English.ini"),
+                            programFile(u"English.ini"_qs)));
     app->Editlan = u"EN"_qs;
     window->launchSlot(kDownloaded);
     ASSERT_NE(question(), nullptr);
