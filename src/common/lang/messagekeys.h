@@ -207,6 +207,32 @@ inline constexpr MessageKey mssbatchjournal{
 inline constexpr MessageKey mssbatchcancel{"mssbatchcancel", u"Update abgebrochen."};
 inline constexpr MessageKey mssbatchnotarget{"mssbatchnotarget", u"Kein Zielordner angegeben."};
 inline constexpr MessageKey mssupdresumed{"mssupdresumed", u"Bereits vor der Unterbrechung angewandt."};
+// Snapshots of the desk table: the labels of what followed a snapshot (%1 a desk's or shortcut's
+// name, a file, a time), failures, restore, and the export and import of desks.
+inline constexpr MessageKey msssnapdelete{"msssnapdelete", u"vor dem Löschen von Desktop „%1“"};
+inline constexpr MessageKey msssnaprename{"msssnaprename", u"vor dem Umbenennen von Desktop „%1“"};
+inline constexpr MessageKey msssnapback{"msssnapback", u"vor dem Ändern des Hintergrunds von Desktop „%1“"};
+inline constexpr MessageKey msssnapshortdel{"msssnapshortdel", u"vor dem Löschen der Verknüpfung „%1“ auf Desktop „%2“"};
+inline constexpr MessageKey msssnapshortmove{"msssnapshortmove", u"vor dem Verschieben der Verknüpfung „%1“ von Desktop „%2“"};
+inline constexpr MessageKey msssnapshortedit{"msssnapshortedit", u"vor dem Ändern der Verknüpfung „%1“ auf Desktop „%2“"};
+inline constexpr MessageKey msssnapimport{"msssnapimport", u"vor dem Import aus %1"};
+inline constexpr MessageKey msssnaprestore{"msssnaprestore", u"vor der Wiederherstellung der Sicherung vom %1"};
+inline constexpr MessageKey msssnapfail{"msssnapfail", u"Vor der Änderung konnte keine Sicherung der Desktops angelegt werden: %1\r\nDie Änderung wurde trotzdem ausgeführt."};
+inline constexpr MessageKey msssnapwrite{"msssnapwrite", u"Die Sicherung in %1 kann nicht geschrieben werden: %2"};
+inline constexpr MessageKey msssnapread{"msssnapread", u"Die Sicherung %1 kann nicht gelesen werden: %2"};
+inline constexpr MessageKey msssnaprestored{"msssnaprestored", u"Die Desktops wurden aus der Sicherung vom %1 wiederhergestellt."};
+inline constexpr MessageKey msssnapask{"msssnapask", u"Die Desktops aus der Sicherung vom %1 wiederherstellen?\r\nDer jetzige Stand wird vorher gesichert."};
+inline constexpr MessageKey mssimpnotexport{"mssimpnotexport", u"Die Datei %1 ist kein Export von Tavrin Desktop. Es wurde nichts geändert."};
+inline constexpr MessageKey mssimpversion{"mssimpversion", u"Die Datei %1 hat das Format %2 einer neueren Version; diese Version liest bis Format %3. Es wurde nichts geändert."};
+inline constexpr MessageKey mssimpcorrupt{"mssimpcorrupt", u"Die Datei %1 ist beschädigt oder unvollständig: %2. Es wurde nichts geändert."};
+inline constexpr MessageKey mssimpsize{"mssimpsize", u"Die Datei %1 ist zu groß (mehr als %2 MB). Es wurde nichts geändert."};
+inline constexpr MessageKey mssimpread{"mssimpread", u"Die Datei %1 kann nicht gelesen werden: %2"};
+inline constexpr MessageKey mssimppicture{"mssimppicture", u"Das Hintergrundbild des Desktops „%1“ in %2 ist kein Bild. Es wurde nichts geändert."};
+inline constexpr MessageKey mssimplong{"mssimplong", u"Desktop „%1“ in %2: der Wert der Spalte %3 ist länger als die %4 Zeichen, die sie fasst. Es wurde nichts geändert."};
+inline constexpr MessageKey mssimppicwrite{"mssimppicwrite", u"Das Bild %1 kann nicht gespeichert werden: %2. Es wurde nichts geändert."};
+inline constexpr MessageKey mssimpdone{"mssimpdone", u"%1 Desktops wurden importiert."};
+inline constexpr MessageKey mssexpwrite{"mssexpwrite", u"Die Datei %1 kann nicht geschrieben werden: %2"};
+inline constexpr MessageKey mssexpdone{"mssexpdone", u"%1 Desktops wurden nach %2 exportiert."};
 } // namespace msg
 
 // Every message key, for checks over the language files.
@@ -234,5 +260,7 @@ inline constexpr std::array kAllMessageKeys = {
     msg::mssversionempty, msg::mssbatchinteger, msg::mssbatch999, msg::mssbatchstore, msg::mssbatchlog,
     msg::mssbatchfolder, msg::mssbatchbusy, msg::mssbatchjournal, msg::mssbatchcancel,
     msg::mssbatchnotarget, msg::mssupdresumed};
+    // Snapshots, export and import.
+    msg::msssnapdelete, msg::msssnaprename, msg::msssnapback, msg::msssnapshortdel, msg::msssnapshortmove, msg::msssnapshortedit, msg::msssnapimport, msg::msssnaprestore, msg::msssnapfail, msg::msssnapwrite, msg::msssnapread, msg::msssnaprestored, msg::msssnapask, msg::mssimpnotexport, msg::mssimpversion, msg::mssimpcorrupt, msg::mssimpsize, msg::mssimpread, msg::mssimppicture, msg::mssimplong, msg::mssimppicwrite, msg::mssimpdone, msg::mssexpwrite, msg::mssexpdone};
 
 } // namespace tavrin

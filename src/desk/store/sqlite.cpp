@@ -60,6 +60,11 @@ void Statement::bindText(int index, const QString &text)
                               SQLITE_UTF8));
 }
 
+void Statement::bindBlob(int index, const QByteArray &bytes)
+{
+    check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -109,13 +114,57 @@ QString Statement::columnText(int column) const
     return text ? QString::fromUtf8(text, bytes) : QString();
 }
 
+QByteArray Statement::columnBlob(int column) const
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    return bytes ? QByteArray(bytes, size) : QByteArray();
+}
+
 void Database::open(const QString &path)
+{
+    openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void Database::openReadOnly(const QString &path)
+{
+    openWith(path, SQLITE_OPEN_READONLY);
+}
+
+void Database::openBytes(const QByteArray &bytes)
+{
+    openWith(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    // Read only: SQLite never writes to or frees the buffer.
+    auto *data = reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.constData()));
+    const int rc = sqlite3_deserialize(m_db, "main", data, bytes.size(), bytes.size(), SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK)
+        fail(m_db, rc);
+    exec(QStringLiteral("PRAGMA cell_size_check=ON"));
+}
+
+void Database::backupTo(Database &destination)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(destination.m_db, "main", m_db, "main");
+    if (!backup)
+        fail(destination.m_db, sqlite3_errcode(destination.m_db));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        throw SqliteError(stepped, QString::fromUtf8(sqlite3_errstr(stepped)));
+    if (finished != SQLITE_OK)
+        fail(destination.m_db, finished);
+}
+
+void Database::openWith(const QString &path, int flags)
 {
     close();
     const QByteArray utf8 = path.toUtf8();
     sqlite3 *db = nullptr;
-    const int rc =
-        sqlite3_open_v2(utf8.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(utf8.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const SqliteError error(rc, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close(db);

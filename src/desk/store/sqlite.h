@@ -1,10 +1,11 @@
 #pragma once
 
-// A thin RAII layer over the SQLite C API, private to the desk table, which never calls the C API
-// itself.
+// A thin RAII layer over the SQLite C API, private to the store layer (the desk table, snapshots and
+// exports), which never calls the C API itself.
 
 #include "common/error/error.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <utility>
@@ -44,6 +45,7 @@ public:
     void bindNull(int index);
     void bindInt(int index, qint64 value);
     void bindText(int index, const QString &text);
+    void bindBlob(int index, const QByteArray &bytes);
     // Steps once: true while a row is available, false when done.
     bool step();
     // Steps to completion, for statements that return no rows; resets afterwards.
@@ -53,6 +55,7 @@ public:
     ColumnType columnType(int column) const;
     qint64 columnInt(int column) const;
     QString columnText(int column) const;
+    QByteArray columnBlob(int column) const;
 
 private:
     void check(int rc) const;
@@ -68,6 +71,13 @@ public:
     Database &operator=(const Database &) = delete;
 
     void open(const QString &path);
+    // Opens an existing file for reading only; nothing is created.
+    void openReadOnly(const QString &path);
+    // Opens a database held in `bytes` for reading only, hardened for files from elsewhere
+    // (defensive mode, no trusted schema, cell checks). `bytes` must outlive the connection.
+    void openBytes(const QByteArray &bytes);
+    // Copies this whole database into `destination` (SQLite's online backup), replacing its content.
+    void backupTo(Database &destination);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     void exec(const QString &sql);
@@ -80,6 +90,7 @@ public:
     int changes() const;
 
 private:
+    void openWith(const QString &path, int flags);
     sqlite3 *m_db = nullptr;
 };
 
