@@ -20,6 +20,7 @@
 #include "desk/tools/bell.h"
 #include "desk/tools/helpviewer.h"
 #include "desk/tools/tools.h"
+#include "desk/store/snapshots.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/deskkeyboard.h"
 #include "desk/window/formmain.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     tavrin::ensureIconTheme();
 
     tavrin::DeskApplication desk(QCoreApplication::applicationDirPath());
+    desk.snapshots().removeLeftovers(); // what an interrupted snapshot or import left
 
     // A folder an update left half-done is repaired by the updater before the desk runs from it;
     // the question is asked in the user's language.

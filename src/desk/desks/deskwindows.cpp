@@ -4,6 +4,7 @@
 #include "desk/desks/formdeskumb.h"
 #include "desk/desks/formloeschendesk.h"
 #include "desk/desks/formneudesk.h"
+#include "desk/desks/formsicherung.h"
 #include "desk/desks/formsprache.h"
 #include "desk/desks/formstart.h"
 #include "desk/window/deskapplication.h"
@@ -39,6 +40,7 @@ DeskWindows::DeskWindows(DeskApplication &app, Formmain &formmain, DeskDialogs &
     connect(m_formmain.Umbenennen1, &QAction::triggered, this, &DeskWindows::Desktopumbenennen1Click);
     connect(m_formmain.Lschen2, &QAction::triggered, this, &DeskWindows::Lschen2Click);
     connect(m_formmain.Einstellungen2, &QAction::triggered, this, &DeskWindows::Einstellungen2Click);
+    connect(m_formmain.Sicherungen1, &QAction::triggered, this, &DeskWindows::Sicherungen1Click);
     connect(&m_formmain, &Formmain::startupSplashFinished, this, &DeskWindows::startupSplashFinished);
     connect(&m_formmain, &Formmain::deskWindowHidden, this, &DeskWindows::deskWindowHidden);
     connect(&m_formmain, &Formmain::closed, this, &DeskWindows::programEnding);
@@ -88,6 +90,18 @@ Formsprache &DeskWindows::formsprache()
     if (!m_formsprache)
         m_formsprache = std::make_unique<Formsprache>(m_app, m_formmain, formstart());
     return *m_formsprache;
+}
+
+Formsicherung &DeskWindows::formsicherung()
+{
+    if (!m_formsicherung)
+        m_formsicherung = std::make_unique<Formsicherung>(m_app, m_formmain, formstart(), m_dialogs);
+    return *m_formsicherung;
+}
+
+void DeskWindows::Sicherungen1Click()
+{
+    showWindow(&formsicherung());
 }
 
 void DeskWindows::FormCreate()

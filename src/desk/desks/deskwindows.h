@@ -14,6 +14,7 @@ class Formdeskumb;
 class Formloeschendesk;
 class Formmain;
 class Formneudesk;
+class Formsicherung;
 class Formsprache;
 class Formstart;
 
@@ -34,6 +35,7 @@ public:
     Formdeskumb &formdeskumb();
     Formloeschendesk &formloeschendesk();
     Formsprache &formsprache();
+    Formsicherung &formsicherung();
     // The settings window if it has been built, else null.
     const Formstart *builtFormstart() const { return m_formstart.get(); }
 
@@ -45,6 +47,7 @@ public:
     void Desktopumbenennen1Click();  // "Desktop" / "Umbenennen"
     void Lschen2Click();             // "Desktop" / "Löschen"
     void Einstellungen2Click();      // "Einstellungen"
+    void Sicherungen1Click();        // "Desktop" / "Sicherungen..."
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<Formdeskumb> m_formdeskumb;
     std::unique_ptr<Formloeschendesk> m_formloeschendesk;
     std::unique_ptr<Formsprache> m_formsprache;
+    std::unique_ptr<Formsicherung> m_formsicherung;
     // "Beim Start anzeigen" as deskstart.ini held it at start, for the shutdown of a run that
     // never built the settings window.
     bool m_checkstartAtStart = true;

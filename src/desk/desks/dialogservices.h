@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,15 @@ public:
     // `startFolder`; nothing when the dialog was cancelled.
     virtual std::optional<QString> choosePictureFile(QWidget *parent, const QString &filter,
                                                      const QString &startFolder) = 0;
+    // The snapshots window: a file to export to and one to import from (nothing when cancelled),
+    // the desks to take (`names` offered, all chosen at first; nothing when cancelled), and a
+    // question answered yes or no. Unless overridden they answer as a cancel does.
+    virtual std::optional<QString> chooseExportFile(QWidget *parent, const QString &filter,
+                                                    const QString &startFolder);
+    virtual std::optional<QString> chooseImportFile(QWidget *parent, const QString &filter,
+                                                    const QString &startFolder);
+    virtual std::optional<QStringList> chooseDesks(QWidget *parent, const QString &title, const QStringList &names);
+    virtual bool confirm(QWidget *parent, const QString &question);
 };
 
 // Qt's colour dialog and file dialog.
@@ -28,6 +38,12 @@ public:
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial) override;
     std::optional<QString> choosePictureFile(QWidget *parent, const QString &filter,
                                              const QString &startFolder) override;
+    std::optional<QString> chooseExportFile(QWidget *parent, const QString &filter,
+                                            const QString &startFolder) override;
+    std::optional<QString> chooseImportFile(QWidget *parent, const QString &filter,
+                                            const QString &startFolder) override;
+    std::optional<QStringList> chooseDesks(QWidget *parent, const QString &title, const QStringList &names) override;
+    bool confirm(QWidget *parent, const QString &question) override;
 };
 
 } // namespace tavrin

@@ -277,6 +277,7 @@ void Formback::Button2Click()
     DeskTable &table = m_app.table();
     if (!table.isOpen() || table.isEmpty())
         return;
+    m_app.snapshotBeforeChange(msg::msssnapback, {table.currentDeskName()});
     try {
         table.edit();
         if (checkboxkeinbild->isChecked()) {
@@ -322,6 +323,7 @@ void Formback::ButtonokcolorClick()
     DeskTable &table = m_app.table();
     if (!table.isOpen() || table.isEmpty())
         return;
+    m_app.snapshotBeforeChange(msg::msssnapback, {table.currentDeskName()});
     try {
         table.edit();
         if (m_backgroundColourKnown)

@@ -94,6 +94,7 @@ void Formdeskumb::Button1Click()
         }
         if (current == m_app.Editdefaultdesk)
             m_app.Editdefaultdesk = name;
+        m_app.snapshotBeforeChange(msg::msssnaprename, {current});
         table.edit();
         table.setField(kDesktop, name);
         table.post();

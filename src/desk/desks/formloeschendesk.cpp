@@ -54,6 +54,7 @@ void Formloeschendesk::LMDShapeButton1Click()
     } else if (records >= 2) {
         try {
             const bool deletesDefault = m_app.Editdefaultdesk == m_formmain.DBEdit2;
+            m_app.snapshotBeforeChange(msg::msssnapdelete, {m_formmain.DBEdit2});
             table.deleteRecord();
             // Only a desk that is gone gives up the default and is reported deleted.
             if (deletesDefault) {

@@ -63,6 +63,8 @@ void Formloeschenbest::LMDShapeButton1Click()
 {
     if (const int slot = hoveredSlotNumber(m_main.Editverk)) {
         DeskTable &table = m_app.table();
+        m_app.snapshotBeforeChange(msg::msssnapshortdel,
+                                   {table.slotField(SlotFamily::LabelCapt, slot), table.currentDeskName()});
         try {
             table.edit();
             table.setSlotField(SlotFamily::Visible, slot, QStringLiteral("false"));

@@ -260,6 +260,7 @@ void Formverkedit::Button1Click()
         return;
     }
     DeskTable &table = m_app.table();
+    m_app.snapshotBeforeChange(msg::msssnapshortedit, {Editlabelcapt, table.currentDeskName()});
     try {
         table.edit();
         table.setSlotField(SlotFamily::LabelCapt, m_slot, dbeditlabelcapt1->text());
@@ -305,6 +306,8 @@ void Formverkedit::transfer(bool move)
     request.caption = Editlabelcapt;
     request.path = Editpath;
     request.targetDesk = LMDComboBox1->currentText();
+    if (move)
+        m_app.snapshotBeforeChange(msg::msssnapshortmove, {Editlabelcapt, m_app.table().currentDeskName()});
 
     TransferResult result;
     try {

@@ -7,7 +7,7 @@
 namespace tavrin {
 
 // Every context number that a help entry point of the desk program asks for.
-inline constexpr std::array kHelpContexts = {100, 300, 400, 500, 600, 700, 800, 900, 1000, 1100};
+inline constexpr std::array kHelpContexts = {100, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200};
 
 // The help lives in the program folder as one HTML page per context number and language:
 // help/<language folder>/<context>.html, where the language folder is "de", "en" or "es".

@@ -6,6 +6,7 @@
 #include "common/ui/formmessage.h"
 #include "common/ui/translate.h"
 #include "common/settings/settingsstream.h"
+#include "desk/store/snapshots.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,6 +4,7 @@
 #include "common/lang/languagefile.h"
 #include "desk/store/desktable.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,8 @@ namespace tavrin {
 
 class Formmessage;
 class HelpService;
+class SnapshotStore;
+struct MessageKey;
 
 // The desk program's shared state, handed to every window: the desk table with its one cursor,
 // the two settings kept as plain state (`Editdefaultdesk`, `Editlan`), the current language file,
@@ -92,6 +95,16 @@ public:
     // is read from the file each time, so a file removed or changed by someone else is written.
     bool updateDefaultDeskSetting() const;
 
+    // Snapshots of the desk table in `data/snapshots` (deskapplicationsnapshots.cpp).
+    SnapshotStore &snapshots();
+    // Keeps the table as it is before a change that removes or overwrites what the user made,
+    // labelled with that change (`label` with its values): at most one snapshot a minute, unless
+    // `force`. Never stops the change: a snapshot that fails is told once per run in the message
+    // window. Returns whether the table is kept (taken now, or by a snapshot of the last minute).
+    bool snapshotBeforeChange(const MessageKey &label, const QStringList &values = {}, bool force = false);
+    // The clock of the snapshots, for tests.
+    void setSnapshotClock(std::function<QDateTime()> clock);
+
     // Shows a failure the way the platform's error box does. Tests replace the box so that nothing
     // waits for a click.
     using ErrorBox = std::function<void(const QString &text)>;
@@ -113,6 +126,8 @@ private:
     HelpService *m_help = nullptr;
     ErrorBox m_errorBox;
     bool m_ending = false;
+    std::unique_ptr<SnapshotStore> m_snapshots;
+    bool m_snapshotFailureReported = false;
     mutable QStringList m_reportedWriteFailures;
     QStringList m_reportedRefusals;
 };

@@ -139,6 +139,7 @@ public:
     QAction *Neu2 = nullptr;         // "Neu"
     QAction *Umbenennen1 = nullptr;  // "Umbenennen"
     QAction *Lschen2 = nullptr;      // "Löschen"
+    QAction *Sicherungen1 = nullptr; // "Sicherungen...": the snapshots window (desk/desks)
     QMenu *Neu1 = nullptr;           // "Neue Verknüpfung "
     QAction *Verknpfung1 = nullptr;  // "mit einer Datei"
     QAction *Ordner1 = nullptr;      // "mit einem Ordner"

@@ -181,6 +181,7 @@ void Formmain::createMainMenu()
                               pictures::kRenameGlyph);
     Lschen2 = addMenuItem(Einstellungen1, "Lschen2", QStringLiteral("Löschen"),
                           pictures::kDeleteGlyph);
+    Sicherungen1 = addMenuItem(Einstellungen1, "Sicherungen1", QStringLiteral("Sicherungen..."));
     Neu1 = addSubmenu(PopupMenu1, "Neu1", QStringLiteral("Neue Verknüpfung "));
     Verknpfung1 = addMenuItem(Neu1, "Verknpfung1", QStringLiteral("mit einer Datei"),
                               pictures::kFileGlyph);

@@ -16,6 +16,7 @@
 #include "desk/desks/formdeskumb.h"
 #include "desk/desks/formloeschendesk.h"
 #include "desk/desks/formneudesk.h"
+#include "desk/desks/formsicherung.h"
 #include "desk/desks/formsprache.h"
 #include "desk/desks/formstart.h"
 #include "desk/shortcuts/applicationchooser.h"
@@ -147,6 +148,8 @@ const WindowFactory kWindows[] = {
      [] { return std::make_unique<Formloeschendesk>(deskApplication(), formmain(), formstart()); }},
     {"Formback", [] { return std::make_unique<Formback>(deskApplication(), formmain(), deskDialogs); }},
     {"Formsprache", [] { return std::make_unique<Formsprache>(deskApplication(), formmain(), formstart()); }},
+    {"Formsicherung",
+     [] { return std::make_unique<Formsicherung>(deskApplication(), formmain(), formstart(), deskDialogs); }},
     {"Formalarm",
      [] { return std::make_unique<Formalarm>(deskApplication(), kClock, silentBell, QStringLiteral("Formalarm")); }},
 };

@@ -19,6 +19,41 @@ std::optional<QColor> FakeDeskDialogs::chooseColour(QWidget *, const QColor &ini
     return answer;
 }
 
+namespace {
+template <typename T> T takeFront(std::deque<T> &queue, T none)
+{
+    if (queue.empty())
+        return none;
+    T answer = queue.front();
+    queue.pop_front();
+    return answer;
+}
+} // namespace
+
+std::optional<QString> FakeDeskDialogs::chooseExportFile(QWidget *, const QString &filter, const QString &)
+{
+    filters << filter;
+    return takeFront(exportFiles, std::optional<QString>());
+}
+
+std::optional<QString> FakeDeskDialogs::chooseImportFile(QWidget *, const QString &filter, const QString &)
+{
+    filters << filter;
+    return takeFront(importFiles, std::optional<QString>());
+}
+
+std::optional<QStringList> FakeDeskDialogs::chooseDesks(QWidget *, const QString &, const QStringList &names)
+{
+    offeredDesks << names.join(QLatin1Char('|'));
+    return takeFront(deskChoices, std::optional<QStringList>(names));
+}
+
+bool FakeDeskDialogs::confirm(QWidget *, const QString &question)
+{
+    questions << question;
+    return takeFront(confirmations, false);
+}
+
 std::optional<QString> FakeDeskDialogs::choosePictureFile(QWidget *, const QString &filter, const QString &startFolder)
 {
     filters << filter;

@@ -37,7 +37,20 @@ public:
     std::optional<QColor> chooseColour(QWidget *, const QColor &initial) override;
     std::optional<QString> choosePictureFile(QWidget *, const QString &filter, const QString &startFolder) override;
 
+    std::optional<QString> chooseExportFile(QWidget *, const QString &filter, const QString &startFolder) override;
+    std::optional<QString> chooseImportFile(QWidget *, const QString &filter, const QString &startFolder) override;
+    // Answers from `deskChoices`; with none queued, every desk offered.
+    std::optional<QStringList> chooseDesks(QWidget *, const QString &title, const QStringList &names) override;
+    bool confirm(QWidget *, const QString &question) override;
+
     std::deque<std::optional<QColor>> colours;
+    std::deque<std::optional<QString>> exportFiles;
+    std::deque<std::optional<QString>> importFiles;
+    std::deque<std::optional<QStringList>> deskChoices;
+    std::deque<bool> confirmations; // an empty queue says no
+    QStringList questions;
+    QStringList offeredDesks; // the names each chooseDesks offered, joined by "|"
+
     std::deque<std::optional<QString>> files;
     std::vector<QColor> initialColours;
     QStringList filters;

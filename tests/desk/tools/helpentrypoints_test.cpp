@@ -49,6 +49,7 @@ const EntryPoint kEntryPoints[] = {
     {"Formalarm", "SpeedButton1", 900},
     {"Formshortcut", "SpeedButton1", 1000}, // file wizard, first page
     {"Formvertrauen", "SpeedButton1", 1100}, // the question before an unknown launcher runs
+    {"Formsicherung", "SpeedButton1", 1200}, // the snapshots window
 };
 
 TEST_F(HelpEntryPoints, EachAsksForItsContextNumber)
@@ -77,7 +78,7 @@ TEST_F(HelpEntryPoints, EveryHelpButtonOfTheseWindowsIsInTheTable)
 {
     for (const char *name : {"Formmain", "Formstart", "Formneudesk", "Formdeskumb", "Formloeschendesk",
                              "Formsprache", "Formback", "Formdefaultdesk", "Formalarm", "Formshortcut",
-                             "Formvertrauen"}) {
+                             "Formvertrauen", "Formsicherung"}) {
         SCOPED_TRACE(name);
         QWidget *owner = window(QString::fromLatin1(name));
         for (const HelpButton *button : owner->findChildren<HelpButton *>()) {

@@ -59,6 +59,7 @@ TEST_F(MainMenu, HoldsTheWholeTreeInItsOrder)
         ". Neu2 \"Neu\" picture",
         ". Umbenennen1 \"Umbenennen\" picture",
         ". Lschen2 \"Löschen\" picture",
+        ". Sicherungen1 \"Sicherungen...\"",
         "Neu1 \"Neue Verknüpfung \"",
         ". Verknpfung1 \"mit einer Datei\" picture",
         ". Ordner1 \"mit einem Ordner\" picture",
