@@ -2,6 +2,14 @@
 // Locate, and the post of all 96 positions that follows every icon release.
 
 #include "desk/store/desktable.h"
+#include "desk/store/snapshots.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 
@@ -126,5 +134,37 @@ void BM_PostUnchangedPositions(benchmark::State &state)
 BENCHMARK(BM_PostUnchangedPositions)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// A snapshot of the 1,000 desks, as taken before a destructive change: online backup into a new
+// file, its label, fsync, rename, folder sync, and the keeping rule over the snapshots there are.
+void BM_Snapshot1000(benchmark::State &state)
+{
+    const QString folder = dataFolder();
+    SnapshotStore store(folder);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.take(QStringLiteral("msssnapdelete"), {QStringLiteral("Desk 1")}, true));
+    state.counters["bytes"] = double(QFileInfo(QDir(folder).filePath("dbdetails.db")).size());
+}
+BENCHMARK(BM_Snapshot1000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same bytes copied as a plain file, synced and renamed.
+void BM_CopyAndSyncTable1000(benchmark::State &state)
+{
+    const QString folder = dataFolder();
+    const QString source = QDir(folder).filePath("dbdetails.db");
+    const QString temporary = QDir(folder).filePath("copy.tmp");
+    const QString target = QDir(folder).filePath("copy.db");
+    for (auto _ : state) {
+        QFile::remove(temporary);
+        QFile::copy(source, temporary);
+        const int fd = ::open(QFile::encodeName(temporary).constData(), O_RDONLY);
+        ::fsync(fd);
+        ::close(fd);
+        QFile::remove(target);
+        QFile::rename(temporary, target);
+        syncFolderOf(target);
+    }
+}
+BENCHMARK(BM_CopyAndSyncTable1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 
 #include "common/ui/picturearea.h"
 #include "desk/shortcuts/formloeschenbest.h"
+#include "desk/store/snapshots.h"
 #include "desk/window/deskwidgets.h"
 
 #include <QLabel>
@@ -77,6 +78,24 @@ TEST_F(LoeschenbestTest, WithoutAHoveredSlotJaChangesNothing)
     QTest::mouseClick(form.JvXPButton1, Qt::LeftButton);
     for (int slot = 1; slot <= 4; ++slot)
         EXPECT_EQ(table().slotField(SlotFamily::Visible, slot), u"true"_qs);
+}
+
+TEST_F(LoeschenbestTest, JaKeepsTheDeskBeforeTheDeleteInASnapshotAbbrechenNot)
+{
+    window->Editverk = u"2"_qs;
+    {
+        Formloeschenbest form(*app, *window, window.get());
+        form.show();
+        QTest::mouseClick(form.JvXPButton2, Qt::LeftButton);
+    }
+    EXPECT_TRUE(app->snapshots().list().empty());
+    Formloeschenbest form(*app, *window, window.get());
+    form.show();
+    QTest::mouseClick(form.JvXPButton1, Qt::LeftButton);
+    const std::vector<SnapshotInfo> list = app->snapshots().list();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front().label().german(), u"vor dem Löschen der Verknüpfung „Textverarbeitu ng“ auf Desktop „online“"_qs);
+    EXPECT_EQ(list.front().deskCount, 1);
 }
 
 } // namespace
