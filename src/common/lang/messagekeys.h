@@ -259,8 +259,13 @@ inline constexpr std::array kAllMessageKeys = {
     msg::mssjournalnotfile, msg::mssjournalread, msg::mssupdpathout, msg::mssversionmissing,
     msg::mssversionempty, msg::mssbatchinteger, msg::mssbatch999, msg::mssbatchstore, msg::mssbatchlog,
     msg::mssbatchfolder, msg::mssbatchbusy, msg::mssbatchjournal, msg::mssbatchcancel,
-    msg::mssbatchnotarget, msg::mssupdresumed};
+    msg::mssbatchnotarget, msg::mssupdresumed,
     // Snapshots, export and import.
-    msg::msssnapdelete, msg::msssnaprename, msg::msssnapback, msg::msssnapshortdel, msg::msssnapshortmove, msg::msssnapshortedit, msg::msssnapimport, msg::msssnaprestore, msg::msssnapfail, msg::msssnapwrite, msg::msssnapread, msg::msssnaprestored, msg::msssnapask, msg::mssimpnotexport, msg::mssimpversion, msg::mssimpcorrupt, msg::mssimpsize, msg::mssimpread, msg::mssimppicture, msg::mssimplong, msg::mssimppicwrite, msg::mssimpdone, msg::mssexpwrite, msg::mssexpdone};
+    msg::msssnapdelete, msg::msssnaprename, msg::msssnapback, msg::msssnapshortdel,
+    msg::msssnapshortmove, msg::msssnapshortedit, msg::msssnapimport, msg::msssnaprestore,
+    msg::msssnapfail, msg::msssnapwrite, msg::msssnapread, msg::msssnaprestored,
+    msg::msssnapask, msg::mssimpnotexport, msg::mssimpversion, msg::mssimpcorrupt,
+    msg::mssimpsize, msg::mssimpread, msg::mssimppicture, msg::mssimplong, msg::mssimppicwrite,
+    msg::mssimpdone, msg::mssexpwrite, msg::mssexpdone};
 
 } // namespace tavrin
