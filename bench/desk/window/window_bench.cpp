@@ -139,6 +139,31 @@ void BM_RedrawCurrentDesk48(benchmark::State &state)
 }
 BENCHMARK(BM_RedrawCurrentDesk48)->Unit(benchmark::kMillisecond);
 
+// The desk drawn and rendered on one monitor of 1920 x 1080 and on two side by side (argument:
+// the number of monitors); the desk on two should take at most twice the time of one.
+void BM_DrawCurrentDeskOnMonitors(benchmark::State &state)
+{
+    DeskApplication app(programFolder());
+    app.setErrorBox([](const QString &) {});
+    Formmain window(app);
+    app.table().open(app.dataFolder());
+    app.table().locate(QStringLiteral("online"));
+    const QSize monitor(1920, 1080);
+    window.DisplayChange(monitor);
+    const QPoint primary = window.geometry().topLeft();
+    std::vector<QRect> others;
+    if (state.range(0) > 1)
+        others.push_back(QRect(primary + QPoint(monitor.width(), 0), monitor));
+    window.setOtherScreensForTest(others);
+    window.DrawCurrentDesk();
+    window.grab();
+    for (auto _ : state) {
+        window.DrawCurrentDesk();
+        benchmark::DoNotOptimize(window.grab());
+    }
+}
+BENCHMARK(BM_DrawCurrentDeskOnMonitors)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // The floor: rendering an empty full-screen window.
 void BM_EmptyWindowRender(benchmark::State &state)
 {

@@ -7,6 +7,7 @@
 #include "common/ui/helpservice.h"
 #include "common/ui/keyboard.h"
 #include "common/ui/pictures.h"
+#include "desk/window/screenssetting.h"
 #include "common/ui/translate.h"
 #include "desk/desks/clicklabel.h"
 #include "desk/desks/dialogservices.h"
@@ -105,6 +106,20 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     lbstart->move(376, 328);
     setAutoSize(lbstart);
     lbstart->setBuddy(checkstart);
+
+    // Whether the desk covers every monitor; kept in deskscreens.ini (see screenssetting.h),
+    // written when the user changes it, so that deskstart.ini stays as it was.
+    checkscreens = new QCheckBox(QStringLiteral("Auf allen Bildschirmen"), area);
+    checkscreens->setObjectName(QStringLiteral("checkscreens"));
+    checkscreens->setGeometry(344, 264, 161, 17);
+    checkscreens->setCursor(Qt::PointingHandCursor);
+    checkscreens->setToolTip(QStringLiteral("Den Desktop auf allen Bildschirmen zeigen,\r\nnicht nur auf dem Hauptbildschirm"));
+    checkscreens->setChecked(m_formmain.coversAllScreens());
+    connect(checkscreens, &QCheckBox::toggled, this, [this](bool on) {
+        if (!writeAllScreensSetting(m_app.programDir(), on))
+            m_app.reportSettingsWriteFailure(m_app.programFile(QString::fromLatin1(kScreensSettingFileName)));
+        m_formmain.setCoversAllScreens(on);
+    });
 
     Image2 = new ClickLabel(area);
     Image2->setObjectName(QStringLiteral("Image2"));

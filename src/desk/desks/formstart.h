@@ -42,6 +42,7 @@ public:
     QPushButton *btnclose = nullptr;
     QCheckBox *checkstart = nullptr;
     QLabel *lbstart = nullptr;
+    QCheckBox *checkscreens = nullptr; // "Auf allen Bildschirmen": the desk on every monitor
     ClickLabel *Image2 = nullptr;
     ClickLabel *Label2 = nullptr;
 

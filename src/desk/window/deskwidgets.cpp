@@ -32,21 +32,42 @@ void BackgroundPicture::setStretch(bool stretch)
     update();
 }
 
+void BackgroundPicture::setAreas(const QList<QRect> &areas)
+{
+    m_areas = areas;
+    update();
+}
+
 void BackgroundPicture::paintEvent(QPaintEvent *)
 {
     if (m_picture.isNull())
         return;
     QPainter painter(this);
-    if (!m_stretch) {
-        const QPoint topLeft((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2);
-        painter.drawImage(topLeft, m_picture);
+    if (m_areas.isEmpty()) {
+        paintArea(painter, rect());
         return;
     }
-    // A picture made at the widget's size (as the desk makes it where that is not larger than
-    // the decoded picture) is copied as it is; another is stretched while it is painted.
-    if (m_picture.size() != size() * devicePixelRatioF())
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), m_picture);
+    for (const QRect &area : m_areas)
+        paintArea(painter, area);
+}
+
+void BackgroundPicture::paintArea(QPainter &painter, const QRect &area)
+{
+    if (!m_stretch) {
+        const QPoint topLeft(area.left() + (area.width() - m_picture.width()) / 2,
+                             area.top() + (area.height() - m_picture.height()) / 2);
+        // A centred picture larger than its monitor stays on that monitor.
+        painter.save();
+        painter.setClipRect(area);
+        painter.drawImage(topLeft, m_picture);
+        painter.restore();
+        return;
+    }
+    // A picture made at the area's size (as the desk makes it for the primary monitor where that
+    // is not larger than the decoded picture) is copied as it is; another is stretched while it
+    // is painted.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_picture.size() != area.size() * devicePixelRatioF());
+    painter.drawImage(area, m_picture);
 }
 
 void BackgroundPicture::mouseDoubleClickEvent(QMouseEvent *event)

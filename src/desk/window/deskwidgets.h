@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
+
 namespace tavrin {
 
 // The background picture of the desk: centred at its own size, or stretched over the whole widget.
@@ -19,6 +21,10 @@ public:
     bool hasPicture() const { return !m_picture.isNull(); }
     void setStretch(bool stretch);
     bool stretch() const { return m_stretch; }
+    // The rectangles (one per monitor, in the widget's coordinates) in each of which the picture
+    // is drawn by the desk's rule, centred or stretched to that rectangle; none: the whole widget.
+    void setAreas(const QList<QRect> &areas);
+    const QList<QRect> &areas() const { return m_areas; }
 
 Q_SIGNALS:
     void doubleClicked();
@@ -28,8 +34,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void paintArea(QPainter &painter, const QRect &area);
+
     QImage m_picture;
     bool m_stretch = true;
+    QList<QRect> m_areas;
 };
 
 // The icon of one slot: a kIconSide square box showing the target's icon at its top-left corner. It reports

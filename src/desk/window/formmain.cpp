@@ -16,6 +16,7 @@
 #include "desk/window/deskmenus.h"
 #include "desk/window/deskwidgets.h"
 #include "desk/window/eventwatch.h"
+#include "desk/window/screenssetting.h"
 #include "desk/window/splashform.h"
 
 #include <QAction>
@@ -39,7 +40,6 @@ namespace {
 
 constexpr int kLabelMarginRight = 30;
 constexpr int kLabelMarginBottom = 60;
-constexpr int kTaskbarHeight = 36;
 
 const QString kCaptionFamily = QStringLiteral("MS Sans Serif");
 const QString kFalse = QStringLiteral("false");
@@ -143,12 +143,14 @@ Formmain::Formmain(DeskApplication &app, QWidget *parent) : QWidget(parent), m_a
             [this](QPoint position) { popupMainMenu(Imageback->mapToGlobal(position)); });
     connect(Imageback, &BackgroundPicture::doubleClicked, this, &Formmain::ImagebackDblClick);
 
+    m_allScreens = readAllScreensSetting(m_app.programDir());
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         m_screen = screen;
         m_screenSize = screen->geometry().size();
-        setGeometry(screen->geometry());
         connect(screen, &QScreen::geometryChanged, this, &Formmain::screenGeometryChanged);
     }
+    coverMonitors();
+    watchScreens();
     // The desk stays on the primary screen: when that screen goes or another becomes primary,
     // the window moves there.
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, &Formmain::coverScreen);
@@ -222,7 +224,7 @@ void Formmain::decodeStartPictureAhead()
     if (image.isEmpty())
         return;
     const bool stretch = table.field(QStringLiteral("bildstretch")) != kFalse;
-    m_pictureCache.decodeAhead(image, stretch ? size() * devicePixelRatioF() : QSize());
+    m_pictureCache.decodeAhead(image, stretch ? pictureSize() * devicePixelRatioF() : QSize());
 }
 
 void Formmain::drawPendingDesk()
@@ -335,8 +337,8 @@ void Formmain::drawSlots()
         caption->setText(table.slotField(SlotFamily::LabelCapt, slot));
         icon->setAccessibleName(caption->text());
         icon->setAccessibleDescription(table.slotField(SlotFamily::Path, slot));
-        icon->move(table.slotIntField(SlotFamily::Left, slot), icon->y());
-        icon->move(icon->x(), table.slotIntField(SlotFamily::Top, slot));
+        icon->move(table.slotIntField(SlotFamily::Left, slot) + m_origin.x(), icon->y());
+        icon->move(icon->x(), table.slotIntField(SlotFamily::Top, slot) + m_origin.y());
         caption->move(icon->pos() + kCaptionOffset);
         const QPixmap associated = m_iconCache.pixmap(table.slotField(SlotFamily::Path, slot));
         if (!associated.isNull())
@@ -357,7 +359,7 @@ void Formmain::drawBackgroundPicture(const QColor &windowColour)
         try {
             // A stretched picture is made at the size of the client area, which it fills.
             Imageback->setPicture(
-                m_pictureCache.load(image, stretch ? size() * devicePixelRatioF() : QSize()));
+                m_pictureCache.load(image, stretch ? pictureSize() * devicePixelRatioF() : QSize()));
         } catch (const PictureError &error) {
             m_app.showError(error);
         }
@@ -368,14 +370,14 @@ void Formmain::drawBackgroundPicture(const QColor &windowColour)
 void Formmain::placeDeskNameLabel()
 {
     DBText1->adjustSize();
-    DBText1->move(screenSize().width() - DBText1->width() - kLabelMarginRight,
-                  screenSize().height() - kLabelMarginBottom);
+    DBText1->move(m_origin.x() + screenSize().width() - DBText1->width() - kLabelMarginRight,
+                  m_origin.y() + screenSize().height() - kLabelMarginBottom);
 }
 
 void Formmain::placeDeskNameLabelLeft()
 {
     DBText1->adjustSize();
-    DBText1->move(screenSize().width() - DBText1->width() - kLabelMarginRight, DBText1->y());
+    DBText1->move(m_origin.x() + screenSize().width() - DBText1->width() - kLabelMarginRight, DBText1->y());
 }
 
 void Formmain::showEvent(QShowEvent *event)
@@ -428,9 +430,8 @@ void Formmain::DisplayChange(QSize screenSize)
     // Icons and the stretched picture are made for the screen they are shown on.
     m_iconCache.clear();
     m_pictureCache.clear();
-    resize(screenSize.width(), screenSize.height() - kTaskbarHeight);
-    placeDeskNameLabel();
-    placeShortcutsInWindow();
+    m_taskbarFree = true;
+    coverMonitors();
 }
 
 // ---- shutdown --------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "common/desktop/launcher.h"
 #include "common/desktop/picturecache.h"
 #include "common/desktop/targeticoncache.h"
+#include "desk/layout/monitorlayout.h"
 #include "desk/store/deskcolumns.h"
 
 #include <QPointer>
@@ -111,6 +112,20 @@ public:
     // shortcuts.
     void DisplayChange(QSize screenSize);
 
+    // ---- monitors (formmainscreens.cpp) -----------------------------------------------------
+    // Whether the desk covers every monitor ("Auf allen Bildschirmen") or the primary alone.
+    bool coversAllScreens() const { return m_allScreens; }
+    // Switches between all monitors and the primary alone; the window covers them at once.
+    void setCoversAllScreens(bool allScreens);
+    // The monitors the desk covers, in desk coordinates (the primary's top-left is the origin;
+    // stored positions are in these coordinates).
+    const DeskMonitors &monitors() const { return m_monitors; }
+    // Where the primary monitor's top-left is in the window: shown = stored + deskOrigin().
+    QPoint deskOrigin() const { return m_origin; }
+    // Tests stand in for monitors that come and go: the geometries (virtual desktop) of the
+    // monitors besides the primary; nullopt: the screens the platform reports. Covers them at once.
+    void setOtherScreensForTest(std::optional<std::vector<QRect>> screens);
+
     BackgroundPicture *Imageback = nullptr;
     DeskIcon *Image(int slot) const { return m_icons.at(std::size_t(slot - 1)); }
     DeskCaption *Label(int slot) const { return m_captions.at(std::size_t(slot - 1)); }
@@ -190,7 +205,7 @@ Q_SIGNALS:
     void deskWindowHidden();
     // Files, folders or launcher files were dropped on an empty place of the desk.
     // `iconPosition` is where the top-left of a dragged icon would be at the drop point, before
-    // it is snapped to the grid.
+    // it is snapped to the grid, in desk coordinates (the primary monitor's top-left is 0, 0).
     void filesDropped(const QStringList &paths, QPoint iconPosition);
 
 protected:
@@ -265,6 +280,18 @@ private:
     QAction *addDeskItem(QMenu *menu, QActionGroup *group, const QString &name);
     void showStartupSplash();
     QSize screenSize() const;
+    // Covers the primary monitor, and with coversAllScreens() every other one: one window over
+    // the rectangle around them, the desk's colour and picture on each, the shortcuts shown at
+    // their stored places where a monitor holds them (placeShortcutsInWindow otherwise).
+    // `leaving` is a screen being removed, left out.
+    void coverMonitors(const QScreen *leaving = nullptr);
+    // Follows the screens other than the primary: their coming, going and changes of geometry.
+    void watchScreens();
+    // The monitors that placing and snapping use: the window alone while it covers one monitor
+    // (a window resized by hand keeps the rule of one window).
+    DeskMonitors placementMonitors() const;
+    // The size a stretched picture is made at: the primary monitor's area.
+    QSize pictureSize() const;
 
     DeskApplication &m_app;
     std::array<DeskIcon *, kSlotCount> m_icons{};
@@ -304,6 +331,13 @@ private:
     // Set while FormCreate runs: desk changes then only mark the desk to be drawn at its end.
     bool m_startingUp = false;
     bool m_drawPending = false;
+    // The monitors covered (formmainscreens.cpp).
+    bool m_allScreens = true;
+    DeskMonitors m_monitors;
+    QPoint m_origin;
+    // After a change of display the primary leaves the height of a task bar free at its bottom.
+    bool m_taskbarFree = false;
+    std::optional<std::vector<QRect>> m_otherScreensForTest;
 };
 
 } // namespace tavrin

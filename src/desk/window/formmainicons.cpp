@@ -6,6 +6,7 @@
 #include "common/desktop/launcher.h"
 #include "desk/layout/deskgeometry.h"
 #include "desk/layout/grid.h"
+#include "desk/layout/monitorlayout.h"
 #include "desk/layout/shortcutplacement.h"
 #include "desk/store/desktable.h"
 #include "desk/window/deskapplication.h"
@@ -29,7 +30,7 @@ QPoint Formmain::storedPosition(int slot) const
 {
     const ShownElsewhere &elsewhere = m_shownElsewhere.at(std::size_t(slot - 1));
     const QPoint position = Image(slot)->pos();
-    return elsewhere.active && elsewhere.shown == position ? elsewhere.stored : position;
+    return elsewhere.active && elsewhere.shown == position ? elsewhere.stored : position - m_origin;
 }
 
 void Formmain::placeShortcutsInWindow()
@@ -38,15 +39,16 @@ void Formmain::placeShortcutsInWindow()
     stored.reserve(kSlotCount);
     for (int slot = 1; slot <= kSlotCount; ++slot)
         stored.push_back({!Image(slot)->isHidden(), storedPosition(slot)});
+    // In desk coordinates over the monitors covered; the window shows them m_origin further.
     const std::vector<QPoint> shown =
-        placeShortcutsInside(size(), stored, shortcutExtent(fontMetrics().height()));
+        placeShortcutsOnMonitors(placementMonitors(), stored, shortcutExtent(fontMetrics().height()));
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const std::size_t i = std::size_t(slot - 1);
         if (!stored[i].shown)
             continue;
-        m_shownElsewhere[i] = {shown[i] != stored[i].position, stored[i].position, shown[i]};
-        Image(slot)->move(shown[i]);
-        Label(slot)->move(shown[i] + kCaptionOffset);
+        m_shownElsewhere[i] = {shown[i] != stored[i].position, stored[i].position, shown[i] + m_origin};
+        Image(slot)->move(shown[i] + m_origin);
+        Label(slot)->move(shown[i] + m_origin + kCaptionOffset);
     }
 }
 
@@ -93,15 +95,16 @@ void Formmain::iconMouseReleased(int, Qt::MouseButton button)
 
 void Formmain::AlignIconsToGrid()
 {
+    const DeskMonitors monitors = placementMonitors();
+    const QRect extent = shortcutExtent(fontMetrics().height());
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         DeskIcon *icon = Image(slot);
         // A shortcut shown inside away from its stored place stands where the window put it.
-        if (icon->isHidden() || storedPosition(slot) != icon->pos())
+        if (icon->isHidden() || storedPosition(slot) + m_origin != icon->pos())
             continue;
-        icon->move(icon->x(), snapIconTop(icon->y()));
-        Label(slot)->move(Label(slot)->x(), icon->y() + kCaptionOffsetY);
-        icon->move(snapIconLeft(icon->x()), icon->y());
-        Label(slot)->move(icon->x() + kCaptionOffsetX, Label(slot)->y());
+        // On the primary monitor the desk's own grid, on the others that grid extended.
+        icon->move(snapAcrossMonitors(monitors, icon->pos() - m_origin, extent) + m_origin);
+        Label(slot)->move(icon->pos() + kCaptionOffset);
     }
     StoreIconPositions();
 }
@@ -156,7 +159,8 @@ void Formmain::placeIconsAsStored()
         if (icon->isHidden())
             continue;
         try {
-            icon->move(table.slotIntField(SlotFamily::Left, slot), table.slotIntField(SlotFamily::Top, slot));
+            icon->move(QPoint(table.slotIntField(SlotFamily::Left, slot), table.slotIntField(SlotFamily::Top, slot)) +
+                       m_origin);
         } catch (const StoreError &) {
             continue; // no stored place: the icon stays where it is drawn
         }
@@ -270,7 +274,7 @@ void Formmain::dropEvent(QDropEvent *event)
     if (const int slot = slotAt(position))
         launchSlotWithFiles(slot, paths);
     else
-        Q_EMIT filesDropped(paths, draggedIconPosition(position));
+        Q_EMIT filesDropped(paths, draggedIconPosition(position) - m_origin);
 }
 
 } // namespace tavrin

@@ -16,6 +16,8 @@
 #include "desk/store/desktable.h"
 #include "desk/window/deskmenus.h"
 
+#include "desk/window/screenssetting.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,6 +125,48 @@ TEST_F(Settings, BeimStartAnzeigenIsReadOnEveryShowAndSavedOnClose)
     start().checkstart->setChecked(true);
     window->close();
     EXPECT_TRUE(readCheckstart(ini, false));
+}
+
+TEST_F(Settings, AufAllenBildschirmenSwitchesTheDeskAndIsKeptInAFileOfItsOwn)
+{
+    createWindows();
+    const QString deskstart = programFile(QString::fromLatin1(kFormStartFileName));
+    const QString screens = programFile(QString::fromLatin1(kScreensSettingFileName));
+    ASSERT_TRUE(writeCheckstart(deskstart, true));
+    QFile before(deskstart);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray deskstartBytes = before.readAll();
+    before.close();
+
+    // Checked by default, with no file of its own.
+    start().show();
+    EXPECT_TRUE(start().checkscreens->isChecked());
+    EXPECT_TRUE(window->coversAllScreens());
+    EXPECT_FALSE(QFile::exists(screens));
+
+    start().checkscreens->click();
+    EXPECT_FALSE(window->coversAllScreens());
+    EXPECT_FALSE(readAllScreensSetting(dir.path()));
+    QTest::mouseClick(start().btnclose, Qt::LeftButton);
+    window->close();
+    // The settings window's own file holds the same bytes as before.
+    QFile after(deskstart);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), deskstartBytes);
+
+    start().checkscreens->click();
+    EXPECT_TRUE(window->coversAllScreens());
+    EXPECT_TRUE(readAllScreensSetting(dir.path()));
+}
+
+TEST(ScreensSetting, ReadsTheKeyWhateverItsCase)
+{
+    EXPECT_TRUE(parseAllScreens("", true));
+    EXPECT_FALSE(parseAllScreens("[Formstart]\ncheckscreens_Checked=FALSE\n", true));
+    EXPECT_FALSE(parseAllScreens("[formstart]\r\nCHECKSCREENS_CHECKED = no\r\n", true));
+    EXPECT_TRUE(parseAllScreens("[Formstart]\ncheckscreens_Checked=TRUE\n", false));
+    EXPECT_TRUE(parseAllScreens("[Other]\ncheckscreens_Checked=FALSE\n", true)) << "another section";
+    EXPECT_TRUE(parseAllScreens("[Formstart]\ncheckscreens_Checked=maybe\n", true));
 }
 
 TEST_F(Settings, AfterTheSplashTheWindowShowsOnlyWhenWanted)
