@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
     std::vector<Slot> slots;
     const QString picture = readDesk(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("data"), slots);
     DeskWindow window(QImage(picture), std::move(slots));
-    window.setWindowTitle(QStringLiteral("Formmain"));
+    window.setWindowTitle(QStringLiteral("Tavrin Desktop"));
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.setGeometry(window.screen()->geometry()); // full screen also where no window manager maximises
     window.showMaximized();

@@ -8,7 +8,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Formmain"));
+    window.setWindowTitle(QStringLiteral("Tavrin Desktop"));
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.setGeometry(window.screen()->geometry()); // full screen also where no window manager maximises
     window.showMaximized();

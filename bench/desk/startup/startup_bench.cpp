@@ -1,7 +1,7 @@
 // Starts the desk program and two floors alternately, the same number of times each, and
-// measures for each start the time from the exec until the X server maps its window named
-// "Formmain", then its resident size once it has settled. Prints every run, the medians and the
-// ratios against both floors. The empty floor (minimal_window) only opens the window; the fair
+// measures for each start the time from the exec until the X server maps its window titled
+// "Tavrin Desktop" (the desk window's title), then its resident size once it has settled. Prints
+// every run, the medians and the ratios against both floors. The empty floor (minimal_window) only opens the window; the fair
 // floor (fair_window) is a plain Qt program that also shows what the desk shows: the stretched
 // JPEG and the 48 icons with captions read from the desk table. Needs an X display without a
 // window manager (startup.sh starts Xvfb).
@@ -188,7 +188,7 @@ Run startOnce(Display &display, const std::string &program, const std::string &f
         throw std::runtime_error("cannot start " + program);
     posix_spawn_file_actions_destroy(&actions);
     const bool mapped =
-        display.waitForMap("Formmain", start + std::chrono::seconds(wrapper.empty() ? 30 : 300));
+        display.waitForMap("Tavrin Desktop", start + std::chrono::seconds(wrapper.empty() ? 30 : 300));
     Run run;
     run.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     // Resident size once the start-up has settled (the desk program's splash has gone by then).
@@ -199,7 +199,7 @@ Run startOnce(Display &display, const std::string &program, const std::string &f
     int status = 0;
     waitpid(pid, &status, 0);
     if (!mapped)
-        throw std::runtime_error(program + " mapped no window named Formmain");
+        throw std::runtime_error(program + " mapped no window titled \"Tavrin Desktop\"");
     return run;
 }
 
