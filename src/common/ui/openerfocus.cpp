@@ -57,8 +57,10 @@ bool OpenerFocus::eventFilter(QObject *watched, QEvent *event)
 void OpenerFocus::windowShown(QWidget *window)
 {
     QWidget *active = QApplication::activeWindow();
+    // While the focus is still passing from a closed window to its successor (a question answered,
+    // then a message shown at once), the window was opened by that successor.
     if (!active || active == window || !active->isVisible())
-        active = m_home;
+        active = m_passingTo && m_passingTo != window && m_passingTo->isVisible() ? m_passingTo.data() : m_home.data();
     ++m_shownCount;
     if (!m_openers.contains(window))
         connect(window, &QObject::destroyed, this, [this, window] { m_openers.remove(window); });
@@ -97,8 +99,11 @@ void OpenerFocus::windowHidden(QWidget *window)
         return;
     const QPointer<QWidget> closed = window;
     const quint64 shownBefore = m_shownCount;
+    m_passingTo = successor;
     // After the hiding has run its course (a modal loop ends, the window manager moves on).
     QTimer::singleShot(0, this, [this, successor, closed, shownBefore] {
+        if (m_passingTo == successor)
+            m_passingTo = nullptr;
         if (!successor || !successor->isVisible() || m_shownCount != shownBefore)
             return;
         // A window that has been opened (above) or activated since keeps the focus.

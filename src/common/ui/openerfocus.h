@@ -43,6 +43,8 @@ private:
     QHash<const QWidget *, QPointer<QWidget>> m_openers;
     // Counts the windows shown, so that one shown after a window closed keeps the focus.
     quint64 m_shownCount = 0;
+    // The window the focus is passing to after a close, until that has run its course.
+    QPointer<QWidget> m_passingTo;
 };
 
 } // namespace tavrin
