@@ -115,5 +115,21 @@ TEST_F(OpenerFocusTest, AWindowOpenedSinceKeepsTheFocus)
     EXPECT_EQ(QApplication::activeWindow(), &alarm);
 }
 
+TEST_F(OpenerFocusTest, AMessageShownAsAQuestionClosesBelongsToTheQuestionsOpener)
+{
+    QWidget snapshots;
+    open(snapshots);
+    QWidget question;
+    open(question);
+    question.hide(); // answered; the message follows before the focus has passed on
+    QWidget message;
+    message.show();
+    EXPECT_EQ(focus->openerOf(&message), &snapshots);
+    ASSERT_TRUE(becomesActive(message) || QApplication::activeWindow() == &snapshots);
+    message.hide();
+    EXPECT_TRUE(becomesActive(snapshots)) << "not the home window";
+    EXPECT_EQ(homeActivations, 0);
+}
+
 } // namespace
 } // namespace tavrin
