@@ -111,7 +111,7 @@ Formstart::Formstart(DeskApplication &app, Formmain &formmain, DeskDialogs &dial
     // written when the user changes it, so that deskstart.ini stays as it was.
     checkscreens = new QCheckBox(QStringLiteral("Auf allen Bildschirmen"), area);
     checkscreens->setObjectName(QStringLiteral("checkscreens"));
-    checkscreens->setGeometry(344, 264, 161, 17);
+    checkscreens->setGeometry(344, 263, 161, 19);
     checkscreens->setCursor(Qt::PointingHandCursor);
     checkscreens->setToolTip(QStringLiteral("Den Desktop auf allen Bildschirmen zeigen,\r\nnicht nur auf dem Hauptbildschirm"));
     checkscreens->setChecked(m_formmain.coversAllScreens());

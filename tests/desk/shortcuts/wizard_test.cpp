@@ -407,7 +407,7 @@ TEST_F(WizardTest, AnInstalledApplicationChosenFromTheListBecomesThePathAndPropo
     app->Editlan = u"SP"_qs;
     auto wizard = openWizard<Formshortcut>();
     ASSERT_NE(wizard->Buttonanwendungen, nullptr);
-    EXPECT_EQ(wizard->Buttonanwendungen->geometry(), QRect(384, 108, 81, 25));
+    EXPECT_EQ(wizard->Buttonanwendungen->geometry(), QRect(384, 108, 97, 25));
     click(wizard->Buttonanwendungen); // cancelled: nothing changes
     EXPECT_EQ(wizard->Edit1->text(), QString());
     browse.answers.push_back(entry);

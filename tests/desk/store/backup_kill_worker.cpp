@@ -8,6 +8,8 @@
 #include "desk/store/snapshots.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -28,8 +30,19 @@ int main(int argc, char **argv)
             std::vector<SnapshotInfo> list = store.list();
             if (list.size() < 2)
                 return 2;
-            const SnapshotInfo a = list[list.size() - 1];
-            const SnapshotInfo b = list[list.size() - 2];
+            // The keeping rule removes the two oldest snapshots once fifty newer ones exist, so
+            // they are restored from copies beside the data folder.
+            SnapshotInfo a = list[list.size() - 1];
+            SnapshotInfo b = list[list.size() - 2];
+            const QString sources = QDir(data).absoluteFilePath(QStringLiteral("../kill-sources"));
+            QDir().mkpath(sources);
+            for (SnapshotInfo *source : {&a, &b}) {
+                const QString copy = sources + QLatin1Char('/') + QFileInfo(source->path).fileName();
+                QFile::remove(copy);
+                if (!QFile::copy(source->path, copy))
+                    return 2;
+                source->path = copy;
+            }
             std::printf("ready\n");
             for (long round = 0;; ++round) {
                 store.take(msg::msssnaprestore.name(), {QString::number(round)}, true);

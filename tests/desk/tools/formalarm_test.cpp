@@ -2,6 +2,7 @@
 // windows, refused times.
 #include "toolsfixture.h"
 
+#include "common/ui/accelerators.h"
 #include "common/ui/helpbutton.h"
 #include "common/ui/qapplication_environment.h"
 #include "desk/tools/alarmlist.h"
@@ -215,8 +216,8 @@ TEST_F(AlarmWindows, FurtherWindowsAreNamedWithACounterAndKeepTheBuiltInTexts)
     EXPECT_EQ(first->objectName(), QStringLiteral("Formalarm"));
     EXPECT_EQ(second->objectName(), QStringLiteral("Formalarm_1"));
     EXPECT_EQ(third->objectName(), QStringLiteral("Formalarm_2"));
-    EXPECT_EQ(first->btnalarmein->text(), QStringLiteral("Set alarm"));
-    EXPECT_EQ(second->btnalarmein->text(), QStringLiteral("Alarm aktivieren"));
+    EXPECT_EQ(withoutAccelerator(first->btnalarmein->text()), QStringLiteral("Set alarm"));
+    EXPECT_EQ(withoutAccelerator(second->btnalarmein->text()), QStringLiteral("Alarm aktivieren"));
     EXPECT_EQ(third->Label2->text(), QStringLiteral("Wann ?"));
 }
 

@@ -131,7 +131,7 @@ const DialogCase kDialogs[] = {
 const DialogCase kSettingsWindow = {
     "Formstart", nullptr, "btnclose",
     names({"btndeskadd", "btnhintergrund", "btnhilfe", "ComboBox1", "btnstandard", "btnupdate", "Edit1",
-           "btnsprache", "btnclose", "checkstart"}),
+           "btnsprache", "checkscreens", "btnclose", "checkstart"}),
     100};
 
 void DialogKeyboard::check(const DialogCase &entry)

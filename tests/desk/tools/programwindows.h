@@ -11,6 +11,7 @@
 #include "desk/desks/formdeskumb.h"
 #include "desk/desks/formloeschendesk.h"
 #include "desk/desks/formneudesk.h"
+#include "desk/desks/formsicherung.h"
 #include "desk/desks/formsprache.h"
 #include "desk/desks/formstart.h"
 #include "desk/shortcuts/browseservice.h"
@@ -86,6 +87,8 @@ protected:
             return &deskWindows->formloeschendesk();
         if (name == u"Formsprache")
             return &deskWindows->formsprache();
+        if (name == u"Formsicherung")
+            return &deskWindows->formsicherung();
         if (name == u"Formback")
             return formback.get();
         if (name == u"Formdefaultdesk")

@@ -142,7 +142,7 @@ stop() {
 
 # The menu entry's command: the string value unescaped, then its quoting (the shell's double-quote
 # rules), field codes aside since the entry has none.
-exec_line=$(sed -n 's/^Exec=//p' "$entry")
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/{s/^Exec=//p}' "$entry")
 exec_line=${exec_line//\\\\/\\}
 eval "entry_command=(${exec_line//'%%'/%})"
 check_eq "the entry starts the installed program" "$installed/tavrindesktop" "${entry_command[*]}"
