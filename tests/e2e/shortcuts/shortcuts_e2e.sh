@@ -110,12 +110,12 @@ wait_for 15 'test -f "$work/launch.out"' || true
 check_eq "double-click launched the new shortcut with its parameters" "hello" "$(cat "$work/launch.out" 2>/dev/null || echo missing)"
 check_eq "the clicks left the new shortcut where it was" "400,$((desk_height - 80))" "$(q online "left || ',' || top")"
 
-# Opens item <downs> of the icon menu on the new icon.
+# Opens item <downs> of the icon menu on the new icon (or on the icon at <x> <y>).
 icon_menu() {
   # No rest on the icon: its tool tip would be a window too.
-  local before
+  local before x=${2:-$icon_x} y=${3:-$icon_y}
   before=$(shown_count)
-  xdotool mousemove "$icon_x" "$icon_y" mousemove $((icon_x + 1)) $((icon_y + 1)) click 3
+  xdotool mousemove "$x" "$y" mousemove $((x + 1)) $((y + 1)) click 3
   wait_for 10 '(( $(shown_count) > before ))' || give_up "no icon menu on a right-click on the icon"
   local keys=()
   for ((k = 0; k < $1; k++)); do keys+=(Down); done
@@ -170,8 +170,10 @@ check_eq "move freed the slot of the second desk" "false" "$(q Zweit visible3)"
 message=$(window_of_size 303 115 || true)
 [[ -n $message ]] && click_at "$message" 151 95
 
-# ---- delete the moved shortcut (slot 2 lies over slot 1 at the same place): "Ja".
-icon_menu 4
+# ---- delete the moved shortcut: "Ja". It carried slot 1's place, where slot 1 stands, so it
+# landed on the nearest free place of the grid; its icon is found where the table has it.
+IFS=, read -r moved_left moved_top <<<"$(q online "left2 || ',' || top2")"
+icon_menu 4 $((desk_x + moved_left + 16)) $((desk_y + moved_top + 14))
 wait_for 20 'form=$(window_of_size 348 162)' || give_up "the delete confirmation did not open"
 click_at "$form" 89 129
 wait_for 20 'test "$(q online visible2)" = false' || true
