@@ -107,6 +107,18 @@ window_named() {
   done
   return 0
 }
+# wait_window <title>: prints the shown window of that title once it shows; after 60 s the
+# script's own `die` ends the test. wait_gone <title>: true once no window of that title shows
+# (within 30 s).
+wait_window() {
+  local title=$1 w=
+  wait_for 60 'w=$(window_named "$title"); [[ -n $w ]]' || die "no window \"$title\""
+  echo "$w"
+}
+wait_gone() {
+  local title=$1
+  wait_for 30 '[[ -z $(window_named "$title") ]]'
+}
 visible_windows() { xdotool search --pid "$desk_pid" --onlyvisible 2>/dev/null || true; }
 # The number of windows of the program shown: a menu or a drop-down list adds one.
 shown_count() { visible_windows | wc -l; }

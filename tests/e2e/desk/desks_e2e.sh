@@ -34,23 +34,6 @@ printf '#!/bin/sh\necho "$1" >>"%s/xdg-open.log"\nexit 3\n' "$work" >"$work/bin/
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
-wait_window() { # <title>: prints the window once it shows
-  local title=$1 w= i
-  for ((i = 0; i < 600; i++)); do
-    w=$(window_named "$title")
-    [[ -n $w ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  die "no window \"$title\""
-}
-wait_gone() { # <title>: true once no window of that title shows
-  local title=$1 i
-  for ((i = 0; i < 300; i++)); do
-    [[ -z $(window_named "$title") ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # click <window> <client x> <client y> <border>: a left click at a layout coordinate.
 click() {
   local x y

@@ -23,11 +23,6 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 start_wm 20 || die "openbox did not start"
 copy_program
 
-wait_window() { # <title>: prints the window once it shows
-  local title=$1 w=
-  wait_for 60 'w=$(window_named "$title"); [[ -n $w ]]' || die "no window \"$title\""
-  echo "$w"
-}
 wait_active() { # <window>: true once it is the active window
   local target=$1
   wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$target" ]]'

@@ -26,11 +26,6 @@ copy_program
 
 # pyatspi comes with Debian's own Python.
 a11y() { /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/a11y_keys.py" tavrindesktop "$@"; }
-wait_window() { # <title>: prints the window once it shows
-  local title=$1 w=
-  wait_for 60 'w=$(window_named "$title"); [[ -n $w ]]' || die "no window \"$title\""
-  echo "$w"
-}
 wait_active() { # <window>: true once the window manager has it active
   local target=$1
   wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$target" ]]'

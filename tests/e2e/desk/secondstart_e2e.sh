@@ -21,23 +21,6 @@ private_env
 start_wm 20 || die "openbox did not start"
 copy_program
 
-wait_window() { # <title>: prints the window once it shows
-  local w= i
-  for ((i = 0; i < 600; i++)); do
-    w=$(window_named "$1")
-    [[ -n $w ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  die "no window \"$1\""
-}
-wait_gone() { # <title>: true once no window of that title shows
-  local i
-  for ((i = 0; i < 300; i++)); do
-    [[ -z $(window_named "$1") ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 click() { # <window> <client x> <client y> <border>
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove --sync $((X + $4 + $2)) $((Y + $4 + $3)) click 1

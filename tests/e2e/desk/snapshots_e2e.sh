@@ -17,23 +17,6 @@ private_env
 start_wm 20 || die "openbox did not start"
 copy_program
 
-wait_window() { # <title>: prints the window once it shows
-  local title=$1 w= i
-  for ((i = 0; i < 600; i++)); do
-    w=$(window_named "$title")
-    [[ -n $w ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  die "no window \"$title\""
-}
-wait_gone() { # <title>: true once no window of that title shows
-  local title=$1 i
-  for ((i = 0; i < 300; i++)); do
-    [[ -z $(window_named "$title") ]] && return 0
-    sleep 0.1
-  done
-  return 1
-}
 click() { # <window> <client x> <client y> <border>
   local X Y
   eval "$(xdotool getwindowgeometry --shell "$1")"
