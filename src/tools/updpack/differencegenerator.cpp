@@ -24,6 +24,15 @@ namespace {
 // - A block ends where a copy reaches the end of the window or of the new block; the copy is cut
 //   there and the next block's old block starts exactly where the copy goes on, so insertions and
 //   deletions shift the block boundaries with them.
+// - A long copy that would start inside a block opens a block of its own instead. The package is
+//   LH5-compressed as a whole, and a copy at the start of a block has OldPos equal to NewPos in
+//   every command, at the positions 1, 65536, 131071, ... of every such block: its commands repeat
+//   the previous block's table byte for byte and cost LH5 a few bytes per 2 MiB. After an
+//   insertion inside a block every later command of that block is shifted and costs several
+//   bytes; a block header (21 bytes, 8 of them CRCs) costs less once the copy spans three
+//   commands.
+// - Blocks hold at most a whole number of full commands (32 x 65,535 bytes of the 2 MiB), so a
+//   block that is one copy needs no short last command.
 // - When nothing in the window matches but the old file goes on far ahead (a stretch of it was
 //   removed), and the bytes after the match keep that alignment too, the block ends, blocks that
 //   only consume old bytes skip to there, and a new window begins.
@@ -32,6 +41,8 @@ namespace {
 constexpr int SeedLength = 8;             // bytes hashed to find candidate matches
 constexpr qint64 MinCopy = 12;            // a copy command costs 10 bytes; shorter copies do not pay
 constexpr qint64 MaxCopyCommand = 0xFFFF; // CopyLen is 16 bits
+constexpr qint64 LongCopy = 3 * MaxCopyCommand; // a copy this long inside a block opens a new one
+constexpr qint64 LongCopyLossShare = 1024;       // unless more than 1/1024 of it would be lost
 constexpr qint64 SearchChainsBelow = 64;  // an aligned match this long is taken without a search
 constexpr int MaxChainSteps = 256;        // candidates examined per position
 constexpr qint64 GoodEnough = 8192;       // a candidate this long ends the search
@@ -197,12 +208,19 @@ void appendPatched(QByteArray &out, const quint8 *old, qint64 oldLen, const quin
     out.append(table);
 }
 
+// The largest block size not above `limit` that full copy commands fill exactly (for limits of at
+// least one command).
+qint64 commandMultiple(qint64 limit)
+{
+    return limit >= MaxCopyCommand ? limit / MaxCopyCommand * MaxCopyCommand : limit;
+}
+
 class Generator {
 public:
     Generator(QByteArrayView oldData, QByteArrayView newData, qint64 blockLimit)
         : m_old(reinterpret_cast<const quint8 *>(oldData.data())),
           m_new(reinterpret_cast<const quint8 *>(newData.data())), m_oldSize(oldData.size()),
-          m_newSize(newData.size()), m_limit(blockLimit), m_chains(m_old, m_oldSize, std::min(blockLimit, std::max<qint64>(m_oldSize, 1))),
+          m_newSize(newData.size()), m_limit(commandMultiple(blockLimit)), m_chains(m_old, m_oldSize, std::min(blockLimit, std::max<qint64>(m_oldSize, 1))),
           m_far(m_old, m_oldSize)
     {
     }
@@ -231,6 +249,17 @@ public:
                 ++j;
                 continue;
             }
+            if (best.length >= LongCopy && best.newStart > m_newBlock &&
+                lostBelow(best.oldStart) * LongCopyLossShare <= best.length) {
+                // Close the block before the copy; the search finds it again at the new
+                // block's start, where it takes the aligned place first. (Copies of the block
+                // that take old bytes beyond that point lose them and insert them instead;
+                // only a few may be lost.)
+                closeBlock(best.newStart, best.oldStart);
+                m_delta = best.oldStart - best.newStart;
+                j = best.newStart;
+                continue;
+            }
             // A copy never runs past the new block; the rest is found again in the next block.
             best.length = std::min(best.length, m_newBlock + m_limit - best.newStart);
             m_block.push_back(best);
@@ -250,6 +279,18 @@ public:
     }
 
 private:
+    // The copied bytes that closing the block with its old block ending at `oldEnd` would turn
+    // into inserted ones.
+    qint64 lostBelow(qint64 oldEnd) const
+    {
+        qint64 lost = 0;
+        for (const Copy &c : m_block) {
+            const qint64 kept = std::clamp(oldEnd - c.oldStart, qint64(0), c.length);
+            lost += kept < MinCopy ? c.length : c.length - kept;
+        }
+        return lost;
+    }
+
     qint64 windowEnd() const { return std::min(m_oldBlock + m_limit, m_oldSize); }
 
     // The longest match of new[j..] at old position o (their first 8 bytes equal), reaching back

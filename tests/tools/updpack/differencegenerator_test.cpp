@@ -2,6 +2,7 @@
 #include "updater/package/bufferops.h"
 #include "tools/updpack/differencegenerator.h"
 #include "updater/package/differences.h"
+#include "updater/package/lh5encoder.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -155,4 +156,42 @@ TEST(MakeDifferences, BlocksFollowTheDriftOfInsertions)
     const QByteArray diff = MakeDifferences(oldData, newData, 4096);
     EXPECT_EQ(apply(oldData, diff), newData);
     EXPECT_LT(diff.size(), (newData.size() - oldData.size()) + 400 * 40 + (newData.size() / 4096 + 1) * 60);
+}
+
+TEST(MakeDifferences, LongCopiesOpenBlocksWhoseTablesRepeat)
+{
+    // A few insertions far apart in a large file: each long copy after an insertion starts a
+    // block of its own, so its commands take OldPos = NewPos on the same positions as every other
+    // such block, and LH5 finds the tables again; commands shifted by an insertion would differ
+    // in every command.
+    const QByteArray oldData = randomBytes(6 * 1024 * 1024, 51);
+    QByteArray newData = oldData;
+    for (int i = 6; i >= 1; --i) // 1 to 60 bytes at every million, the last first
+        newData.insert(i * 1000000, randomBytes(i * 10 - 9, 52 + quint32(i)));
+    const QByteArray diff = MakeDifferences(oldData, newData);
+    EXPECT_EQ(apply(oldData, diff), newData);
+
+    int alignedBlocks = 0;
+    qint64 shiftedFullCommands = 0;
+    const auto int32At = [&](qsizetype p) { return qFromLittleEndian<qint32>(diff.constData() + p); };
+    for (qsizetype at = 0; diff[at + 4] == char(diff::PatchedBlock);) {
+        const qint64 poolLen = int32At(at + 13);
+        const qint64 tableLen = int32At(at + 17);
+        const char *table = diff.constData() + at + 21 + poolLen;
+        for (qint64 c = 0; c + diff::CommandSize <= tableLen; c += diff::CommandSize) {
+            const quint16 copyLen = qFromLittleEndian<quint16>(table + c);
+            const qint32 oldPos = qFromLittleEndian<qint32>(table + c + 2);
+            const qint32 newPos = qFromLittleEndian<qint32>(table + c + 6);
+            if (c == 0 && copyLen == 0xFFFF && oldPos == 1 && newPos == 1)
+                ++alignedBlocks;
+            if (copyLen == 0xFFFF && oldPos != newPos)
+                ++shiftedFullCommands;
+        }
+        at += 21 + poolLen + tableLen;
+    }
+    // The seven stretches between the insertions are one block each.
+    EXPECT_EQ(alignedBlocks, 7);
+    EXPECT_EQ(shiftedFullCommands, 0) << "full commands shifted by insertions";
+    const qint64 inserted = newData.size() - oldData.size();
+    EXPECT_LT(EncodeLh5(diff).size(), inserted + 7 * 48) << "inserted " << inserted;
 }
