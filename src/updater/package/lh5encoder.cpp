@@ -383,6 +383,41 @@ public:
         return bestLen >= MinMatch ? std::pair{bestLen, bestDist} : std::pair{0, 0};
     }
 
+    // Every useful match for `pos` (call before insert): for each length from MinMatch up to the
+    // longest, the nearest place that gives it. Appends (length, distance) pairs of increasing
+    // length; each pair stands for the lengths above the previous pair's up to its own.
+    void all(qsizetype pos, std::vector<std::pair<int, int>> &out) const
+    {
+        out.clear();
+        const qsizetype maxLen = std::min<qsizetype>(MaxMatch, m_size - pos);
+        if (maxLen < MinMatch)
+            return;
+        int bestLen = MinMatch - 1;
+        qint32 candidate = m_head[hash(pos)];
+        for (int chain = 0; chain < MaxChain && candidate >= 0; ++chain) {
+            const qsizetype dist = pos - candidate;
+            if (dist > WindowSize)
+                break;
+            const quint8 *a = m_data + pos;
+            const quint8 *b = m_data + candidate;
+            if (b[bestLen] == a[bestLen] && b[0] == a[0]) {
+                int len = 0;
+                while (len < maxLen && a[len] == b[len])
+                    ++len;
+                if (len > bestLen) {
+                    bestLen = len;
+                    out.emplace_back(len, int(dist));
+                    if (len >= maxLen)
+                        break;
+                }
+            }
+            const qint32 older = m_prev[size_t(candidate & WindowMask)];
+            if (older >= candidate)
+                break;
+            candidate = older;
+        }
+    }
+
 private:
     quint32 hash(qsizetype pos) const
     {
@@ -396,6 +431,173 @@ private:
     std::vector<qint32> m_prev;
 };
 
+// Streams symbols into blocks of BlockSymbols, each planned and written as it fills.
+class SymbolSink {
+public:
+    explicit SymbolSink(BlockWriter &blocks) : m_blocks(blocks) { m_symbols.reserve(BlockSymbols); }
+
+    void add(Symbol s)
+    {
+        m_symbols.push_back(s);
+        if (int(m_symbols.size()) == BlockSymbols) {
+            writeBlocks(m_blocks, m_symbols);
+            m_symbols.clear();
+        }
+    }
+
+    void finish()
+    {
+        if (!m_symbols.empty())
+            writeBlocks(m_blocks, m_symbols);
+        m_symbols.clear();
+    }
+
+private:
+    BlockWriter &m_blocks;
+    std::vector<Symbol> m_symbols;
+};
+
+// Greedy parsing with one step of lazy matching: a match is taken only when the next position
+// does not start a longer one. Kept as a stream: parse() goes on from where it stopped.
+class LazyParser {
+public:
+    explicit LazyParser(QByteArrayView data)
+        : m_bytes(reinterpret_cast<const quint8 *>(data.data())), m_size(data.size()), m_finder(data)
+    {
+        m_match = m_finder.longest(0);
+    }
+
+    // Parses until at least `end`; hands every symbol to `emit`.
+    template <typename Emit> void parse(qsizetype end, Emit &&emit)
+    {
+        while (m_pos < end && m_pos < m_size) {
+            m_finder.insert(m_pos);
+            if (m_match.first >= MinMatch && m_pos + 1 < m_size) {
+                const std::pair<int, int> next = m_finder.longest(m_pos + 1);
+                if (next.first > m_match.first) {
+                    emit(Symbol{m_bytes[m_pos], 0});
+                    ++m_pos;
+                    m_match = next;
+                    continue;
+                }
+            }
+            if (m_match.first >= MinMatch) {
+                emit(Symbol{quint16(256 + m_match.first - MinMatch), quint16(m_match.second - 1)});
+                for (qsizetype k = 1; k < m_match.first; ++k)
+                    m_finder.insert(m_pos + k);
+                m_pos += m_match.first;
+            } else {
+                emit(Symbol{m_bytes[m_pos], 0});
+                ++m_pos;
+            }
+            m_match = m_pos < m_size ? m_finder.longest(m_pos) : std::pair{0, 0};
+        }
+    }
+
+private:
+    const quint8 *m_bytes;
+    qsizetype m_size;
+    MatchFinder m_finder;
+    qsizetype m_pos = 0;
+    std::pair<int, int> m_match;
+};
+
+// Bits that each symbol costs under Huffman codes fitted to a sample parse of the same data.
+class Prices {
+public:
+    explicit Prices(std::span<const Symbol> sample)
+    {
+        std::array<quint32, NC> charFreq{};
+        std::array<quint32, NP> posFreq{};
+        for (const Symbol &s : sample) {
+            ++charFreq[s.c];
+            if (s.c >= 256)
+                ++posFreq[size_t(positionCode(s.position))];
+        }
+        std::array<quint8, NC> charLen{};
+        std::array<quint8, NP> posLen{};
+        buildLengths(charFreq.data(), NC, MaxCodeLength, charLen.data());
+        buildLengths(posFreq.data(), NP, MaxCodeLength, posLen.data());
+        // Symbols the sample did not use get a long code; a sole symbol costs a bit.
+        for (int c = 0; c < NC; ++c)
+            m_char[size_t(c)] = charLen[size_t(c)] ? charLen[size_t(c)] : (charFreq[size_t(c)] ? 1 : 14);
+        for (int j = 0; j < NP; ++j)
+            m_position[size_t(j)] = (posLen[size_t(j)] ? posLen[size_t(j)] : (posFreq[size_t(j)] ? 1 : 8)) +
+                                    (j > 1 ? j - 1 : 0);
+    }
+
+    quint32 literal(quint8 c) const { return m_char[c]; }
+    quint32 match(int length, int distance) const
+    {
+        return m_char[size_t(256 + length - MinMatch)] + m_position[size_t(positionCode(distance - 1))];
+    }
+
+private:
+    std::array<quint32, NC> m_char{};
+    std::array<quint32, NP> m_position{};
+};
+
+// The data is parsed in segments. For each, a lazy parse gives the symbol statistics, and the
+// segment is then parsed again choosing, among literals and all the matches the window offers,
+// the sequence that costs the fewest bits at those prices (a shortest path over the positions).
+// Matches of NiceMatch bytes or more are taken as they are, without looking inside them.
+constexpr qsizetype SegmentSize = 65536;
+constexpr int NiceMatch = 128;
+
+void parseSegment(const quint8 *bytes, qsizetype from, qsizetype end, const Prices &prices, MatchFinder &finder,
+                  SymbolSink &sink)
+{
+    struct Step {
+        quint32 cost = UINT32_MAX;
+        quint16 length = 0; // 0: reached by a literal
+        quint16 distance = 0;
+    };
+    const qsizetype n = end - from;
+    std::vector<Step> steps(size_t(n + 1));
+    steps[0].cost = 0;
+    std::vector<std::pair<int, int>> matches;
+    qsizetype searchFrom = from; // positions inside a nice match are not searched
+    for (qsizetype i = from; i < end; ++i) {
+        const Step &here = steps[size_t(i - from)];
+        Step &next = steps[size_t(i - from + 1)];
+        const quint32 literal = here.cost + prices.literal(bytes[i]);
+        if (literal < next.cost)
+            next = {literal, 0, 0};
+        if (i >= searchFrom) {
+            finder.all(i, matches);
+            int shorter = MinMatch - 1;
+            for (const auto &[length, distance] : matches) {
+                const int longest = int(std::min<qsizetype>(length, end - i));
+                const int first = length >= NiceMatch ? longest : shorter + 1;
+                for (int l = first; l <= longest; ++l) {
+                    const quint32 cost = here.cost + prices.match(l, distance);
+                    Step &target = steps[size_t(i - from + l)];
+                    if (cost < target.cost)
+                        target = {cost, quint16(l), quint16(distance)};
+                }
+                shorter = length;
+            }
+            if (!matches.empty() && matches.back().first >= NiceMatch)
+                searchFrom = i + matches.back().first;
+        }
+        finder.insert(i);
+    }
+    // Walk back from the end and hand the symbols over in order.
+    std::vector<Symbol> symbols;
+    for (qsizetype at = n; at > 0;) {
+        const Step &step = steps[size_t(at)];
+        if (step.length == 0) {
+            symbols.push_back({bytes[from + at - 1], 0});
+            --at;
+        } else {
+            symbols.push_back({quint16(256 + step.length - MinMatch), quint16(step.distance - 1)});
+            at -= step.length;
+        }
+    }
+    for (auto s = symbols.rbegin(); s != symbols.rend(); ++s)
+        sink.add(*s);
+}
+
 } // namespace
 
 QByteArray EncodeLh5(QByteArrayView data)
@@ -404,47 +606,19 @@ QByteArray EncodeLh5(QByteArrayView data)
     out.reserve(data.size() / 2 + 64);
     BitWriter bits(&out);
     BlockWriter blocks(bits);
-    MatchFinder finder(data);
-    std::vector<Symbol> symbols;
-    symbols.reserve(BlockSymbols);
+    SymbolSink sink(blocks);
     const auto *bytes = reinterpret_cast<const quint8 *>(data.data());
     const qsizetype size = data.size();
-
-    auto emit = [&](Symbol s) {
-        symbols.push_back(s);
-        if (int(symbols.size()) == BlockSymbols) {
-            writeBlocks(blocks, symbols);
-            symbols.clear();
-        }
-    };
-
-    // Lazy matching: a match is taken only when the next position does not start a longer one.
-    qsizetype pos = 0;
-    std::pair<int, int> match = finder.longest(0);
-    while (pos < size) {
-        finder.insert(pos);
-        if (match.first >= MinMatch && pos + 1 < size) {
-            const std::pair<int, int> next = finder.longest(pos + 1);
-            if (next.first > match.first) {
-                emit({bytes[pos], 0});
-                ++pos;
-                match = next;
-                continue;
-            }
-        }
-        if (match.first >= MinMatch) {
-            emit({quint16(256 + match.first - MinMatch), quint16(match.second - 1)});
-            for (qsizetype k = 1; k < match.first; ++k)
-                finder.insert(pos + k);
-            pos += match.first;
-        } else {
-            emit({bytes[pos], 0});
-            ++pos;
-        }
-        match = pos < size ? finder.longest(pos) : std::pair{0, 0};
+    LazyParser sampler(data);
+    MatchFinder finder(data);
+    std::vector<Symbol> sample;
+    for (qsizetype from = 0; from < size; from += SegmentSize) {
+        const qsizetype end = std::min(size, from + SegmentSize);
+        sample.clear();
+        sampler.parse(end, [&](Symbol s) { sample.push_back(s); });
+        parseSegment(bytes, from, end, Prices(sample), finder, sink);
     }
-    if (!symbols.empty())
-        writeBlocks(blocks, symbols);
+    sink.finish();
     bits.flush();
     return out;
 }
