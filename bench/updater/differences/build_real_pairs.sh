@@ -3,7 +3,8 @@
 # tests or benchmarks) and puts both versions beside each other, as the real pairs of the
 # difference benchmark:
 #   bench/updater/differences/build_real_pairs.sh OLD_COMMIT NEW_COMMIT OUT_FOLDER [WORK_FOLDER]
-# OUT_FOLDER receives tavrindesktop.old/.new and update.old/.new. Each commit is checked out with
+# OUT_FOLDER receives tavrindesktop.old/.new and update.old/.new (and commit-old.txt, commit-new.txt:
+# which commits they come from). Each commit is checked out with
 # `git worktree` in WORK_FOLDER (default: build-pairs in the top folder), which stays for later
 # runs; the compiler launcher of the environment (CMAKE_CXX_COMPILER_LAUNCHER) is used.
 set -euo pipefail
@@ -30,5 +31,5 @@ for side in old new; do
   for program in tavrindesktop update; do
     cp "$tree/build/program/$program" "$out/$program.$side"
   done
-  echo "$side: $(git -C "$tree" log -1 --format='%h %ad %s' --date=short)" >"$out/commit.$side"
+  echo "$side: $(git -C "$tree" log -1 --format='%h %ad %s' --date=short)" >"$out/commit-$side.txt"
 done

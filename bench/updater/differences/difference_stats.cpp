@@ -2,7 +2,8 @@
 // compression, the time taken, and what it is made of. A gap of a few bytes between two copies is
 // typical of changed addresses in programs: the format inserts the bytes and pays a copy command
 // for the rest, where a byte-wise difference (as bsdiff's) would carry small numbers that compress
-// to almost nothing. The "short gaps" line shows that cost.
+// to almost nothing. The "short gaps" line shows that cost, and the last line what the insertion
+// pools and the command tables would take if each were compressed alone.
 //   difference_stats OLD_FILE NEW_FILE
 #include "tools/updpack/differencegenerator.h"
 #include "updater/package/lh5encoder.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     qint64 patched = 0, stored = 0, skipping = 0, storedBytes = 0, poolBytes = 0, commands = 0;
     qint64 shortGaps = 0, shortGapBytes = 0, copied = 0;
     const char *p = diff.constData();
+    QByteArray pools, tables;
     for (qsizetype at = 0;;) {
         const char kind = p[at + 4];
         if (kind == diff::StoredBlock) {
@@ -75,6 +77,8 @@ int main(int argc, char **argv)
             copied += len;
             ++commands;
         }
+        pools.append(p + at + 21, pool);
+        tables.append(command, table);
         poolBytes += pool;
         ++(table == 0 ? skipping : patched);
         at += 21 + pool + table;
@@ -89,5 +93,7 @@ int main(int argc, char **argv)
                 "their commands before compression\n",
                 qlonglong(ShortGap), qlonglong(shortGaps), qlonglong(shortGapBytes),
                 qlonglong(shortGapBytes + shortGaps * diff::CommandSize));
+    std::printf("apart: the insertion pools %lld bytes after LH5, the command tables %lld bytes after LH5\n",
+                qlonglong(EncodeLh5(pools).size()), qlonglong(EncodeLh5(tables).size()));
     return 0;
 }
