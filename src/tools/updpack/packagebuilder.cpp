@@ -171,9 +171,9 @@ SectionSummary PackageBuilder::addSection(const PackageStep &step, const PackPro
                 }
                 const QByteArray differences = differencePayload(MakeDifferences(oldData, newData));
                 // A difference pays off when it compresses smaller than the whole file does;
-                // when it is far smaller already, compressing both to compare is not needed.
+                // when it is far smaller already, estimating both compressed sizes is not needed.
                 const bool clearlySmaller = differences.size() < newData.size() / 4;
-                if (clearlySmaller || EncodeLh5(differences).size() < EncodeLh5(newData).size()) {
+                if (clearlySmaller || EstimateLh5Size(differences) < EstimateLh5Size(newData)) {
                     record.Kind = quint8(FileKind::Difference);
                     payload = differences;
                     ++summary.differences;

@@ -22,6 +22,7 @@ constexpr int BlockSymbols = 32768;
 constexpr int MinBlockSymbols = 4096;
 constexpr int HashBits = 15;
 constexpr int MaxChain = 256;       // candidates tried per position
+constexpr int MaxPricedChain = 128; // and by the priced parse, which looks at every position
 constexpr int GoodEnough = 64;      // a match this long is taken without looking further
 constexpr int FarShortMatch = 4096; // a 3-byte match farther than this costs more than literals
 
@@ -394,7 +395,7 @@ public:
             return;
         int bestLen = MinMatch - 1;
         qint32 candidate = m_head[hash(pos)];
-        for (int chain = 0; chain < MaxChain && candidate >= 0; ++chain) {
+        for (int chain = 0; chain < MaxPricedChain && candidate >= 0; ++chain) {
             const qsizetype dist = pos - candidate;
             if (dist > WindowSize)
                 break;
@@ -537,15 +538,15 @@ private:
     std::array<quint32, NP> m_position{};
 };
 
-// The data is parsed in segments. For each, a lazy parse gives the symbol statistics, and the
-// segment is then parsed again choosing, among literals and all the matches the window offers,
-// the sequence that costs the fewest bits at those prices (a shortest path over the positions).
-// Matches of NiceMatch bytes or more are taken as they are, without looking inside them.
+// The data is parsed in segments, each as the sequence of literals and matches (among those the
+// window offers) that costs the fewest bits at the prices of the segment before it (a shortest
+// path over the positions); the first segment is priced by a lazy parse of it. Matches of
+// NiceMatch bytes or more are taken as they are, without looking inside them.
 constexpr qsizetype SegmentSize = 65536;
 constexpr int NiceMatch = 128;
 
-void parseSegment(const quint8 *bytes, qsizetype from, qsizetype end, const Prices &prices, MatchFinder &finder,
-                  SymbolSink &sink)
+std::vector<Symbol> parseSegment(const quint8 *bytes, qsizetype from, qsizetype end, const Prices &prices,
+                                 MatchFinder &finder)
 {
     struct Step {
         quint32 cost = UINT32_MAX;
@@ -594,8 +595,8 @@ void parseSegment(const quint8 *bytes, qsizetype from, qsizetype end, const Pric
             at -= step.length;
         }
     }
-    for (auto s = symbols.rbegin(); s != symbols.rend(); ++s)
-        sink.add(*s);
+    std::reverse(symbols.begin(), symbols.end());
+    return symbols;
 }
 
 } // namespace
@@ -609,18 +610,31 @@ QByteArray EncodeLh5(QByteArrayView data)
     SymbolSink sink(blocks);
     const auto *bytes = reinterpret_cast<const quint8 *>(data.data());
     const qsizetype size = data.size();
-    LazyParser sampler(data);
-    MatchFinder finder(data);
+    // The first stretch is priced by a lazy parse of it, every later one by the parse of the
+    // stretch before it.
     std::vector<Symbol> sample;
+    LazyParser(data).parse(std::min(size, SegmentSize), [&](Symbol s) { sample.push_back(s); });
+    MatchFinder finder(data);
     for (qsizetype from = 0; from < size; from += SegmentSize) {
         const qsizetype end = std::min(size, from + SegmentSize);
-        sample.clear();
-        sampler.parse(end, [&](Symbol s) { sample.push_back(s); });
-        parseSegment(bytes, from, end, Prices(sample), finder, sink);
+        std::vector<Symbol> symbols = parseSegment(bytes, from, end, Prices(sample), finder);
+        for (const Symbol &s : symbols)
+            sink.add(s);
+        sample = std::move(symbols);
     }
     sink.finish();
     bits.flush();
     return out;
+}
+
+qint64 EstimateLh5Size(QByteArrayView data)
+{
+    BitWriter counter(nullptr);
+    BlockWriter blocks(counter);
+    SymbolSink sink(blocks);
+    LazyParser(data).parse(data.size(), [&](Symbol s) { sink.add(s); });
+    sink.finish();
+    return (counter.total() + 7) / 8;
 }
 
 } // namespace tavrin

@@ -10,4 +10,8 @@ namespace tavrin {
 // holds no length; the reader must know how many bytes to produce.
 QByteArray EncodeLh5(QByteArrayView data);
 
+// The size in bytes of a quicker encoding of `data` (one lazy parse, no stream written): a few
+// per cent above what EncodeLh5 writes, for choosing between alternatives cheaply.
+qint64 EstimateLh5Size(QByteArrayView data);
+
 } // namespace tavrin

@@ -57,6 +57,24 @@ TEST(EncodeLh5, RoundTripsThroughTheDecoderAndCompresses)
     EXPECT_LT(EncodeLh5(textLike(300000, 2)).size(), 300000 / 3);
 }
 
+TEST(EncodeLh5, TheQuickEstimateIsCloseAboveTheEncodedSize)
+{
+    // The estimate (one lazy parse) is what the maker compares alternatives by; the encoder's
+    // priced parse writes no more than it (on text some per cent less), and random bytes cost
+    // their own size in both.
+    for (const Input &input : inputs()) {
+        if (input.data.size() < 10000)
+            continue;
+        const qint64 encoded = EncodeLh5(input.data).size();
+        const qint64 estimate = EstimateLh5Size(input.data);
+        EXPECT_LE(encoded, estimate + 8) << input.name;
+        EXPECT_GE(double(encoded), 0.8 * double(estimate)) << input.name;
+    }
+    EXPECT_GE(EstimateLh5Size(randomBytes(50000, 1)), 50000);
+    const QByteArray text = textLike(300000, 2);
+    EXPECT_LT(double(EncodeLh5(text).size()), 0.97 * double(EstimateLh5Size(text)));
+}
+
 TEST(EncodeLh5, ACutStreamIsADecoderError)
 {
     // Cut in half, the stream runs out long before the announced size: the decoder stops with an
