@@ -117,6 +117,10 @@ public:
     bool coversAllScreens() const { return m_allScreens; }
     // Switches between all monitors and the primary alone; the window covers them at once.
     void setCoversAllScreens(bool allScreens);
+    // The first showing: maximised on the primary monitor where the desk covers it alone, a
+    // plain window of the rectangle around them where it spans several (a window manager
+    // maximises a window to one monitor).
+    void showOnMonitors();
     // The monitors the desk covers, in desk coordinates (the primary's top-left is the origin;
     // stored positions are in these coordinates).
     const DeskMonitors &monitors() const { return m_monitors; }
@@ -333,6 +337,7 @@ private:
     bool m_drawPending = false;
     // The monitors covered (formmainscreens.cpp).
     bool m_allScreens = true;
+    bool m_spanned = false; // the window spans several monitors (not maximised)
     DeskMonitors m_monitors;
     QPoint m_origin;
     // After a change of display the primary leaves the height of a task bar free at its bottom.
