@@ -207,6 +207,22 @@ TEST_F(AllMonitors, AMonitorThatGoesAndComesBackKeepsItsShortcutsInTheTable)
     EXPECT_EQ(stored(2), QPoint(1700, 328));
 }
 
+TEST_F(AllMonitors, TheWindowOverSeveralMonitorsIsNotMaximisedOverOneItIs)
+{
+    // A window manager maximises a window to one monitor: the window over both is a plain one.
+    const QRect both = QGuiApplication::primaryScreen()->geometry().united(screenNamed(QStringLiteral("Right"))->geometry());
+    window->hide();
+    window->showOnMonitors();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->geometry(), both);
+    window->setCoversAllScreens(false);
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->geometry(), QGuiApplication::primaryScreen()->geometry());
+    window->setCoversAllScreens(true);
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->geometry(), both);
+}
+
 TEST_F(AllMonitors, UncheckedTheDeskCoversThePrimaryAlone)
 {
     window->setCoversAllScreens(false);
