@@ -126,6 +126,9 @@ public:
     const DeskMonitors &monitors() const { return m_monitors; }
     // Where the primary monitor's top-left is in the window: shown = stored + deskOrigin().
     QPoint deskOrigin() const { return m_origin; }
+    // The monitors that placing, snapping and drops use: the window alone while it covers one
+    // monitor (a window resized by hand keeps the rule of one window).
+    DeskMonitors placementMonitors() const;
     // Tests stand in for monitors that come and go: the geometries (virtual desktop) of the
     // monitors besides the primary; nullopt: the screens the platform reports. Covers them at once.
     void setOtherScreensForTest(std::optional<std::vector<QRect>> screens);
@@ -291,9 +294,6 @@ private:
     void coverMonitors(const QScreen *leaving = nullptr);
     // Follows the screens other than the primary: their coming, going and changes of geometry.
     void watchScreens();
-    // The monitors that placing and snapping use: the window alone while it covers one monitor
-    // (a window resized by hand keeps the rule of one window).
-    DeskMonitors placementMonitors() const;
     // The size a stretched picture is made at: the primary monitor's area.
     QSize pictureSize() const;
 
