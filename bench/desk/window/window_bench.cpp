@@ -162,7 +162,9 @@ void BM_DrawCurrentDeskOnMonitors(benchmark::State &state)
         benchmark::DoNotOptimize(window.grab());
     }
 }
-BENCHMARK(BM_DrawCurrentDeskOnMonitors)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// The CPU time of the whole process: Qt stretches a picture while painting on worker threads of its
+// own, which the time of the benchmark's thread alone would leave out.
+BENCHMARK(BM_DrawCurrentDeskOnMonitors)->Arg(1)->Arg(2)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The floor: rendering an empty full-screen window.
 void BM_EmptyWindowRender(benchmark::State &state)

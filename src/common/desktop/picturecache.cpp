@@ -16,8 +16,8 @@ QSize normalSize(QSize size)
 }
 
 // The picture of a file as the cache keeps it. Stretched once here where that makes the picture
-// smaller; a picture that would grow is kept as decoded and stretched while it is painted, which
-// costs little and saves memory.
+// smaller; a picture that would grow is kept here as decoded (the desk's background keeps one
+// copy stretched to each monitor), which saves memory where several desks share it.
 QImage decodeForSize(const QString &path, QSize size)
 {
     QImage picture = loadPictureFile(path); // throws for a missing, unknown or broken file

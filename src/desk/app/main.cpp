@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
     formmain.FormCreate();
     if (formmain.hasClosed())
         return 0; // told to end while an error box of the start-up was open
-    formmain.showMaximized();
+    formmain.showOnMonitors();
     deskWindows.FormCreate();
     if (guard.state() == tavrin::SingleInstanceGuard::State::Unusable)
         desk.ShowMessageWindow(desk.language().GetMessageText(tavrin::msg::msslock) + QLatin1Char('\n') +

@@ -166,7 +166,10 @@ QPoint nextCell(QPoint cell, QSize deskSize)
 
 } // namespace
 
-QList<QPoint> dropPositions(const DeskTable &table, QPoint iconPosition, QSize deskSize, int count)
+namespace {
+
+// The cells of shown shortcuts of the current desk record.
+QSet<std::pair<int, int>> takenCells(const DeskTable &table)
 {
     QSet<std::pair<int, int>> taken;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
@@ -180,7 +183,14 @@ QList<QPoint> dropPositions(const DeskTable &table, QPoint iconPosition, QSize d
         if (leftOk && topOk)
             taken.insert({left, top});
     }
-    const QPoint first(snapIconLeft(iconPosition.x()), snapIconTop(iconPosition.y()));
+    return taken;
+}
+
+// `count` free cells from `first` on, each further one `next` of the one before; where the walk
+// comes back to where it began, the remaining ones stand at the first cell.
+QList<QPoint> walkCells(QSet<std::pair<int, int>> taken, QPoint first, const std::function<QPoint(QPoint)> &next,
+                        int count)
+{
     // Every cell of the grid is visited at most once before the walk is back where it began.
     constexpr int kMaxCells = 40 * 20;
     QList<QPoint> positions;
@@ -190,7 +200,7 @@ QList<QPoint> dropPositions(const DeskTable &table, QPoint iconPosition, QSize d
             positions << cell;
             taken.insert({cell.x(), cell.y()});
         }
-        cell = nextCell(cell, deskSize);
+        cell = next(cell);
         if (cell == first && visited > 0)
             break;
     }
@@ -199,10 +209,41 @@ QList<QPoint> dropPositions(const DeskTable &table, QPoint iconPosition, QSize d
     return positions;
 }
 
-int addDroppedShortcuts(DeskTable &table, const QStringList &paths, QPoint iconPosition, QSize deskSize,
-                        const QString &locale)
+} // namespace
+
+QList<QPoint> dropPositions(const DeskTable &table, QPoint iconPosition, QSize deskSize, int count)
 {
-    const QList<QPoint> positions = dropPositions(table, iconPosition, deskSize, int(paths.size()));
+    const QPoint first(snapIconLeft(iconPosition.x()), snapIconTop(iconPosition.y()));
+    return walkCells(takenCells(table), first, [deskSize](QPoint cell) { return nextCell(cell, deskSize); }, count);
+}
+
+QList<QPoint> dropPositions(const DeskTable &table, QPoint iconPosition, const DeskMonitors &monitors,
+                            const QRect &extent, int count)
+{
+    const int monitor = monitorAt(monitors, iconPosition + kDragGrabPoint);
+    if (monitor <= 0) {
+        const QSize primary = monitors.areas.empty() ? QSize() : monitors.areas.front().size();
+        return dropPositions(table, iconPosition, primary, count);
+    }
+    // That monitor's places of the extended grid, row by row from the top.
+    const QRect &area = monitors.areas.at(std::size_t(monitor));
+    std::vector<QPoint> cells;
+    for (const QPoint &place : gridPlacesOnMonitors(monitors, extent))
+        if (area.contains(extent.translated(place)))
+            cells.push_back(place);
+    const auto next = [&cells](QPoint cell) {
+        const auto at = std::find(cells.begin(), cells.end(), cell);
+        if (at == cells.end() || at + 1 == cells.end())
+            return cells.empty() ? cell : cells.front();
+        return *(at + 1);
+    };
+    return walkCells(takenCells(table), snapAcrossMonitors(monitors, iconPosition, extent), next, count);
+}
+
+namespace {
+
+int addAt(DeskTable &table, const QStringList &paths, const QList<QPoint> &positions, const QString &locale)
+{
     int added = 0;
     table.edit();
     for (const QString &path : paths) {
@@ -219,6 +260,20 @@ int addDroppedShortcuts(DeskTable &table, const QStringList &paths, QPoint iconP
     }
     table.post();
     return added;
+}
+
+} // namespace
+
+int addDroppedShortcuts(DeskTable &table, const QStringList &paths, QPoint iconPosition, QSize deskSize,
+                        const QString &locale)
+{
+    return addAt(table, paths, dropPositions(table, iconPosition, deskSize, int(paths.size())), locale);
+}
+
+int addDroppedShortcuts(DeskTable &table, const QStringList &paths, QPoint iconPosition,
+                        const DeskMonitors &monitors, const QRect &extent, const QString &locale)
+{
+    return addAt(table, paths, dropPositions(table, iconPosition, monitors, extent, int(paths.size())), locale);
 }
 
 QString insertWrapBlank(const QString &name)

@@ -4,6 +4,7 @@
 // name the wizards propose, where the wrap blank goes, and copying or moving a shortcut to another
 // desk of the table.
 
+#include "desk/layout/monitorlayout.h"
 #include "desk/store/desktable.h"
 
 #include <QPoint>
@@ -41,12 +42,23 @@ QString proposeShortcutName(const QString &path, const QString &locale);
 // free cell left, the remaining ones stand at the first cell.
 QList<QPoint> dropPositions(const DeskTable &table, QPoint iconPosition, QSize deskSize, int count);
 
+// The same over the desk's monitors (desk coordinates, the primary first; `extent` a shortcut's
+// icon and first caption line). Dropped on the primary (the drag's grab point on it, or on no
+// monitor) as above, the primary's area being the desk. Dropped on another monitor, left of,
+// above or beside the primary, the first at the place snapAcrossMonitors gives, each further one
+// at the next place of that monitor's extended grid wholly on it (to the right, then the next row
+// from the monitor's left, the top row after the last), passing over taken cells.
+QList<QPoint> dropPositions(const DeskTable &table, QPoint iconPosition, const DeskMonitors &monitors,
+                            const QRect &extent, int count);
+
 // Adds a shortcut for each of `paths` to the current desk record, in the first free slots in
 // order, with the name proposal (and the wizards' wrap blank) as caption, no parameters, at
 // dropPositions(); posts the record once. The number of shortcuts added: fewer than the paths
 // when the desk filled up. StoreError from the table reaches the caller.
 int addDroppedShortcuts(DeskTable &table, const QStringList &paths, QPoint iconPosition, QSize deskSize,
                         const QString &locale);
+int addDroppedShortcuts(DeskTable &table, const QStringList &paths, QPoint iconPosition,
+                        const DeskMonitors &monitors, const QRect &extent, const QString &locale);
 
 // The wizards' caption rule: a name longer than 15 characters gets a blank as its 15th character
 // (the first 14 characters, a blank, the rest), so that the caption wraps under the icon. A name

@@ -4,6 +4,7 @@
 #include "desk/desks/formstart.h"
 #include "desk/shortcuts/formloeschenbest.h"
 #include "desk/shortcuts/formshortcut.h"
+#include "desk/layout/shortcutplacement.h"
 #include "desk/layout/shortcutslots.h"
 #include "desk/window/deskapplication.h"
 #include "desk/window/formmain.h"
@@ -113,7 +114,9 @@ void ShortcutCommands::filesDropped(const QStringList &paths, QPoint iconPositio
         return;
     int added = 0;
     try {
-        added = addDroppedShortcuts(table, paths, iconPosition, m_main.size(), m_app.interfaceLocale());
+        // Onto whichever monitor the files were dropped on, in the primary's pixels.
+        added = addDroppedShortcuts(table, paths, iconPosition, m_main.placementMonitors(),
+                                    shortcutExtent(m_main.fontMetrics().height()), m_app.interfaceLocale());
     } catch (const StoreError &error) {
         table.cancel();
         m_app.showError(error.text());

@@ -22,18 +22,24 @@ void BackgroundPicture::setPicture(const QImage &picture)
 
 void BackgroundPicture::clearPicture()
 {
+    // The stretched copies stay: every drawing of a desk clears the picture first and then hands
+    // over the same one again (stretchedFor makes them anew for another picture).
     m_picture = QImage();
     update();
 }
 
 void BackgroundPicture::setStretch(bool stretch)
 {
+    if (stretch != m_stretch)
+        m_stretched.clear();
     m_stretch = stretch;
     update();
 }
 
 void BackgroundPicture::setAreas(const QList<QRect> &areas)
 {
+    if (areas != m_areas)
+        m_stretched.clear();
     m_areas = areas;
     update();
 }
@@ -44,14 +50,14 @@ void BackgroundPicture::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     if (m_areas.isEmpty()) {
-        paintArea(painter, rect());
+        paintArea(painter, rect(), 0);
         return;
     }
-    for (const QRect &area : m_areas)
-        paintArea(painter, area);
+    for (qsizetype i = 0; i < m_areas.size(); ++i)
+        paintArea(painter, m_areas.at(i), i);
 }
 
-void BackgroundPicture::paintArea(QPainter &painter, const QRect &area)
+void BackgroundPicture::paintArea(QPainter &painter, const QRect &area, qsizetype index)
 {
     if (!m_stretch) {
         const QPoint topLeft(area.left() + (area.width() - m_picture.width()) / 2,
@@ -64,10 +70,28 @@ void BackgroundPicture::paintArea(QPainter &painter, const QRect &area)
         return;
     }
     // A picture made at the area's size (as the desk makes it for the primary monitor where that
-    // is not larger than the decoded picture) is copied as it is; another is stretched while it
-    // is painted.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_picture.size() != area.size() * devicePixelRatioF());
-    painter.drawImage(area, m_picture);
+    // is not larger than the decoded picture) is copied as it is; for another area a copy
+    // stretched once to its size is.
+    const QSize deviceSize = (QSizeF(area.size()) * devicePixelRatioF()).toSize();
+    if (m_picture.size() == deviceSize || deviceSize.isEmpty()) {
+        painter.drawImage(area, m_picture);
+        return;
+    }
+    painter.drawImage(area, stretchedFor(index, deviceSize));
+}
+
+const QImage &BackgroundPicture::stretchedFor(qsizetype index, QSize deviceSize)
+{
+    if (m_picture.cacheKey() != m_stretchedFrom) {
+        m_stretched.clear();
+        m_stretchedFrom = m_picture.cacheKey();
+    }
+    if (m_stretched.size() <= index)
+        m_stretched.resize(index + 1);
+    QImage &copy = m_stretched[index];
+    if (copy.size() != deviceSize)
+        copy = m_picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return copy;
 }
 
 void BackgroundPicture::mouseDoubleClickEvent(QMouseEvent *event)

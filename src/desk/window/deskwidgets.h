@@ -34,11 +34,21 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    void paintArea(QPainter &painter, const QRect &area);
+    void paintArea(QPainter &painter, const QRect &area, qsizetype index);
+    // The picture stretched to `deviceSize` for area `index`: the copy kept for that area, made
+    // anew where it has another size.
+    const QImage &stretchedFor(qsizetype index, QSize deviceSize);
 
     QImage m_picture;
     bool m_stretch = true;
     QList<QRect> m_areas;
+    // A copy of the picture stretched to each area whose size (in device pixels) differs from the
+    // picture's, so that every frame draws plain copies on every monitor (the desk makes the
+    // picture itself at the primary monitor's size, where that makes it smaller). Made from the
+    // picture whose cache key is m_stretchedFrom; dropped when another picture is painted, or the
+    // mode or the areas change.
+    QList<QImage> m_stretched;
+    qint64 m_stretchedFrom = 0;
 };
 
 // The icon of one slot: a kIconSide square box showing the target's icon at its top-left corner. It reports

@@ -117,11 +117,18 @@ public:
     bool coversAllScreens() const { return m_allScreens; }
     // Switches between all monitors and the primary alone; the window covers them at once.
     void setCoversAllScreens(bool allScreens);
+    // The first showing: maximised on the primary monitor where the desk covers it alone, a
+    // plain window of the rectangle around them where it spans several (a window manager
+    // maximises a window to one monitor).
+    void showOnMonitors();
     // The monitors the desk covers, in desk coordinates (the primary's top-left is the origin;
     // stored positions are in these coordinates).
     const DeskMonitors &monitors() const { return m_monitors; }
     // Where the primary monitor's top-left is in the window: shown = stored + deskOrigin().
     QPoint deskOrigin() const { return m_origin; }
+    // The monitors that placing, snapping and drops use: the window alone while it covers one
+    // monitor (a window resized by hand keeps the rule of one window).
+    DeskMonitors placementMonitors() const;
     // Tests stand in for monitors that come and go: the geometries (virtual desktop) of the
     // monitors besides the primary; nullopt: the screens the platform reports. Covers them at once.
     void setOtherScreensForTest(std::optional<std::vector<QRect>> screens);
@@ -287,9 +294,6 @@ private:
     void coverMonitors(const QScreen *leaving = nullptr);
     // Follows the screens other than the primary: their coming, going and changes of geometry.
     void watchScreens();
-    // The monitors that placing and snapping use: the window alone while it covers one monitor
-    // (a window resized by hand keeps the rule of one window).
-    DeskMonitors placementMonitors() const;
     // The size a stretched picture is made at: the primary monitor's area.
     QSize pictureSize() const;
 
@@ -333,6 +337,7 @@ private:
     bool m_drawPending = false;
     // The monitors covered (formmainscreens.cpp).
     bool m_allScreens = true;
+    bool m_spanned = false; // the window spans several monitors (not maximised)
     DeskMonitors m_monitors;
     QPoint m_origin;
     // After a change of display the primary leaves the height of a task bar free at its bottom.

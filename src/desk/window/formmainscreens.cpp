@@ -9,6 +9,8 @@
 // pixel ratio, and a window manager that keeps windows within one screen may refuse the size (the
 // desk's own frameless, taskbar-free window is left alone by the common ones). Where the user
 // switches the setting off, the window covers the primary monitor alone, as it always did.
+// A window manager maximises a window to one monitor, so the window spanning several is a plain
+// (not maximised) window of their rectangle, and maximised again once it covers one.
 
 #include "desk/window/formmain.h"
 
@@ -33,6 +35,14 @@ void Formmain::setCoversAllScreens(bool allScreens)
         return;
     m_allScreens = allScreens;
     coverMonitors();
+}
+
+void Formmain::showOnMonitors()
+{
+    if (m_monitors.areas.size() > 1)
+        show();
+    else
+        showMaximized();
 }
 
 void Formmain::watchScreens()
@@ -102,7 +112,13 @@ void Formmain::coverMonitors(const QScreen *leaving)
         for (const QRect &area : m_monitors.areas)
             areas.append(area.translated(m_origin));
     Imageback->setAreas(areas);
+    const bool spans = m_monitors.areas.size() > 1;
+    if (spans && windowState().testFlag(Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
     setGeometry(bounds.translated(primaryTopLeft));
+    if (!spans && m_spanned && isVisible())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_spanned = spans;
     Imageback->setGeometry(rect());
     placeDeskNameLabel();
     placeShortcutsInWindow();

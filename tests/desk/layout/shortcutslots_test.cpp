@@ -1,5 +1,6 @@
 // The plain shortcut rules: slot search, name proposals, wrap blank, copy and move between desks.
 
+#include "desk/layout/shortcutplacement.h"
 #include "desk/layout/shortcutslots.h"
 
 #include <QDir>
@@ -426,6 +427,46 @@ TEST_F(DropTest, PositionsStartAtTheSnappedDropPointAndPassOverTakenCells)
     };
     for (const auto &c : cases)
         EXPECT_EQ(dropPositions(table, c.iconPosition, c.desk, c.count), c.positions) << c.what;
+}
+
+// Monitors left of and above the primary (1280 x 988 after its task-bar strip): drops there are
+// stored in the primary's pixels, negative, on that monitor's extended grid.
+const DeskMonitors kAroundThePrimary{{QRect(0, 0, 1280, 988), QRect(-1024, 0, 1024, 768), QRect(0, -600, 1280, 600)}};
+const QRect kExtent = shortcutExtent(13);
+
+TEST_F(DropTest, OnAnotherMonitorPositionsFollowItsGrid)
+{
+    const struct {
+        const char *what;
+        QPoint iconPosition;
+        int count;
+        QList<QPoint> positions;
+    } cases[] = {
+        {"on the primary as on one screen", {430, 190}, 1, {{420, 168}}},
+        {"on the primary, taken cells passed over", {95, 80}, 2, {{180, 88}, {340, 88}}},
+        {"left of the primary, onward to the right", {-500, 300}, 3, {{-460, 328}, {-380, 328}, {-300, 328}}},
+        {"at the left monitor's right edge: the next row from its left", {-110, 88}, 3, {{-140, 88}, {-60, 88}, {-940, 168}}},
+        {"above the primary", {300, -200}, 2, {{340, -232}, {420, -232}}},
+        {"above, from the last place to the top row", {1180, -90}, 2, {{1220, -72}, {20, -552}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(dropPositions(table, c.iconPosition, kAroundThePrimary, kExtent, c.count), c.positions) << c.what;
+}
+
+TEST_F(DropTest, DroppedOnAMonitorLeftOfThePrimaryTheyAreStoredThereNegative)
+{
+    table.edit();
+    place(3, -380, 328);
+    table.post();
+    EXPECT_EQ(addDroppedShortcuts(table, {u"/a.txt"_qs, u"/b.txt"_qs}, QPoint(-500, 300), kAroundThePrimary, kExtent,
+                                  u"de"_qs),
+              2);
+    const auto stored = [this](int slot) {
+        return QPoint(table.slotIntField(SlotFamily::Left, slot), table.slotIntField(SlotFamily::Top, slot));
+    };
+    EXPECT_EQ(stored(4), QPoint(-460, 328));
+    EXPECT_EQ(stored(5), QPoint(-300, 328)) << "past the taken cell";
+    EXPECT_EQ(table.slotField(SlotFamily::Path, 5), u"/b.txt"_qs);
 }
 
 TEST_F(DropTest, DroppedPathsTakeTheFirstFreeSlotsWithTheProposedNames)

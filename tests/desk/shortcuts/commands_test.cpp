@@ -242,6 +242,27 @@ TEST_F(DropCommandsTest, FilesDroppedOnAnEmptyPlaceBecomeShortcutsThere)
     EXPECT_EQ(table().slotField(SlotFamily::Visible, 7), u"false"_qs);
 }
 
+TEST_F(DropCommandsTest, FilesDroppedOnAMonitorLeftOfThePrimaryAreStoredThereInThePrimarysPixels)
+{
+    // A monitor of 1024 x 768 left of the primary: the window reaches 1024 further left.
+    window->setOtherScreensForTest(std::vector<QRect>{QRect(-1024, 0, 1024, 768)});
+    ASSERT_EQ(window->deskOrigin(), QPoint(1024, 0));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"Fotos"_qs));
+    const QStringList paths{programFile(u"Fotos"_qs), programFile(u"brief.odt"_qs)};
+    // The grab point of an icon whose top-left is at -500,300 on the left monitor: the extended
+    // grid there takes it to -460,328, the next one to the right of it.
+    EXPECT_TRUE(dropFiles(*window, paths, QPoint(-500, 300) + window->deskOrigin() + QPoint(15, 12)));
+    EXPECT_FALSE(messageShown());
+    const auto stored = [this](int slot) {
+        return QPoint(table().slotIntField(SlotFamily::Left, slot), table().slotIntField(SlotFamily::Top, slot));
+    };
+    EXPECT_EQ(table().slotField(SlotFamily::Path, 5), paths.at(0));
+    EXPECT_EQ(stored(5), QPoint(-460, 328));
+    EXPECT_EQ(stored(6), QPoint(-380, 328));
+    EXPECT_EQ(window->Image(5)->pos(), QPoint(-460, 328) + window->deskOrigin()) << "shown where it was dropped";
+    EXPECT_EQ(window->Image(6)->pos(), QPoint(-380, 328) + window->deskOrigin());
+}
+
 TEST_F(DropCommandsTest, AFullDeskSaysSo)
 {
     showDesk(u"voll"_qs);

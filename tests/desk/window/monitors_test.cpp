@@ -207,6 +207,22 @@ TEST_F(AllMonitors, AMonitorThatGoesAndComesBackKeepsItsShortcutsInTheTable)
     EXPECT_EQ(stored(2), QPoint(1700, 328));
 }
 
+TEST_F(AllMonitors, TheWindowOverSeveralMonitorsIsNotMaximisedOverOneItIs)
+{
+    // A window manager maximises a window to one monitor: the window over both is a plain one.
+    const QRect both = QGuiApplication::primaryScreen()->geometry().united(screenNamed(QStringLiteral("Right"))->geometry());
+    window->hide();
+    window->showOnMonitors();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->geometry(), both);
+    window->setCoversAllScreens(false);
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->geometry(), QGuiApplication::primaryScreen()->geometry());
+    window->setCoversAllScreens(true);
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->geometry(), both);
+}
+
 TEST_F(AllMonitors, UncheckedTheDeskCoversThePrimaryAlone)
 {
     window->setCoversAllScreens(false);
@@ -216,6 +232,50 @@ TEST_F(AllMonitors, UncheckedTheDeskCoversThePrimaryAlone)
     EXPECT_EQ(stored(2), QPoint(1700, 328));
     window->setCoversAllScreens(true);
     EXPECT_EQ(window->Image(2)->pos(), QPoint(1700, 328));
+}
+
+// The background picture drawn into two areas of different sizes: stretched to each (the second
+// from a copy made at its size), and made anew when the picture, the areas or the mode change.
+QImage halves(const QColor &left, const QColor &right)
+{
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(left);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 5; x < 10; ++x)
+            picture.setPixelColor(x, y, right);
+    return picture;
+}
+
+TEST(BackgroundPictureAreas, EachAreaShowsThePictureStretchedToItAfterEveryChange)
+{
+    BackgroundPicture picture;
+    picture.resize(300, 100);
+    picture.setAreas({QRect(0, 0, 100, 100), QRect(100, 0, 200, 100)});
+    picture.setPicture(halves(Qt::red, Qt::blue));
+    const auto at = [&picture](int x, int y) { return picture.grab().toImage().pixelColor(x, y); };
+    EXPECT_EQ(at(10, 50), QColor(Qt::red));
+    EXPECT_EQ(at(90, 50), QColor(Qt::blue));
+    EXPECT_EQ(at(110, 50), QColor(Qt::red)) << "the second area's left half";
+    EXPECT_EQ(at(290, 50), QColor(Qt::blue)) << "the second area's right half";
+    EXPECT_EQ(at(180, 50), QColor(Qt::red)) << "stretched to 200: the left half reaches to 199";
+
+    // Another picture: both areas show it, not a copy of the one before.
+    picture.setPicture(halves(Qt::green, Qt::yellow));
+    EXPECT_EQ(at(110, 50), QColor(Qt::green));
+    EXPECT_EQ(at(290, 50), QColor(Qt::yellow));
+
+    // Other areas: the second is 100 wide now, so the right half starts at its middle.
+    picture.setAreas({QRect(0, 0, 100, 100), QRect(100, 0, 100, 100)});
+    EXPECT_EQ(at(180, 50), QColor(Qt::yellow));
+    EXPECT_EQ(at(250, 50).alpha(), 0) << "nothing drawn beyond the areas";
+
+    // Centred at its own size: no stretched copy is shown.
+    picture.setStretch(false);
+    EXPECT_EQ(at(110, 50).alpha(), 0);
+    EXPECT_EQ(at(147, 50), QColor(Qt::green));
+    EXPECT_EQ(at(152, 50), QColor(Qt::yellow));
+    picture.setStretch(true);
+    EXPECT_EQ(at(110, 50), QColor(Qt::green));
 }
 
 } // namespace
