@@ -325,6 +325,11 @@ void UpdateEngine::applyJournaled(QIODevice &package, qint32 declaredSize, const
         NewFileGroup *&group;
         ~GroupReset() { group = nullptr; }
     } groupReset{m_group};
+    // The difference stream goes with the package, before its journal is settled.
+    struct DifferenceStreamReset {
+        std::unique_ptr<TTemporaryFileStream> &stream;
+        ~DifferenceStreamReset() { stream.reset(); }
+    } differenceStreamReset{m_differenceStream};
     try {
         applyContent(*content, contentSize, fileName, undo);
         flushPendingAdds(undo);
@@ -414,9 +419,14 @@ void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QS
                 m_progress.setCurrentFileName(fullPath);
                 processRecord(record, *extent, versions, content, undo);
             } catch (const EHarmlessDifferenceError &skipped) {
+                // The files of the group before this record come first in the log.
+                if (!undo)
+                    flushPendingAdds(undo);
                 m_log.add(texts::skippingFile(fullPath, skipped.message()));
             } catch (const EDifferenceError &failure) {
                 m_state.errorFlag = true;
+                if (!undo)
+                    flushPendingAdds(undo);
                 m_log.add(texts::skippingFile(fullPath, failure.message()));
                 if (undo) {
                     UndoChanges(*undo);
@@ -471,26 +481,43 @@ void UpdateEngine::processRecord(const FileRecord &record, const PayloadExtent &
     // journal would remove what the record put there.
     if (m_journal && m_journal->namesTemporary(fullPath))
         throw EDifferenceError(texts::reservedName(name));
-    // A new file whose name is free joins the group of new files; every other record sees the
-    // files added before it in place.
-    const bool joinsGroup = kind == FileKind::Add && !m_group->holds(fullPath) && !m_target->exists(fullPath);
+    // A new file whose name is free, and a new version of a file (added over it, replacing it or
+    // changed by difference) whose name holds a file, join the group; every other record (and one
+    // naming a file of the group) sees the files of the group before it in place.
+    const std::optional<struct stat> existing = m_target->status(fullPath);
+    const bool fileThere = existing && !S_ISDIR(existing->st_mode);
+    bool joinsGroup = false;
+    if (!m_group->holds(fullPath)) {
+        if (kind == FileKind::Add)
+            joinsGroup = !existing || fileThere;
+        else if (kind == FileKind::Replace || kind == FileKind::Difference)
+            joinsGroup = fileThere;
+    }
     if (!joinsGroup)
         flushPendingAdds(undo);
+    const Placement placement = joinsGroup ? Placement::Grouped : Placement::Now;
     m_replacedMode.reset();
+    // A new version grouped over a file takes that file's mode (its own name, never a link's).
+    if (joinsGroup && fileThere && S_ISREG(existing->st_mode))
+        m_replacedMode = existing->st_mode & 0777;
     switch (kind) {
     case FileKind::Difference:
-        UpdateByDifference(fullPath, record, extent, versions, content, undo);
+        UpdateByDifference(fullPath, record, extent, versions, content, undo, placement);
         break;
     case FileKind::Add:
-        AddFile(fullPath, record, content, undo, joinsGroup ? Placement::Grouped : Placement::Now);
+        AddFile(fullPath, record, content, undo, placement, kind, fileThere);
         break;
     case FileKind::Delete:
         RemoveObsoleteFile(fullPath, undo);
         break;
     case FileKind::Replace:
-        m_replacedMode = permissionBits(fullPath);
-        RemoveObsoleteFile(fullPath, undo);
-        AddFile(fullPath, record, content, undo, Placement::Now);
+        // Grouped, the old version goes when the new one takes its name (set aside then with all
+        // or nothing); otherwise it goes first, as a deleted file does.
+        if (placement == Placement::Now) {
+            m_replacedMode = permissionBits(fullPath);
+            RemoveObsoleteFile(fullPath, undo);
+        }
+        AddFile(fullPath, record, content, undo, placement, kind, fileThere);
         break;
     case FileKind::Executable:
         if (permissionBits(fullPath))
@@ -509,7 +536,7 @@ std::optional<mode_t> UpdateEngine::permissionBits(const QString &fullPath) cons
 
 void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord &record,
                                       const PayloadExtent &extent, const SectionVersions &versions,
-                                      QIODevice &content, UndoList *undo)
+                                      QIODevice &content, UndoList *undo, Placement placement)
 {
     if (!m_target->exists(fullPath))
         throw EDifferenceError(texts::fileNotFound());
@@ -526,7 +553,7 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
         if (!oldFile.open(oldFd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             throw IoError(oldFile.errorString());
         installed = GetFileIdentity(oldFile);
-        temp = createTempFile();
+        temp = placement == Placement::Grouped ? m_group->createTempFile() : createTempFile();
         openOn(newFile, temp.fd.get());
     } catch (const Error &failure) {
         if (temp.fd.isValid())
@@ -536,8 +563,13 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
 
     bool applied = false;
     auto closeFiles = [&] {
-        if (applied)
+        if (applied && placement == Placement::Grouped) {
+            // Made durable with the rest of its group.
+            if (const std::optional<mode_t> mode = permissionBits(fullPath))
+                ::fchmod(temp.fd.get(), *mode);
+        } else if (applied) {
             prepareForPlace(temp.fd.get(), permissionBits(fullPath));
+        }
         setLastWriteTime(newFile, record.FileDate);
         oldFile.close();
         if (!applied)
@@ -554,12 +586,16 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
         if (!(installed == record.OldIdentity))
             throw EDifferenceError(texts::notExpectedVersion(versions.from));
 
-        std::unique_ptr<TTemporaryFileStream> difference;
+        // One temporary file holds the difference of each record in turn (journaled once).
         try {
-            difference = journaledTempStream();
-        } catch (const IoError &failure) {
+            if (!m_differenceStream)
+                m_differenceStream = journaledTempStream();
+            if (!m_differenceStream->resize(0) || !m_differenceStream->seek(0))
+                throw IoError(m_differenceStream->errorString());
+        } catch (const Error &failure) {
             throw EDifferenceError(texts::fileMayBeInUse(failure.message()));
         }
+        QFile *const difference = m_differenceStream.get();
         try {
             // The payload is the difference bytes and their CRC.
             if (extent.length < 4)
@@ -608,12 +644,27 @@ void UpdateEngine::UpdateByDifference(const QString &fullPath, const FileRecord 
         throw EDifferenceError(texts::updatedFileFailsCrc());
     }
 
+    if (placement == Placement::Grouped) {
+        // Made durable and put in place with the rest of its group (flushPendingAdds).
+        GroupedFile file;
+        file.tempPath = temp.path;
+        file.fullPath = fullPath;
+        file.replaces = true;
+        file.newNameAllowed = m_state.keepAsNewName;
+        file.onPlaced = [this, to = versions.to, fullPath](const QString &) {
+            m_log.add(texts::updatedFileToVersion(to, fullPath));
+        };
+        m_group->add(std::move(file), qint64(quint64(updated.SizeHigh) << 32 | updated.SizeLow));
+        if (m_group->full())
+            flushPendingAdds(undo);
+        return;
+    }
     placeNewVersion(temp.path, fullPath, undo, NewNameFallback::Allowed);
     m_log.add(texts::updatedFileToVersion(versions.to, fullPath));
 }
 
 void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content,
-                           UndoList *undo, Placement placement)
+                           UndoList *undo, Placement placement, FileKind kind, bool replacesFile)
 {
     const qint64 size = record.NewIdentity.SizeLow;
     TempFile temp;
@@ -625,6 +676,8 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
         added = copyToNewFile(content, temp.fd.get(), size);
         ReportProgress(size);
         setLastWriteTime(temp.fd.get(), record.FileDate);
+        if (placement == Placement::Grouped && m_replacedMode)
+            ::fchmod(temp.fd.get(), *m_replacedMode);
         if (placement == Placement::Now) {
             const std::optional<mode_t> existingMode = permissionBits(fullPath);
             prepareForPlace(temp.fd.get(), existingMode ? existingMode : m_replacedMode);
@@ -641,7 +694,16 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
     }
     if (placement == Placement::Grouped) {
         // Made durable and put in place with the rest of its group (flushPendingAdds).
-        m_group->add(temp.path, fullPath, size);
+        GroupedFile file;
+        file.tempPath = temp.path;
+        file.fullPath = fullPath;
+        file.replaces = replacesFile;
+        file.onPlaced = [this, fullPath, replaced = kind == FileKind::Replace](const QString &) {
+            if (replaced)
+                m_log.add(texts::deletedObsoleteFile(fullPath));
+            m_log.add(texts::addedNewFile(fullPath));
+        };
+        m_group->add(std::move(file), size);
         if (m_group->full())
             flushPendingAdds(undo);
         return;
@@ -750,23 +812,33 @@ void UpdateEngine::flushPendingAdds(UndoList *undo)
         return;
     m_group->place(
         undo != nullptr, undo != nullptr,
-        [&](const QString &fullPath) {
-            if (undo)
-                undo->push_back({fullPath, QString()});
-            m_log.add(texts::addedNewFile(fullPath));
+        [&](const GroupedFile &file, const QString &placedAs) {
+            if (undo) {
+                // Undoing removes the new version and puts the old one back.
+                if (file.setAside)
+                    undo->push_back({file.fullPath, file.savedPath});
+                if (!file.setAside || placedAs != file.fullPath)
+                    undo->push_back({placedAs, QString()});
+            }
+            if (placedAs != file.fullPath)
+                m_log.add(texts::gaveTemporaryName(file.fullPath, placedAs));
+            if (file.onPlaced)
+                file.onPlaced(placedAs);
         },
-        [&](const QString &fullPath, const Message &reason, bool groupFailed) {
+        [&](const GroupedFile &file, const Message &reason, bool groupFailed) {
             m_state.errorFlag = true;
-            m_log.add(texts::skippingFile(fullPath, reason));
+            m_log.add(texts::skippingFile(file.fullPath, reason));
             if (!undo)
                 return;
-            // All or nothing: the package ends here, as for any failed record. A name taken
-            // meanwhile holds a file that is not ours, while the journal says ours is in place
-            // there: it is set aside as an old file would be (journaled), so that undoing puts
-            // it back instead of removing it.
-            if (!groupFailed) {
+            // All or nothing: the package ends here, as for any failed record. An old version
+            // set aside comes back. A free name taken meanwhile holds a file that is not ours,
+            // while the journal says ours is in place there: it is set aside as an old file
+            // would be (journaled), so that undoing puts it back instead of removing it.
+            if (file.setAside) {
+                undo->push_back({file.fullPath, file.savedPath});
+            } else if (!groupFailed && !file.replaces) {
                 try {
-                    SaveOrDeleteOld(fullPath, undo, OldFileFate::Replace);
+                    SaveOrDeleteOld(file.fullPath, undo, OldFileFate::Replace);
                 } catch (const EDifferenceError &) {
                     // A folder holding files: never removed by undoing in any case.
                 }

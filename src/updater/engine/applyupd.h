@@ -7,6 +7,7 @@
 #include "updater/engine/updatelog.h"
 #include "updater/engine/updaterstate.h"
 #include "updater/package/differences.h"
+#include "updater/package/temporaryfilestream.h"
 #include "updater/package/updfile.h"
 
 #include <QString>
@@ -58,8 +59,9 @@ enum class NewNameFallback
 // When a new file takes its name.
 enum class Placement
 {
-    Now,     // at once, made durable on its own (a name in use, a replaced file)
-    Grouped, // with the group of new files it joins (its name is free)
+    Now,     // at once, made durable on its own (a name held by a folder, a record naming a file of
+             // the group, a kind-4 record whose file is missing)
+    Grouped, // with the group it joins (a free name, or a file's new version)
 };
 
 // Applies Upd packages to the target folder of the program-wide state, logging every outcome.
@@ -104,13 +106,17 @@ public:
 private:
     // The record operations below work on the target folder of the package in progress and
     // exist only while ProcessUpdFile runs.
+    // Grouped, the new version is written and waits for flushPendingAdds; otherwise it is made
+    // durable and put in place at once (placeNewVersion).
     void UpdateByDifference(const QString &fullPath, const FileRecord &record, const PayloadExtent &extent,
-                            const SectionVersions &versions, QIODevice &content, UndoList *undo);
-    // Writes a new file from the record's content. Placed now, it is made durable on its own and
-    // renamed over whatever bears its name (after SaveOrDeleteOld has dealt with that); grouped,
-    // it waits for flushPendingAdds.
+                            const SectionVersions &versions, QIODevice &content, UndoList *undo,
+                            Placement placement);
+    // Writes a new file from the record's content (of `kind`: added, or replacing the file).
+    // Placed now, it is made durable on its own and renamed over whatever bears its name (after
+    // SaveOrDeleteOld has dealt with that); grouped, it waits for flushPendingAdds, replacing the
+    // file that bears its name (`replacesFile`) when it takes that name.
     void AddFile(const QString &fullPath, const FileRecord &record, QIODevice &content, UndoList *undo,
-                 Placement placement);
+                 Placement placement, FileKind kind, bool replacesFile);
     void RemoveObsoleteFile(const QString &fullPath, UndoList *undo);
     void SaveOrDeleteOld(const QString &path, UndoList *undo, OldFileFate fate);
     // A free temporary name in the target folder (journaled), the file itself not kept.
@@ -134,8 +140,9 @@ private:
     // version takes no name.
     void placeNewVersion(const QString &tempPath, const QString &fullPath, UndoList *undo,
                          NewNameFallback fallback);
-    // Places the group of new files written so far: before any record that is not such a file,
-    // when the group is full and at the end of the package. With all or nothing (`undo`), a file
+    // Places the group of files written so far: before any record that does not join it (and, in
+    // an ordinary package, before a failed record is logged), when the group is full and at the
+    // end of the package. With all or nothing (`undo`), a file
     // that cannot be placed ends the package: what was done is undone and EUpdateFileError
     // thrown; otherwise it is logged as skipped.
     void flushPendingAdds(UndoList *undo);
@@ -176,8 +183,12 @@ private:
     // record), and whether the package in progress is that package applied again.
     std::optional<quint32> m_interruptedPackage;
     bool m_resumingInterrupted = false;
-    // Permission bits of the file a kind-4 record removed, for the version it adds.
+    // Permission bits of the file a kind-4 record removed (or a grouped new version replaces),
+    // for the version it adds.
     std::optional<mode_t> m_replacedMode;
+    // The temporary file that holds the difference of each difference record in turn, while a
+    // package is applied.
+    std::unique_ptr<TTemporaryFileStream> m_differenceStream;
     // The block buffers of every difference record this engine applies, allocated once.
     DifferenceWorkspace m_differenceBuffers;
 };

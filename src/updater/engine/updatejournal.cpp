@@ -194,10 +194,8 @@ QString UpdateJournal::relative(const QString &fullPath) const
     return path;
 }
 
-void UpdateJournal::record(JournalStep step, const QString &fullPath, const QString &savedPath)
+QByteArray UpdateJournal::stepBody(JournalStep step, const QString &fullPath, const QString &savedPath)
 {
-    if (m_fd < 0)
-        return;
     // Each step with exactly the fields the reader expects of it.
     const bool withPath = step != JournalStep::RecordDone && step != JournalStep::Committed;
     const bool withSaved = step == JournalStep::SavedOld;
@@ -206,10 +204,18 @@ void UpdateJournal::record(JournalStep step, const QString &fullPath, const QStr
     QByteArray body(1, char(step));
     if (withPath)
         body += ' ' + encodePath(relative(fullPath));
-    if (step == JournalStep::TempFile)
-        m_temporaryNames.insert(relative(fullPath));
     if (withSaved)
         body += ' ' + encodePath(relative(savedPath));
+    return body;
+}
+
+void UpdateJournal::record(JournalStep step, const QString &fullPath, const QString &savedPath)
+{
+    if (m_fd < 0)
+        return;
+    const QByteArray body = stepBody(step, fullPath, savedPath);
+    if (step == JournalStep::TempFile)
+        m_temporaryNames.insert(relative(fullPath));
     writeLine(body);
 }
 
@@ -217,15 +223,26 @@ void UpdateJournal::recordEach(JournalStep step, const QStringList &fullPaths)
 {
     if (m_fd < 0 || fullPaths.isEmpty())
         return;
+    std::vector<JournalEntry> steps;
+    steps.reserve(size_t(fullPaths.size()));
+    for (const QString &fullPath : fullPaths)
+        steps.push_back({step, fullPath, QString()});
+    recordAll(steps);
+}
+
+void UpdateJournal::recordAll(const std::vector<JournalEntry> &steps)
+{
+    if (m_fd < 0 || steps.empty())
+        return;
     QByteArray lines;
-    for (const QString &fullPath : fullPaths) {
-        const QByteArray body = QByteArray(1, char(step)) + ' ' + encodePath(relative(fullPath));
+    for (const JournalEntry &entry : steps) {
+        const QByteArray body = stepBody(entry.step, entry.path, entry.saved);
         lines += crcText(body) + ' ' + body + '\n';
     }
     writeLines(lines);
-    if (step == JournalStep::TempFile) {
-        for (const QString &fullPath : fullPaths)
-            m_temporaryNames.insert(relative(fullPath));
+    for (const JournalEntry &entry : steps) {
+        if (entry.step == JournalStep::TempFile)
+            m_temporaryNames.insert(relative(entry.path));
     }
 }
 

@@ -84,6 +84,9 @@ public:
     // Records the same step (TempFile or NewInPlace) for each of the full paths, made durable
     // together: one durable step for a whole group of files.
     void recordEach(JournalStep step, const QStringList &fullPaths);
+    // Records the steps in order (each with full paths, as record() takes them), made durable
+    // together.
+    void recordAll(const std::vector<JournalEntry> &steps);
     bool isOpen() const { return m_fd >= 0; }
     // True when `fullPath` was journaled as a temporary name of this run.
     bool namesTemporary(const QString &fullPath) const;
@@ -93,6 +96,8 @@ public:
 
 private:
     QString relative(const QString &fullPath) const;
+    // The line body of a step, its fields checked as the reader expects them.
+    QByteArray stepBody(JournalStep step, const QString &fullPath, const QString &savedPath);
     void writeLine(const QByteArray &line);
     void writeLines(const QByteArray &lines);
 
