@@ -1,10 +1,12 @@
 // Kills the real update program with SIGKILL at 20 moments spread over a package of about 50
-// files and 300 small new ones and runs it once more on the folder. The moments come from the
+// files, 300 small new ones, 200 small replaced ones and 100 small changed ones, and runs it once
+// more on the folder. The moments come from the
 // progress the program reports in its journal: a first run to the end notes every journal length
 // it is seen at (a group of new files journals all its names in one step, so lengths, not lines,
 // mark the steps), and each kill waits until the journal is that long. New files are written and
-// made durable in groups; further kills fall inside a group by what the folder shows: while the
-// group's files are being written, and once its first file has taken its name. Afterwards the
+// made durable in groups, and so are replaced and changed files; further kills fall inside a group
+// by what the folder shows: while the group's files are being written, and once a file of a kind
+// has taken its name (or, with all or nothing, its old version has been set aside). Afterwards the
 // folder must be exactly the old tree (all-or-nothing) or hold every file wholly old or wholly
 // new (record by record), and no stray file may remain.
 #include "foldertree.h"
@@ -61,7 +63,8 @@ QByteArray noise(int size, quint32 seed)
     return bytes;
 }
 
-// About 50 files and 300 small new ones: differences, whole replacements, additions (some in new folders), removals.
+// About 50 files, 300 small new ones, 200 small replaced and 100 small changed ones: differences,
+// whole replacements, additions (some in new folders), removals.
 std::pair<Files, Files> trees()
 {
     Files oldTree;
@@ -84,6 +87,17 @@ std::pair<Files, Files> trees()
         oldTree[QStringLiteral("old/gone%1.txt").arg(i)] = textLike(8 * 1024, quint32(400 + i));
     for (int i = 0; i < 300; ++i) // many small new files: written in groups
         newTree[QStringLiteral("many/d%1/f%2.txt").arg(i % 7).arg(i)] = textLike(300, quint32(600 + i));
+    for (int i = 0; i < 200; ++i) { // many small files replaced wholly: in a group
+        const QString name = QStringLiteral("blk/d%1/r%2.dat").arg(i % 4).arg(i);
+        oldTree[name] = noise(300, quint32(700 + i));
+        newTree[name] = noise(300, quint32(1700 + i));
+    }
+    for (int i = 0; i < 100; ++i) { // many small files changed a little: differences in a group
+        const QString name = QStringLiteral("chg/c%1.bin").arg(i);
+        oldTree[name] = noise(1024, quint32(2700 + i));
+        newTree[name] = oldTree[name];
+        newTree[name].replace(200 + i, 20, "changed in version 2");
+    }
     for (int i = 0; i < 4; ++i) { // the same in both
         oldTree[QStringLiteral("same%1.txt").arg(i)] = textLike(4 * 1024, quint32(500 + i));
         newTree[QStringLiteral("same%1.txt").arg(i)] = oldTree[QStringLiteral("same%1.txt").arg(i)];
@@ -142,6 +156,16 @@ int smallFilesInPlace(const QString &target)
     for (int d = 0; d < 7; ++d)
         count += int(QDir(target + QStringLiteral("/many/d%1").arg(d)).entryList(QDir::Files).size());
     return count;
+}
+
+// True when the file at `name` is no longer its old version: its new version is in place, or
+// (all or nothing) the old one has been set aside.
+bool leftOldVersion(const QString &target, const QString &name, const QByteArray &old)
+{
+    QFile file(target + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    return file.readAll() != old;
 }
 
 class KillTest : public ::testing::TestWithParam<bool> {
@@ -340,6 +364,42 @@ TEST_P(KillTest, AKillInsideAGroupOfNewFilesLeavesOnlyWholeFiles)
             if (kill.killed)
                 ++killed;
             repairAndCheck(kill, std::string(moment.name) + ", run " + std::to_string(run));
+        }
+        EXPECT_EQ(killed, kRuns) << moment.name << ": the program must be caught at work";
+    }
+}
+
+// Kills inside the group that holds the small replaced and changed files (with the package's other
+// new versions), found by what the folder shows: while the replaced files are written, and as
+// soon as the first replaced, the first changed and the first larger replaced file has left its
+// old version (the group durable, its renames under way, more renames to come).
+TEST_P(KillTest, AKillInsideAGroupOfReplacedOrChangedFilesLeavesEveryFileOldOrNew)
+{
+    const QString firstReplaced = QStringLiteral("blk/d0/r0.dat");
+    const QString firstChanged = QStringLiteral("chg/c0.bin");
+    const QString largerReplaced = QStringLiteral("data/blob0.dat");
+    struct Moment {
+        std::string name;
+        std::function<bool(const QString &target)> due;
+    };
+    const std::vector<Moment> moments = {
+        {"while replaced files are written", [](const QString &target) { return temporaryFiles(target) >= 100; }},
+        {"as the first replaced file leaves its old version",
+         [&](const QString &target) { return leftOldVersion(target, firstReplaced, m_old[firstReplaced]); }},
+        {"as the first changed file leaves its old version",
+         [&](const QString &target) { return leftOldVersion(target, firstChanged, m_old[firstChanged]); }},
+        {"as a larger replaced file leaves its old version",
+         [&](const QString &target) { return leftOldVersion(target, largerReplaced, m_old[largerReplaced]); }},
+    };
+    constexpr int kRuns = 2;
+    for (const Moment &moment : moments) {
+        int killed = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            writeTree(m_target, m_old);
+            const Kill kill = runAndKillWhen([&] { return moment.due(m_target); });
+            if (kill.killed)
+                ++killed;
+            repairAndCheck(kill, moment.name + ", run " + std::to_string(run));
         }
         EXPECT_EQ(killed, kRuns) << moment.name << ": the program must be caught at work";
     }
