@@ -22,11 +22,8 @@ namespace {
 
 namespace texts = updatetexts;
 
-// Files written before their group is made durable and renamed into place: at most this many,
-// or this many bytes. Each group costs a few waits on the disk (its syncfs, its journal steps,
-// the fsync of its folders), which on a busy disk take tens of milliseconds each.
-constexpr size_t kGroupFiles = 4096;
-constexpr qint64 kGroupBytes = 64 * 1024 * 1024;
+constexpr size_t kGroupFiles = NewFileGroup::kMaxFiles;
+constexpr qint64 kGroupBytes = NewFileGroup::kMaxBytes;
 // Temporary names for new files are journaled in batches: the first of this many, each next one
 // twice as large up to a whole group.
 constexpr size_t kFirstReservation = 8;

@@ -47,6 +47,12 @@ struct GroupedFile {
 // loses no more than one group's work.
 class NewFileGroup {
 public:
+    // Files written before the group is made durable and renamed into place: at most this many
+    // (or kMaxBytes). Each group costs a few waits on the disk (its syncfs, its journal steps, the
+    // fsync of its folders), which on a busy disk take tens of milliseconds each.
+    static constexpr size_t kMaxFiles = 4096;
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+
     // The identities of the temporary files it creates go into `created`.
     NewFileGroup(const TargetFolder &target, UpdateJournal *journal, CreatedFiles *created);
     ~NewFileGroup();

@@ -549,8 +549,8 @@ TEST_F(ApplyUpdTest, NewFilesWrittenInGroupsKeepAllOrNothingAndNeverTakeAName)
         int takenWhileOn; // while the file of this number is announced, someone writes file 1 (-1: nobody)
     };
     const Case cases[] = {
-        {"more files than a group, then a failing record, all or nothing", true, 1100, true, -1},
-        {"more files than a group, then a failing record", false, 1100, true, -1},
+        {"more files than a group, then a failing record, all or nothing", true, int(NewFileGroup::kMaxFiles) + 76, true, -1},
+        {"more files than a group, then a failing record", false, int(NewFileGroup::kMaxFiles) + 76, true, -1},
         {"a name taken while its file waits, all or nothing", true, 3, false, 2},
         {"a name taken while its file waits", false, 3, false, 2},
     };
@@ -1284,6 +1284,105 @@ TEST_F(ApplyUpdTest, TheTargetSwappedForALinkMidRunChangesNothingElsewhere)
     EXPECT_EQ(readFile(real + QStringLiteral("/new.txt")), QByteArray("new"));
     EXPECT_FALSE(hasInterruptedUpdate(real));
     EXPECT_TRUE(QDir(real).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Replaced files (kind 4), files added over a file of their name (kind 2) and changed files
+// (kind 1) are written and put in place in groups, like new files. Each keeps the mode of the file
+// it replaces and is logged in the order of its record; a record naming a file of the group sees
+// it in place. All or nothing still undoes them all, also groups already in place when a later
+// record fails, and leaves no set-aside file after a success.
+TEST_F(ApplyUpdTest, ReplacedAndChangedFilesInGroupsKeepAllOrNothingTheirModesAndTheLogOrder)
+{
+    struct Case {
+        const char *name;
+        bool allOrNothing;
+        // Kind-4 records "r/f<i>.txt", a changed and a new file, as many kind-2 records over
+        // "a/f<i>.txt", then a file replaced and changed (two records on one name).
+        int replaced;
+        bool failAtEnd; // a record after them fails
+    };
+    const Case cases[] = {
+        {"a few of each", false, 3, false},
+        {"a few of each, all or nothing", true, 3, false},
+        {"more than a group, then a failing record", false, int(NewFileGroup::kMaxFiles) / 2 + 40, true},
+        {"more than a group, then a failing record, all or nothing", true, int(NewFileGroup::kMaxFiles) / 2 + 40,
+         true},
+    };
+    auto replacedName = [](int i) { return QStringLiteral("r/f%1.txt").arg(i); };
+    auto addedName = [](int i) { return QStringLiteral("a/f%1.txt").arg(i); };
+    auto content = [](int i) { return "version 2 of file " + QByteArray::number(i); };
+    for (const Case &c : cases) {
+        emptyTarget();
+        for (int i = 0; i < c.replaced; ++i) {
+            put(replacedName(i), "version 1 of " + QByteArray::number(i));
+            put(addedName(i), "version 1 of " + QByteArray::number(i));
+        }
+        ASSERT_TRUE(setMode(path(replacedName(0)), 0600));
+        ASSERT_TRUE(setMode(path(addedName(1)), 0755));
+        put(QStringLiteral("changed.txt"), kOld);
+        ASSERT_TRUE(setMode(path(QStringLiteral("changed.txt")), 0640));
+        put(QStringLiteral("twice.txt"), "first");
+        put(QStringLiteral("d.txt"), "not the version the package expects");
+        const auto before = snapshotTree(m_target);
+
+        TestPackage package;
+        package.section("1.0", "2.0");
+        for (int i = 0; i < c.replaced; ++i)
+            package.replace(QStringLiteral("r\\f%1.txt").arg(i), content(i));
+        package.difference(QStringLiteral("changed.txt"), kOld, kNew).add(QStringLiteral("new.txt"), "new");
+        for (int i = 0; i < c.replaced; ++i)
+            package.add(QStringLiteral("a\\f%1.txt").arg(i), content(i));
+        package.replace(QStringLiteral("twice.txt"), kOld).difference(QStringLiteral("twice.txt"), kOld, kNew);
+        if (c.failAtEnd)
+            package.difference(QStringLiteral("d.txt"), kOld, kNew);
+        m_state.errorFlag = false;
+        apply(package, c.allOrNothing);
+
+        EXPECT_EQ(m_state.errorFlag, c.failAtEnd) << c.name;
+        EXPECT_TRUE(temporaryFiles().isEmpty()) << c.name << ": " << temporaryFiles().join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(hasInterruptedUpdate(m_target)) << c.name;
+        auto now = snapshotTree(m_target);
+        now.remove(QStringLiteral("pkg.log"));
+        if (c.allOrNothing && c.failAtEnd) {
+            EXPECT_EQ(now, before) << c.name;
+            EXPECT_EQ(modeOf(path(replacedName(0))), mode_t(0600)) << c.name;
+            EXPECT_EQ(modeOf(path(addedName(1))), mode_t(0755)) << c.name;
+            EXPECT_EQ(modeOf(path(QStringLiteral("changed.txt"))), mode_t(0640)) << c.name;
+            continue;
+        }
+        for (int i = 0; i < c.replaced; ++i) {
+            EXPECT_EQ(now.value(replacedName(i)), content(i)) << c.name << ": " << i;
+            EXPECT_EQ(now.value(addedName(i)), content(i)) << c.name << ": " << i;
+        }
+        EXPECT_EQ(now.value(QStringLiteral("changed.txt")), kNew) << c.name;
+        EXPECT_EQ(now.value(QStringLiteral("twice.txt")), kNew) << c.name;
+        EXPECT_EQ(now.value(QStringLiteral("new.txt")), QByteArray("new")) << c.name;
+        EXPECT_EQ(now.value(QStringLiteral("d.txt")), before.value(QStringLiteral("d.txt"))) << c.name;
+        EXPECT_EQ(modeOf(path(replacedName(0))), mode_t(0600)) << c.name;
+        EXPECT_EQ(modeOf(path(addedName(1))), mode_t(0755)) << c.name;
+        EXPECT_EQ(modeOf(path(QStringLiteral("changed.txt"))), mode_t(0640)) << c.name;
+
+        // The log in the order of the records, the failed one last.
+        QStringList expected;
+        auto entry = [&](const QString &title, const QString &name) {
+            expected << title << QStringLiteral("   ") + path(name) << QString();
+        };
+        for (int i = 0; i < c.replaced; ++i) {
+            entry(QStringLiteral("Deleted obsolete file:"), replacedName(i));
+            entry(QStringLiteral("Added new file:"), replacedName(i));
+        }
+        entry(QStringLiteral("Updated file to version \"2.0\":"), QStringLiteral("changed.txt"));
+        entry(QStringLiteral("Added new file:"), QStringLiteral("new.txt"));
+        for (int i = 0; i < c.replaced; ++i)
+            entry(QStringLiteral("Added new file:"), addedName(i));
+        entry(QStringLiteral("Deleted obsolete file:"), QStringLiteral("twice.txt"));
+        entry(QStringLiteral("Added new file:"), QStringLiteral("twice.txt"));
+        entry(QStringLiteral("Updated file to version \"2.0\":"), QStringLiteral("twice.txt"));
+        if (c.failAtEnd)
+            expected << QStringLiteral("Skipping file: ") + path(QStringLiteral("d.txt"))
+                     << QStringLiteral("   File is not expected version \"1.0\"") << QString();
+        EXPECT_EQ(logLines(), expected) << c.name;
+    }
 }
 
 // A negative content size is no package: refused as invalid, not applied as an empty one.
