@@ -78,14 +78,12 @@ FileIdentity copyToNewFile(QIODevice &from, int fd, qint64 size)
     return identity;
 }
 
-// Gives a new file the modification time of its record (left as it is for a date that is no
-// valid time).
-void setLastWriteTime(int fd, qint32 dosDateTime)
+// Gives a new file the modification time `seconds` (left as it is without one).
+void setLastWriteTime(int fd, std::optional<time_t> seconds)
 {
-    const QDateTime when = FromDosDateTime(dosDateTime);
-    if (!when.isValid())
+    if (!seconds)
         return;
-    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(when.toSecsSinceEpoch()), 0}};
+    const timespec times[2] = {{0, UTIME_OMIT}, {*seconds, 0}};
     ::futimens(fd, times);
 }
 
@@ -136,6 +134,18 @@ std::unique_ptr<QFile> makePrivateCopy(QFile &package, const TargetFolder &folde
 }
 
 } // namespace
+
+std::optional<time_t> UpdateEngine::FileTimes::secondsOf(qint32 dosDateTime)
+{
+    // The conversion reads the time zone each time; the files of a package share few dates.
+    if (!known || dosDateTime != lastDate) {
+        const QDateTime when = FromDosDateTime(dosDateTime);
+        lastSeconds = when.isValid() ? std::optional<time_t>(time_t(when.toSecsSinceEpoch())) : std::nullopt;
+        lastDate = dosDateTime;
+        known = true;
+    }
+    return lastSeconds;
+}
 
 UpdateEngine::UpdateEngine(UpdaterState &state, UpdateLog &log, Progress &progress)
     : m_state(state), m_log(log), m_progress(progress), m_repairNotes(log.language())
@@ -313,7 +323,12 @@ void UpdateEngine::applyJournaled(QIODevice &package, qint32 declaredSize, const
     }
     package.close();
     const qint64 contentSize = content->size();
-    content->seek(0);
+    // The records are read through a buffered view of the content: a read of the disk per many
+    // small records rather than two reads and a seek for each.
+    QFile records;
+    if (!records.open(content->handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !records.seek(0))
+        throw EUpdateFileError(texts::fileMayBeInUse(records.errorString()));
+    m_fileTimes = {};
 
     UndoList undoEntries;
     UndoList *undo = m_state.allOrNothing ? &undoEntries : nullptr;
@@ -331,7 +346,7 @@ void UpdateEngine::applyJournaled(QIODevice &package, qint32 declaredSize, const
         ~DifferenceStreamReset() { stream.reset(); }
     } differenceStreamReset{m_differenceStream};
     try {
-        applyContent(*content, contentSize, fileName, undo);
+        applyContent(records, contentSize, fileName, undo);
         flushPendingAdds(undo);
     } catch (...) {
         // New files not yet in place go.
@@ -436,7 +451,7 @@ void UpdateEngine::applyContent(QIODevice &content, qint64 contentSize, const QS
             }
             if (!undo)
                 finishRecord();
-            if (!content.seek(extent->end))
+            if (content.pos() != extent->end && !content.seek(extent->end))
                 throw IoError(content.errorString());
         }
     }
@@ -675,7 +690,7 @@ void UpdateEngine::AddFile(const QString &fullPath, const FileRecord &record, QI
         temp = placement == Placement::Grouped ? m_group->createTempFile() : createTempFile();
         added = copyToNewFile(content, temp.fd.get(), size);
         ReportProgress(size);
-        setLastWriteTime(temp.fd.get(), record.FileDate);
+        setLastWriteTime(temp.fd.get(), m_fileTimes.secondsOf(record.FileDate));
         if (placement == Placement::Grouped && m_replacedMode)
             ::fchmod(temp.fd.get(), *m_replacedMode);
         if (placement == Placement::Now) {

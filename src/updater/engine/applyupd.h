@@ -189,6 +189,14 @@ private:
     // The temporary file that holds the difference of each difference record in turn, while a
     // package is applied.
     std::unique_ptr<TTemporaryFileStream> m_differenceStream;
+    // The modification time of a record's date, the last one converted kept (for one package).
+    struct FileTimes {
+        std::optional<time_t> secondsOf(qint32 dosDateTime);
+        bool known = false;
+        qint32 lastDate = 0;
+        std::optional<time_t> lastSeconds;
+    };
+    FileTimes m_fileTimes;
     // The block buffers of every difference record this engine applies, allocated once.
     DifferenceWorkspace m_differenceBuffers;
 };
