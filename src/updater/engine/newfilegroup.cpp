@@ -25,8 +25,10 @@ namespace texts = updatetexts;
 constexpr size_t kGroupFiles = NewFileGroup::kMaxFiles;
 constexpr qint64 kGroupBytes = NewFileGroup::kMaxBytes;
 // Temporary names for new files are journaled in batches: the first of this many, each next one
-// twice as large up to a whole group.
+// kReservationGrowth times as large up to a whole group (each batch is a wait on the disk: 8, 64,
+// 512 and 4,096 names take four of them where doubling took ten).
 constexpr size_t kFirstReservation = 8;
+constexpr size_t kReservationGrowth = 8;
 
 } // namespace
 
@@ -76,7 +78,7 @@ QString NewFileGroup::nextReservedName()
         QStringList names;
         quint32 number = QRandomGenerator::global()->bounded(0x10000u);
         const size_t wanted = std::max(m_nextReservation, kFirstReservation);
-        m_nextReservation = std::min(wanted * 2, kGroupFiles);
+        m_nextReservation = std::min(wanted * kReservationGrowth, kGroupFiles);
         for (quint32 tried = 0; tried < 0x10000u && size_t(names.size()) < wanted; ++tried) {
             number = (number + 1) & 0xFFFFu;
             const QString path = m_target.path() + QStringLiteral("Upd") +
