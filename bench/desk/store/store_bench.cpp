@@ -13,6 +13,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 using namespace tavrin;
@@ -135,14 +138,46 @@ BENCHMARK(BM_PostUnchangedPositions)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// A snapshot of the 1,000 desks, as taken before a destructive change: online backup into a new
-// file, its label, fsync, rename, folder sync, and the keeping rule over the snapshots there are.
+// A snapshot of the 1,000 desks, as taken before a destructive change, in its two parts: what the
+// window's thread waits for (begin: the table fixed by a read transaction of a connection of its
+// own), and the whole snapshot (begin, then the write that the desk program does on its writer
+// thread: online backup into a new file, its label, fsync, rename, folder sync, and the keeping
+// rule over the snapshots there are). The counters give the write's phases (ms of wall time per
+// snapshot).
+void BM_SnapshotWindowWait1000(benchmark::State &state)
+{
+    const QString folder = dataFolder();
+    SnapshotStore store(folder);
+    for (auto _ : state) {
+        std::unique_ptr<PendingSnapshot> pending =
+            store.begin(QStringLiteral("msssnapdelete"), {QStringLiteral("Desk 1")}, true);
+        benchmark::DoNotOptimize(pending.get());
+        state.PauseTiming();
+        pending->write();
+        store.finished(pending->time());
+        pending.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SnapshotWindowWait1000)->Unit(benchmark::kMillisecond);
+
 void BM_Snapshot1000(benchmark::State &state)
 {
     const QString folder = dataFolder();
     SnapshotStore store(folder);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store.take(QStringLiteral("msssnapdelete"), {QStringLiteral("Desk 1")}, true));
+    PendingSnapshot::Times times;
+    for (auto _ : state) {
+        std::unique_ptr<PendingSnapshot> pending =
+            store.begin(QStringLiteral("msssnapdelete"), {QStringLiteral("Desk 1")}, true);
+        benchmark::DoNotOptimize(pending->write(&times));
+        store.finished(pending->time());
+    }
+    const double perSnapshotMs = 1e-6 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["copy_ms"] = double(times.copy) * perSnapshotMs;
+    state.counters["fsync_ms"] = double(times.sync) * perSnapshotMs;
+    state.counters["rename_ms"] = double(times.rename) * perSnapshotMs;
+    state.counters["dirsync_ms"] = double(times.folderSync) * perSnapshotMs;
+    state.counters["prune_ms"] = double(times.prune) * perSnapshotMs;
     state.counters["bytes"] = double(QFileInfo(QDir(folder).filePath("dbdetails.db")).size());
 }
 BENCHMARK(BM_Snapshot1000)->Unit(benchmark::kMillisecond);

@@ -68,6 +68,11 @@ Formsicherung::Formsicherung(DeskApplication &app, Formmain &formmain, Formstart
     connect(Buttonschliessen, &QPushButton::clicked, this, &QWidget::close);
     connect(ListBoxsicherungen, &QTreeWidget::itemDoubleClicked, this,
             [this] { ButtonwiederherstellenClick(); });
+    // Snapshots are written on a thread of their own; the list follows when one is there.
+    connect(&m_app, &DeskApplication::snapshotsChanged, this, [this] {
+        if (isVisible())
+            showSnapshots();
+    });
 }
 
 void Formsicherung::showEvent(QShowEvent *event)
@@ -79,6 +84,7 @@ void Formsicherung::showEvent(QShowEvent *event)
 void Formsicherung::FormShow()
 {
     m_app.applyLanguage(this);
+    m_snapshots.clear(); // newly shown: the newest is chosen
     showSnapshots();
 }
 
@@ -90,6 +96,10 @@ QString Formsicherung::timeText(const QDateTime &time) const
 
 void Formsicherung::showSnapshots()
 {
+    // The snapshot chosen stays chosen when the list is filled again.
+    const int chosenRow = ListBoxsicherungen->indexOfTopLevelItem(ListBoxsicherungen->currentItem());
+    const QString chosen =
+        chosenRow >= 0 && chosenRow < int(m_snapshots.size()) ? m_snapshots[chosenRow].path : QString();
     m_snapshots = m_app.snapshots().list();
     ListBoxsicherungen->clear();
     for (const SnapshotInfo &snapshot : m_snapshots) {
@@ -101,8 +111,12 @@ void Formsicherung::showSnapshots()
         item->setData(0, Qt::AccessibleTextRole, item->text(0) + QStringLiteral(", ") + item->text(1) +
                                                      QStringLiteral(", ") + item->text(2));
     }
+    int current = 0;
+    for (int i = 0; i < int(m_snapshots.size()); ++i)
+        if (m_snapshots[i].path == chosen)
+            current = i;
     if (!m_snapshots.empty())
-        ListBoxsicherungen->setCurrentItem(ListBoxsicherungen->topLevelItem(0));
+        ListBoxsicherungen->setCurrentItem(ListBoxsicherungen->topLevelItem(current));
     Buttonwiederherstellen->setEnabled(!m_snapshots.empty());
 }
 
@@ -120,7 +134,8 @@ void Formsicherung::ButtonwiederherstellenClick()
         return;
     const QString current = table.currentDeskName();
     // The present table is kept first, so that the restore can itself be undone.
-    m_app.snapshotBeforeChange(msg::msssnaprestore, {when}, true);
+    // The snapshot restored stays, even where the keeping rule would now let it go.
+    m_app.snapshotBeforeChange(msg::msssnaprestore, {when}, true, snapshot.path);
     try {
         m_app.snapshots().restore(snapshot);
     } catch (const StoreError &error) {

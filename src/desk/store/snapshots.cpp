@@ -5,6 +5,7 @@
 #include "desk/store/sqlite.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -183,29 +184,75 @@ QDateTime SnapshotStore::now() const
     return (m_clock ? m_clock() : QDateTime::currentDateTimeUtc()).toUTC();
 }
 
-bool SnapshotStore::take(const QString &labelKey, const QStringList &labelValues, bool force)
+struct PendingSnapshot::Data {
+    QString folder;
+    QDateTime time;
+    QString labelKey;
+    QStringList labelValues;
+    QString keep;
+    // Holds a read transaction begun when the snapshot was: the table as it was then.
+    sqlite::Database source;
+    bool written = false;
+};
+
+PendingSnapshot::PendingSnapshot(std::unique_ptr<Data> data) : d(std::move(data)) {}
+
+PendingSnapshot::~PendingSnapshot() = default;
+
+QDateTime PendingSnapshot::time() const
 {
-    const QDateTime time = now();
-    const auto there = namedSnapshots(folder());
-    if (!force && !there.empty()) {
-        const qint64 age = there.front().second.secsTo(time);
-        if (age >= 0 && age < kCoalesceSeconds)
-            return false;
-    }
-    const QString where = QDir::toNativeSeparators(folder());
+    return d->time;
+}
+
+bool snapshotsCanBeWrittenElsewhere()
+{
+    return sqlite::isThreadSafe();
+}
+
+namespace {
+
+// Removes the snapshots of `folder` that the keeping rule no longer keeps at `now`, except `keep`.
+void pruneSnapshots(const QString &folder, const QDateTime &now, const QString &keep)
+{
+    const auto snapshots = namedSnapshots(folder);
+    std::vector<QDateTime> times;
+    for (const auto &s : snapshots)
+        times.push_back(s.second);
+    const std::vector<bool> keeping = snapshotsToKeep(times, now);
+    for (std::size_t i = 0; i < snapshots.size(); ++i)
+        if (!keeping[i] && (keep.isEmpty() || QFileInfo(snapshots[i].first) != QFileInfo(keep)))
+            QFile::remove(snapshots[i].first);
+}
+
+} // namespace
+
+QString PendingSnapshot::write(Times *times)
+{
+    Q_ASSERT(!d->written);
+    d->written = true;
+    QElapsedTimer clock;
+    clock.start();
+    auto lap = [&](qint64 Times::*phase) {
+        if (times)
+            times->*phase += clock.nsecsElapsed();
+        clock.restart();
+    };
+    const QString folder = d->folder;
+    const QDateTime time = d->time;
+    const QString where = QDir::toNativeSeparators(folder);
     auto failed = [&](const QString &reason) { return StoreError(Message(msg::msssnapwrite, {where, reason})); };
-    if (!QDir().mkpath(folder()))
+    if (!QDir().mkpath(folder))
         throw failed(QStringLiteral("mkdir"));
 
-    QString finalPath = QDir(folder()).filePath(kSnapshotPrefix + fileTimeText(time) + kSnapshotSuffix);
+    QString finalPath = QDir(folder).filePath(kSnapshotPrefix + fileTimeText(time) + kSnapshotSuffix);
     for (int n = 2; QFileInfo::exists(finalPath); ++n)
-        finalPath = QDir(folder()).filePath(kSnapshotPrefix + fileTimeText(time) + QLatin1Char('-') +
-                                            QString::number(n) + kSnapshotSuffix);
+        finalPath = QDir(folder).filePath(kSnapshotPrefix + fileTimeText(time) + QLatin1Char('-') +
+                                          QString::number(n) + kSnapshotSuffix);
 
     // An exclusive new name, closed at once: SQLite writes the file itself.
     QString temporaryPath;
     {
-        QTemporaryFile reserve(QDir(folder()).filePath(QStringLiteral(".snapshot-XXXXXX.tmp")));
+        QTemporaryFile reserve(QDir(folder).filePath(QStringLiteral(".snapshot-XXXXXX.tmp")));
         if (!reserve.open())
             throw failed(reserve.errorString());
         reserve.setAutoRemove(false);
@@ -216,11 +263,10 @@ bool SnapshotStore::take(const QString &labelKey, const QStringList &labelValues
         QFile::remove(temporaryPath + QStringLiteral("-journal"));
     };
     try {
-        sqlite::Database source;
-        source.openReadOnly(databasePath());
-        source.setBusyTimeout(5000);
+        sqlite::Database &source = d->source;
         int desks = 0;
         {
+            // Inside the read transaction: the count of the table that is copied.
             auto count = source.prepare(QStringLiteral("SELECT count(*) FROM dbdetails"));
             if (count.step())
                 desks = int(count.columnInt(0));
@@ -230,7 +276,11 @@ bool SnapshotStore::take(const QString &labelKey, const QStringList &labelValues
         // The file becomes durable by the sync and rename below; a journal would only add writes.
         copy.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
         copy.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        // The backup reads through the transaction that is open, so it copies the table as it was
+        // when the snapshot was begun.
         source.backupTo(copy);
+        source.exec(QStringLiteral("COMMIT"));
+        source.close();
         // The copy carries the source's WAL mark; a snapshot is a plain file read on its own.
         copy.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         copy.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
@@ -239,9 +289,9 @@ bool SnapshotStore::take(const QString &labelKey, const QStringList &labelValues
         const QList<std::pair<QString, QString>> rows = {
             {QStringLiteral("time"), time.toString(Qt::ISODateWithMs)},
             {QStringLiteral("desks"), QString::number(desks)},
-            {QStringLiteral("label"), labelKey},
-            {QStringLiteral("values"),
-             QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(labelValues)).toJson(QJsonDocument::Compact))},
+            {QStringLiteral("label"), d->labelKey},
+            {QStringLiteral("values"), QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(d->labelValues))
+                                                             .toJson(QJsonDocument::Compact))},
         };
         for (const auto &[key, value] : rows) {
             insert.bindText(1, key);
@@ -250,20 +300,84 @@ bool SnapshotStore::take(const QString &labelKey, const QStringList &labelValues
         }
         insert = {};
         copy.close();
-        source.close();
+        lap(&Times::copy);
     } catch (const sqlite::SqliteError &e) {
+        d->source.close();
         removeTemporary();
         throw failed(e.text());
     } catch (...) {
+        d->source.close();
         removeTemporary();
         throw;
     }
-    if (!syncFile(temporaryPath) || !QFile::rename(temporaryPath, finalPath)) {
+    const bool synced = syncFile(temporaryPath);
+    lap(&Times::sync);
+    if (!synced || !QFile::rename(temporaryPath, finalPath)) {
         removeTemporary();
         throw failed(QStringLiteral("rename"));
     }
+    lap(&Times::rename);
     syncFolderOf(finalPath);
-    prune();
+    lap(&Times::folderSync);
+    pruneSnapshots(folder, time, d->keep);
+    lap(&Times::prune);
+    return finalPath;
+}
+
+std::unique_ptr<PendingSnapshot> SnapshotStore::begin(const QString &labelKey, const QStringList &labelValues,
+                                                      bool force, const QString &keep)
+{
+    const QDateTime time = now();
+    if (!force) {
+        QDateTime newest = m_pendingTime;
+        const auto there = namedSnapshots(folder());
+        if (!there.empty() && (!newest.isValid() || there.front().second > newest))
+            newest = there.front().second;
+        if (newest.isValid()) {
+            const qint64 age = newest.secsTo(time);
+            if (age >= 0 && age < kCoalesceSeconds)
+                return nullptr;
+        }
+    }
+    auto data = std::make_unique<PendingSnapshot::Data>();
+    data->folder = folder();
+    data->time = time;
+    data->labelKey = labelKey;
+    data->labelValues = labelValues;
+    data->keep = keep;
+    try {
+        data->source.openReadOnly(databasePath());
+        data->source.setBusyTimeout(5000);
+        data->source.exec(QStringLiteral("BEGIN"));
+        // The first read starts the transaction: from here on this connection sees the table as
+        // it is now (the table is in write-ahead-log mode, so later writers do not wait for it).
+        data->source.exec(QStringLiteral("PRAGMA schema_version"));
+    } catch (const sqlite::SqliteError &e) {
+        throw StoreError(Message(msg::msssnapwrite, {QDir::toNativeSeparators(folder()), e.text()}));
+    }
+    m_pendingTime = time;
+    return std::unique_ptr<PendingSnapshot>(new PendingSnapshot(std::move(data)));
+}
+
+void SnapshotStore::finished(const QDateTime &time)
+{
+    if (m_pendingTime == time.toUTC())
+        m_pendingTime = {};
+}
+
+bool SnapshotStore::take(const QString &labelKey, const QStringList &labelValues, bool force)
+{
+    std::unique_ptr<PendingSnapshot> pending = begin(labelKey, labelValues, force);
+    if (!pending)
+        return false;
+    const QDateTime time = pending->time();
+    try {
+        pending->write();
+    } catch (...) {
+        finished(time);
+        throw;
+    }
+    finished(time);
     return true;
 }
 
@@ -287,14 +401,7 @@ std::vector<SnapshotInfo> SnapshotStore::list() const
 
 void SnapshotStore::prune() const
 {
-    const auto snapshots = namedSnapshots(folder());
-    std::vector<QDateTime> times;
-    for (const auto &s : snapshots)
-        times.push_back(s.second);
-    const std::vector<bool> keep = snapshotsToKeep(times, now());
-    for (std::size_t i = 0; i < snapshots.size(); ++i)
-        if (!keep[i])
-            QFile::remove(snapshots[i].first);
+    pruneSnapshots(folder(), now(), {});
 }
 
 void SnapshotStore::removeLeftovers() const

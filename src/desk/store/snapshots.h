@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tavrin {
@@ -33,6 +34,40 @@ constexpr int kKeepNewest = 50;
 constexpr int kKeepDays = 30;
 std::vector<bool> snapshotsToKeep(const std::vector<QDateTime> &times, const QDateTime &now);
 
+// A snapshot begun by SnapshotStore::begin: the table as it was then, held by a read
+// transaction, and what the snapshot is labelled with. `write` makes the file: SQLite's online
+// backup from that transaction into a temporary file, the label, fsync, rename, folder sync, and
+// the keeping rule. It touches nothing of the store that began it, so it may run on any one
+// thread (the desk program runs it on a worker so that the window never waits for the disk).
+class PendingSnapshot {
+public:
+    ~PendingSnapshot();
+    PendingSnapshot(const PendingSnapshot &) = delete;
+    PendingSnapshot &operator=(const PendingSnapshot &) = delete;
+
+    QDateTime time() const;
+    // Where the time of a write went, in nanoseconds of wall time (for the benchmark).
+    struct Times {
+        qint64 copy = 0;       // the backup into the temporary file, its label
+        qint64 sync = 0;       // fsync of the file
+        qint64 rename = 0;     // rename into place
+        qint64 folderSync = 0; // fsync of the folder
+        qint64 prune = 0;      // the keeping rule
+    };
+    // Writes the snapshot's file and returns its path. Throws StoreError (`msssnapwrite`) when it
+    // cannot be written; nothing is left behind then. Once only.
+    QString write(Times *times = nullptr);
+
+private:
+    friend class SnapshotStore;
+    struct Data;
+    explicit PendingSnapshot(std::unique_ptr<Data> data);
+    std::unique_ptr<Data> d;
+};
+
+// Whether a snapshot begun on one thread may be written on another (SQLite built thread-safe).
+bool snapshotsCanBeWrittenElsewhere();
+
 // The snapshots of one data folder.
 //
 // A snapshot is a SQLite file holding the table `dbdetails` as it was (SQLite's online backup of
@@ -40,7 +75,8 @@ std::vector<bool> snapshotsToKeep(const std::vector<QDateTime> &times, const QDa
 // temporary name (`.snapshot-*.tmp`), synced to the disk, renamed into place and the folder
 // synced, so a snapshot that is listed is whole. Changes in quick succession share one snapshot:
 // none is taken when the newest is younger than `kCoalesceSeconds`. After each snapshot the
-// keeping rule removes the ones it no longer keeps.
+// keeping rule removes the ones it no longer keeps. A snapshot is begun (its content fixed) and
+// then written, so that the writing can happen elsewhere while the change goes on.
 //
 // Restore replaces every record of the table with the snapshot's in one transaction with a
 // durable commit, so a crash leaves the old table or the new one. Failures throw StoreError with
@@ -57,10 +93,23 @@ public:
     QString folder() const;
     QString databasePath() const;
 
-    // Takes a snapshot of the table unless the newest one is younger than a minute (`force`
-    // takes one regardless: restore keeps the present table so that a restore can be undone).
-    // Returns whether one was taken. Throws StoreError (`msssnapwrite`) when it cannot be written;
-    // nothing is left behind then.
+    // Begins a snapshot of the table unless the newest one (written, or begun and not yet written)
+    // is younger than a minute (`force` takes one regardless: restore keeps the present table so
+    // that a restore can be undone). What the snapshot will hold is fixed here: a read transaction
+    // of a connection of its own keeps the table as it is now, whatever is written to it later.
+    // This part is quick (it opens the file and reads its header); the copy and the durable
+    // writes are PendingSnapshot::write, which may run on another thread. The keeping rule that
+    // follows the write leaves `keep` alone (the snapshot a restore is about to read). Returns
+    // nothing when the change shares the newest snapshot. Throws StoreError (`msssnapwrite`) when
+    // the table cannot be read.
+    std::unique_ptr<PendingSnapshot> begin(const QString &labelKey, const QStringList &labelValues = {},
+                                           bool force = false, const QString &keep = {});
+    // A snapshot begun at `time` is written or has failed: from now on the files alone decide
+    // whether a change shares the newest snapshot.
+    void finished(const QDateTime &time);
+
+    // Begins and writes a snapshot on the calling thread. Returns whether one was taken. Throws
+    // StoreError (`msssnapwrite`) when it cannot be written; nothing is left behind then.
     bool take(const QString &labelKey, const QStringList &labelValues = {}, bool force = false);
 
     // The snapshots there are, newest first. Files that cannot be read as snapshots are left out.
@@ -81,6 +130,8 @@ private:
 
     QString m_dataFolder;
     Clock m_clock;
+    // The time of the newest snapshot begun and not yet written: coalescing counts it as there.
+    QDateTime m_pendingTime;
 };
 
 // Whether `name` is a temporary file that a snapshot or an import writes before its rename.

@@ -121,6 +121,11 @@ QByteArray Statement::columnBlob(int column) const
     return bytes ? QByteArray(bytes, size) : QByteArray();
 }
 
+bool isThreadSafe()
+{
+    return sqlite3_threadsafe() != 0;
+}
+
 void Database::open(const QString &path)
 {
     openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

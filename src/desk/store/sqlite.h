@@ -63,6 +63,9 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+// Whether the SQLite library lets a connection opened on one thread be used on another.
+bool isThreadSafe();
+
 class Database {
 public:
     Database() = default;
@@ -76,7 +79,8 @@ public:
     // Opens a database held in `bytes` for reading only, hardened for files from elsewhere
     // (defensive mode, no trusted schema, cell checks). `bytes` must outlive the connection.
     void openBytes(const QByteArray &bytes);
-    // Copies this whole database into `destination` (SQLite's online backup), replacing its content.
+    // Copies this whole database into `destination` (SQLite's online backup), replacing its content;
+    // within a read transaction of this connection, the database as that transaction sees it.
     void backupTo(Database &destination);
     void close();
     bool isOpen() const { return m_db != nullptr; }

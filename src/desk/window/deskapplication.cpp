@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QThreadPool>
 
 #include <cstdio>
 
@@ -24,7 +25,12 @@ DeskApplication::DeskApplication(const QString &programDir, QObject *parent)
 {
 }
 
-DeskApplication::~DeskApplication() = default;
+DeskApplication::~DeskApplication()
+{
+    // A snapshot being written is finished: its file is whole and renamed, or not there at all.
+    if (m_snapshotWriter)
+        m_snapshotWriter->waitForDone();
+}
 
 bool DeskApplication::applyLanguage(QWidget *window)
 {

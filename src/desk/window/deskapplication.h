@@ -2,6 +2,7 @@
 
 #include "common/lang/interfacelanguage.h"
 #include "common/lang/languagefile.h"
+#include "common/lang/message.h"
 #include "desk/store/desktable.h"
 
 #include <QDateTime>
@@ -11,6 +12,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+class QThreadPool;
 
 namespace tavrin {
 
@@ -99,9 +103,18 @@ public:
     SnapshotStore &snapshots();
     // Keeps the table as it is before a change that removes or overwrites what the user made,
     // labelled with that change (`label` with its values): at most one snapshot a minute, unless
-    // `force`. Never stops the change: a snapshot that fails is told once per run in the message
-    // window. Returns whether the table is kept (taken now, or by a snapshot of the last minute).
-    bool snapshotBeforeChange(const MessageKey &label, const QStringList &values = {}, bool force = false);
+    // `force`. The window's thread only fixes what the snapshot holds (a read transaction on a
+    // connection of its own); the copy, its durable write and the keeping rule run on the
+    // snapshot writer's thread while the change goes on (`keep`: a snapshot that keeping rule
+    // leaves alone, the one a restore reads). Never stops the change: a snapshot that fails is
+    // told once per run in the message window. Returns false when it failed at once, true when
+    // it is kept or being written, or shared with a snapshot of the last minute.
+    bool snapshotBeforeChange(const MessageKey &label, const QStringList &values = {}, bool force = false,
+                              const QString &keep = {});
+    // Waits until every snapshot begun is written (or has failed) and applies the outcome:
+    // snapshotsChanged, and a failure told. The program calls it as it ends; tests before they
+    // look at the snapshots.
+    void finishSnapshots();
     // The clock of the snapshots, for tests.
     void setSnapshotClock(std::function<QDateTime()> clock);
 
@@ -116,6 +129,9 @@ public:
 Q_SIGNALS:
     // Qt's own texts and the default locale have switched to another language.
     void interfaceLanguageChanged();
+    // A snapshot begun before a change is written (or has failed): the list of snapshots may
+    // have changed.
+    void snapshotsChanged();
 
 private:
     QString m_programDir;
@@ -126,7 +142,14 @@ private:
     HelpService *m_help = nullptr;
     ErrorBox m_errorBox;
     bool m_ending = false;
+    // Tells a snapshot that failed, once per run.
+    void reportSnapshotFailure(const Message &failure);
+    // On the window's thread, after the writer's thread wrote (or failed to write) a snapshot.
+    void snapshotWritten(const QDateTime &time, const std::optional<Message> &failure);
+
     std::unique_ptr<SnapshotStore> m_snapshots;
+    // One thread, so that snapshots are written in the order they were begun; made with the first.
+    std::unique_ptr<QThreadPool> m_snapshotWriter;
     bool m_snapshotFailureReported = false;
     mutable QStringList m_reportedWriteFailures;
     QStringList m_reportedRefusals;

@@ -454,6 +454,7 @@ void Formmain::closeEvent(QCloseEvent *event)
     storeUnstoredPositionsAtEnd();
     m_app.writeDefaultDeskSetting();
     m_app.writeLanguageSetting();
+    m_app.finishSnapshots(); // a snapshot being written is finished before the program goes
     m_app.language().release();
     event->accept();
     m_hasClosed = true;

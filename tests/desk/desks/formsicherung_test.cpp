@@ -39,6 +39,7 @@ protected:
     }
     Formsicherung &openWindow()
     {
+        app->finishSnapshots(); // the snapshots of the changes before are written
         window->Sicherungen1->trigger();
         Formsicherung &form = windows->formsicherung();
         EXPECT_TRUE(form.isVisible());
@@ -115,11 +116,14 @@ TEST_F(SnapshotWindow, RestoreAsksOnceKeepsThePresentAndBringsTheDeskBackEverywh
     EXPECT_EQ(window->DBEdit2, QString("Arbeit")); // the current desk stays current
     EXPECT_TRUE(message().startsWith("Die Desktops wurden aus der Sicherung vom ")) << message().toStdString();
 
-    // The present before the restore is a snapshot of its own, at the top of the list.
+    // The present before the restore is a snapshot of its own, at the top of the list once it is
+    // written (the window follows by itself), and the snapshot restored stays chosen.
+    app->finishSnapshots();
     const std::vector<SnapshotInfo> &listed = form.listed();
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_TRUE(listed[0].label().german().startsWith("vor der Wiederherstellung der Sicherung vom "));
     EXPECT_EQ(listed[0].deskCount, 2);
+    EXPECT_EQ(form.ListBoxsicherungen->currentItem(), form.ListBoxsicherungen->topLevelItem(1));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
@@ -174,6 +178,7 @@ TEST_F(SnapshotWindow, ExportAndImportThroughTheDialogs)
     EXPECT_TRUE(image.startsWith(QDir(programFile("data/pictures")).absolutePath())) << image.toStdString();
     EXPECT_EQ(QImage(image).pixelColor(0, 0), QColor(Qt::blue));
     // The import kept the table before it.
+    app->finishSnapshots();
     EXPECT_EQ(form.listed().front().label().german(), QString("vor dem Import aus zwei.tavrindesks"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }

@@ -9,6 +9,7 @@
 #include "desk/desks/formstart.h"
 #include "desk/store/snapshots.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +28,12 @@ protected:
         createWindows();
         app->setSnapshotClock([this] { return clock; });
     }
-    std::vector<SnapshotInfo> snapshots() { return app->snapshots().list(); }
+    // The snapshots there are once those begun are written.
+    std::vector<SnapshotInfo> snapshots()
+    {
+        app->finishSnapshots();
+        return app->snapshots().list();
+    }
 
 public:
 
@@ -136,9 +142,22 @@ TEST_F(SnapshotHooks, AFailedSnapshotIsToldOnceAndTheChangesGoOn)
     clock = clock.addSecs(120);
     renameDesk("Arbeit", "Büro");
     EXPECT_EQ(deskNames(), (QStringList{"Büro", "Online"}));
-    // The rename's own message comes at once; a second report would follow on the next turn.
+    // The rename's own message comes at once; a second report would follow once the snapshot
+    // has failed on the writer's thread, on the next turn.
+    app->finishSnapshots();
     QCoreApplication::processEvents();
     EXPECT_FALSE(message().contains("Sicherung")) << message().toStdString();
+}
+
+TEST_F(SnapshotHooks, TheDeskWindowClosingWaitsForASnapshotBeingWritten)
+{
+    deleteDesk("Spiele");
+    window->close();
+    // Without waiting here: the close has finished the snapshot.
+    const QStringList files = QDir(dir.filePath("data/snapshots")).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.front().startsWith("snapshot-")) << files.front().toStdString();
+    EXPECT_EQ(app->snapshots().list().size(), 1u);
 }
 
 } // namespace

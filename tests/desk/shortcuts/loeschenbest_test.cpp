@@ -88,10 +88,12 @@ TEST_F(LoeschenbestTest, JaKeepsTheDeskBeforeTheDeleteInASnapshotAbbrechenNot)
         form.show();
         QTest::mouseClick(form.JvXPButton2, Qt::LeftButton);
     }
+    app->finishSnapshots();
     EXPECT_TRUE(app->snapshots().list().empty());
     Formloeschenbest form(*app, *window, window.get());
     form.show();
     QTest::mouseClick(form.JvXPButton1, Qt::LeftButton);
+    app->finishSnapshots(); // written on the snapshot writer's thread
     const std::vector<SnapshotInfo> list = app->snapshots().list();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list.front().label().german(), u"vor dem Löschen der Verknüpfung „Textverarbeitu ng“ auf Desktop „online“"_qs);

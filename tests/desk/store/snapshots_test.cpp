@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <exception>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace tavrin;
@@ -222,6 +225,94 @@ TEST_F(SnapshotTest, RestoreReachesAnOpenTableAfterItsRefresh)
     table.refresh();
     EXPECT_EQ(table.recordCount(), 3);
     EXPECT_TRUE(table.locate("Spiele"));
+}
+
+TEST_F(SnapshotTest, ABegunSnapshotHoldsTheTableAsItWasWhateverIsWrittenBeforeItIsWritten)
+{
+    writeTable(data(), {{"Arbeit", "clred"}, {"Spiele"}, {"Online"}});
+    const QStringList old = readRecords(data());
+    SnapshotStore snapshots = store();
+    std::unique_ptr<PendingSnapshot> pending = snapshots.begin(msg::msssnapdelete.name(), {"Spiele"});
+    ASSERT_TRUE(pending);
+
+    // The change goes on at once while the snapshot holds its transaction.
+    writeTable(data(), {{"Neu", "clgreen"}});
+    ASSERT_NE(readRecords(data()), old);
+
+    // Written on another thread, as the desk program does.
+    QString path;
+    std::exception_ptr failure;
+    std::thread writer([&] {
+        try {
+            path = pending->write();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    writer.join();
+    ASSERT_FALSE(failure);
+    snapshots.finished(pending->time());
+    pending.reset();
+
+    const std::vector<SnapshotInfo> list = snapshots.list();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front().path, path);
+    EXPECT_EQ(list.front().deskCount, 3);
+    snapshots.restore(list.front());
+    EXPECT_EQ(readRecords(data()), old);
+    for (const QString &name : snapshotFolderEntries())
+        EXPECT_FALSE(isStoreTemporaryFile(name)) << name.toStdString();
+}
+
+TEST_F(SnapshotTest, ASnapshotBegunAndNotYetWrittenIsSharedLikeAWrittenOne)
+{
+    SnapshotStore snapshots = store();
+    std::unique_ptr<PendingSnapshot> first = snapshots.begin(msg::msssnapdelete.name(), {"Arbeit"});
+    ASSERT_TRUE(first);
+    clock = clock.addSecs(20);
+    EXPECT_FALSE(snapshots.begin(msg::msssnaprename.name(), {"Spiele"})) << "shares the one being written";
+    first->write();
+    snapshots.finished(first->time());
+    clock = clock.addSecs(20);
+    EXPECT_FALSE(snapshots.begin(msg::msssnaprename.name(), {"Spiele"})) << "shares the written one";
+
+    // One that fails is no snapshot to share: the next change takes its own.
+    clock = clock.addSecs(60);
+    QDir(dir.filePath("data/snapshots")).removeRecursively();
+    QFile blocker(dir.filePath("data/snapshots"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    std::unique_ptr<PendingSnapshot> failing = snapshots.begin(msg::msssnapdelete.name(), {"Arbeit"});
+    ASSERT_TRUE(failing);
+    EXPECT_THROW(failing->write(), StoreError);
+    snapshots.finished(failing->time());
+    clock = clock.addSecs(10);
+    EXPECT_TRUE(snapshots.begin(msg::msssnaprename.name(), {"Spiele"}));
+}
+
+TEST_F(SnapshotTest, TheKeepingRuleLeavesTheSnapshotARestoreReads)
+{
+    SnapshotStore snapshots = store();
+    ASSERT_TRUE(snapshots.take(msg::msssnapdelete.name(), {"Arbeit"}));
+    const QString restored = snapshots.list().front().path;
+    // Fifty newer ones of the same day (the keeping rule reads the names alone): the first is no
+    // longer among the newest fifty nor the newest of its day.
+    for (int i = 1; i <= 50; ++i) {
+        const QDateTime time = clock.addSecs(60 * i).toUTC();
+        QFile f(dir.filePath("data/snapshots/snapshot-" + time.toString("yyyyMMdd-HHmmsszzz") + ".db"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    clock = clock.addSecs(60 * 51);
+    std::unique_ptr<PendingSnapshot> before =
+        snapshots.begin(msg::msssnaprestore.name(), {"Arbeit"}, true, restored);
+    ASSERT_TRUE(before);
+    before->write();
+    EXPECT_TRUE(QFile::exists(restored));
+    // The next snapshot's keeping rule removes it, and the oldest of the fifty.
+    clock = clock.addSecs(120);
+    ASSERT_TRUE(snapshots.take(msg::msssnapdelete.name(), {"Arbeit"}));
+    EXPECT_FALSE(QFile::exists(restored));
+    EXPECT_EQ(int(snapshotFolderEntries().size()), 50);
 }
 
 TEST_F(SnapshotTest, AFailedSnapshotThrowsAndLeavesNothing)
