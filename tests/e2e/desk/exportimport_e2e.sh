@@ -60,9 +60,14 @@ first_start() {
   stop_desk || fail "the first start ended with status $?"
   printf '[Formstart]\nFormVersion=0\ncheckstart_Checked=FALSE\n' >"$app/deskstart.ini"
 }
+# Prints the snapshots window once it shows and has the keyboard (placed by the window manager, so
+# that its layout coordinates hold).
 open_snapshots_window() {
   main_menu Down Down Down Right Down Down Down Return # Desktop > Sicherungen...
-  wait_window "Sicherungen"
+  local w
+  w=$(wait_window "Sicherungen")
+  wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$w" ]]' || fail "the snapshots window is not active"
+  echo "$w"
 }
 pixel() { convert "$work/shot.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
 shoot() { import -window root "$work/shot.png"; }

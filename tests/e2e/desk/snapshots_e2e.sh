@@ -70,6 +70,8 @@ wait_for 30 'ls "$app"/data/snapshots/snapshot-*.db >/dev/null 2>&1' && echo "ok
 # ---- Desktop > Sicherungen..., Wiederherstellen, "Ja"
 main_menu Down Down Down Right Down Down Down Return
 backup=$(wait_window "Sicherungen")
+# Active once the window manager has placed it: its layout coordinates hold from then on.
+wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$backup" ]]' || fail "the snapshots window is not active"
 echo "ok: the snapshots window opened from the Desktop menu"
 click "$backup" 76 296 5 # Wiederherstellen; the newest snapshot is selected
 wait_for 20 '[[ -n $(window_named "Tavrin Desktop") ]]' || fail "no question before the restore"
