@@ -99,6 +99,8 @@ export_file=$home_a/umzug.tavrindesks
 [[ -s $export_file ]] && echo "ok: the export file is in A's home" || die "no export file $export_file"
 check_eq "the export holds both desks" "Arbeit|Urlaub" \
   "$(sqlite3 "$export_file" "SELECT desktop FROM dbdetails ORDER BY rowid;" 2>/dev/null | paste -sd'|')"
+# The message gone, the snapshots window has the keyboard again; then its button is clicked.
+wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$backup" ]]' || fail "the snapshots window is not active again"
 click "$backup" 484 296 5 # Schließen
 wait_gone "Sicherungen" || fail "the snapshots window stayed"
 stop_desk || fail "the program on A ended with status $?"
@@ -137,6 +139,8 @@ picture=$(sql "SELECT image FROM dbdetails WHERE desktop = 'Urlaub';")
 [[ -f $picture ]] && cmp -s "$picture" "$work/urlaub.png" && echo "ok: the saved picture has the bytes of A's picture" ||
   fail "the saved picture '$picture' differs from A's"
 check_eq "no temporary file in data/" "" "$(find "$app/data" -name '.snapshot-*' -o -name '.picture-*')"
+# The message gone, the snapshots window has the keyboard again; then its button is clicked.
+wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$backup" ]]' || fail "the snapshots window is not active again"
 click "$backup" 484 296 5 # Schließen
 wait_gone "Sicherungen" || fail "the snapshots window stayed"
 

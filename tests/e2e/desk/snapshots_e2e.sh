@@ -84,6 +84,8 @@ wait_for 30 '[[ $(find "$app/data/snapshots" -name "snapshot-*.db" | wc -l) == 2
 check_eq "the restore kept the present in a snapshot of its own" 2 \
   "$(find "$app/data/snapshots" -name 'snapshot-*.db' | wc -l)"
 check_eq "no temporary file in data/" "" "$(find "$app/data" -name '.snapshot-*' -o -name '.picture-*')"
+# The message gone, the snapshots window has the keyboard again; then its button is clicked.
+wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$backup" ]]' || fail "the snapshots window is not active again"
 click "$backup" 484 296 5 # Schließen
 wait_gone "Sicherungen" || fail "the snapshots window stayed"
 
