@@ -93,6 +93,7 @@ wait_gone "Sicherungen" || fail "the snapshots window stayed"
 # the desk shown is read from a screenshot, beside the icons (the seeded desks show none).
 pixel() { convert "$work/shot.png" -format "%[hex:u.p{$1,$2}]" info: | cut -c1-6; }
 desk_colour() { import -window root "$work/shot.png"; pixel 20 600; }
+# shellcheck disable=SC2034 # read in the conditions that wait_for evaluates
 teal=008080 green=008000 navy=000080
 shown=$(desk_colour)
 [[ $shown == "$teal" || $shown == "$green" ]] && echo "ok: a desk that was not deleted is still shown" ||
@@ -111,6 +112,7 @@ main_menu Down Down Down Down Down Down Return # Einstellungen
 formstart=$(wait_window "Tavrin Desktop - Einstellungen")
 click "$formstart" 100 120 5
 wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$formstart" ]]' || fail "the settings window is not active"
+# shellcheck disable=SC2034 # read in the condition that wait_for evaluates
 windows_before=$(shown_count)
 xdotool key alt+Down
 wait_for 20 '(($(shown_count) > windows_before))' || fail "the list of desks did not drop down"
