@@ -150,3 +150,28 @@ stop_desk() {
   ((status == 0)) || cat "$work/desk.log" >&2
   return $status
 }
+
+# Real input into the program's windows and a look into its table.
+# click <window> <client x> <client y> <border>: a left click at a point of the window's client
+# area, the window manager's border width given.
+click() {
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync $((X + $4 + $2)) $((Y + $4 + $3)) click 1
+}
+sql() { sqlite3 "$db" "$1"; }
+# close_message: presses "O K" of the message window once it shows, and waits for it to go.
+close_message() {
+  local box
+  box=$(wait_window "Tavrin Desktop")
+  click "$box" 148 91 3
+  wait_gone "Tavrin Desktop" || fail "the message window stayed"
+}
+# main_menu <keys...>: opens the main menu by a right click on the desk at 150,300 and, once it
+# shows there, types the keys.
+main_menu() {
+  xdotool mousemove --sync 150 300 click 3
+  wait_for 20 '[[ -n $(xdotool search --all --onlyvisible --pid "$desk_pid" --class tavrindesktop 2>/dev/null | while read -r w; do xdotool getwindowgeometry "$w" | grep -q "Position: 15[0-9],30[0-9]" && echo "$w"; done) ]]' ||
+    fail "the main menu did not open"
+  xdotool key --delay 80 "$@"
+}

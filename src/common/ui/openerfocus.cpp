@@ -41,6 +41,9 @@ bool OpenerFocus::eventFilter(QObject *watched, QEvent *event)
 {
     // Only the program's own showing and hiding; an iconified window (a spontaneous hide) has not
     // closed.
+    // Once the window system has made a window active, the active window names openers again.
+    if (event->type() == QEvent::WindowActivate)
+        m_activating = nullptr;
     if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous() ||
         !watched->isWidgetType())
         return false;
@@ -58,9 +61,13 @@ void OpenerFocus::windowShown(QWidget *window)
 {
     QWidget *active = QApplication::activeWindow();
     // While the focus is still passing from a closed window to its successor (a question answered,
-    // then a message shown at once), the window was opened by that successor.
-    if (!active || active == window || !active->isVisible())
-        active = m_passingTo && m_passingTo != window && m_passingTo->isVisible() ? m_passingTo.data() : m_home.data();
+    // then a message shown at once), or the successor has been asked to take it and the window
+    // system has not yet answered (a file chosen, then the work done and its message shown), the
+    // window was opened by that successor.
+    if (!active || active == window || !active->isVisible()) {
+        QWidget *successor = m_passingTo ? m_passingTo.data() : m_activating.data();
+        active = successor && successor != window && successor->isVisible() ? successor : m_home.data();
+    }
     ++m_shownCount;
     if (!m_openers.contains(window))
         connect(window, &QObject::destroyed, this, [this, window] { m_openers.remove(window); });
@@ -121,6 +128,7 @@ void OpenerFocus::bringToFront(QWidget *window)
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
+    m_activating = window;
     if (window == m_home && m_homeActivated)
         m_homeActivated();
 }

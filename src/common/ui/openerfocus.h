@@ -45,6 +45,8 @@ private:
     quint64 m_shownCount = 0;
     // The window the focus is passing to after a close, until that has run its course.
     QPointer<QWidget> m_passingTo;
+    // The window asked to take the focus, until the window system makes a window active.
+    QPointer<QWidget> m_activating;
 };
 
 } // namespace tavrin

@@ -131,5 +131,23 @@ TEST_F(OpenerFocusTest, AMessageShownAsAQuestionClosesBelongsToTheQuestionsOpene
     EXPECT_EQ(homeActivations, 0);
 }
 
+TEST_F(OpenerFocusTest, AMessageShownBeforeTheWindowSystemPassedTheFocusOnBelongsToTheSuccessor)
+{
+    QWidget snapshots;
+    open(snapshots);
+    QWidget fileDialog;
+    open(fileDialog);
+    fileDialog.hide();
+    // The focus is handed back (the successor asked to take it), but the window system has not
+    // answered yet when the work that followed the dialog shows its message.
+    QCoreApplication::sendPostedEvents();
+    QWidget message;
+    message.show();
+    EXPECT_EQ(focus->openerOf(&message), &snapshots);
+    message.hide();
+    EXPECT_TRUE(becomesActive(snapshots)) << "not the home window";
+    EXPECT_EQ(homeActivations, 0);
+}
+
 } // namespace
 } // namespace tavrin

@@ -34,19 +34,12 @@ printf '#!/bin/sh\necho "$1" >>"%s/xdg-open.log"\nexit 3\n' "$work" >"$work/bin/
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
-# click <window> <client x> <client y> <border>: a left click at a layout coordinate.
-click() {
-  local x y
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --sync $((X + $4 + $2)) $((Y + $4 + $3)) click 1
-}
 # type_into <window> <x> <y> <border> <text>: replaces the text of an edit field.
 type_into() {
   click "$1" "$2" "$3" "$4"
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 40 "$5"
 }
-sql() { sqlite3 "$db" "$1"; }
 # stacked_above <upper> <lower>: the window manager stacks upper above lower (its stacking list
 # runs from bottom to top; xprop gives the ids in hexadecimal, xdotool in decimal).
 stacked_above() {
@@ -57,13 +50,6 @@ stacked_above() {
     i=$((i + 1))
   done
   ((lower >= 0 && upper > lower))
-}
-# The message window shows the text; OK closes it.
-close_message() {
-  local box
-  box=$(wait_window "Tavrin Desktop")
-  click "$box" 148 91 3
-  wait_gone "Tavrin Desktop" || fail "the message window stayed"
 }
 # tray_menu <keys...>: opens the main menu with a right-click on the tray icon, the one icon in
 # trayer's panel, which asks for no more width than it needs; then keys.
@@ -76,13 +62,6 @@ tray_menu() {
   xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
   wait_for 20 '(($(xdotool search --all --onlyvisible --pid "$desk_pid" --class tavrindesktop 2>/dev/null | wc -l) > shown))' ||
     fail "the tray icon's menu did not open"
-  xdotool key --delay 80 "$@"
-}
-# main_menu <keys...>: opens the main menu with a right-click on the background, then keys.
-main_menu() {
-  xdotool mousemove --sync 150 300 click 3
-  wait_for 20 '[[ -n $(xdotool search --all --onlyvisible --pid "$desk_pid" --class tavrindesktop 2>/dev/null | while read -r w; do xdotool getwindowgeometry "$w" | grep -q "Position: 15[0-9],30[0-9]" && echo "$w"; done) ]]' ||
-    fail "the main menu did not open"
   xdotool key --delay 80 "$@"
 }
 

@@ -18,24 +18,6 @@ start_display || die "Xvfb did not start"
 private_env
 start_wm 20 || die "openbox did not start"
 
-click() { # <window> <client x> <client y> <border>
-  local X Y
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --sync $((X + $4 + $2)) $((Y + $4 + $3)) click 1
-}
-sql() { sqlite3 "$db" "$1"; }
-close_message() {
-  local box
-  box=$(wait_window "Tavrin Desktop")
-  click "$box" 148 91 3
-  wait_gone "Tavrin Desktop" || fail "the message window stayed"
-}
-main_menu() {
-  xdotool mousemove --sync 150 300 click 3
-  wait_for 20 '[[ -n $(xdotool search --all --onlyvisible --pid "$desk_pid" --class tavrindesktop 2>/dev/null | while read -r w; do xdotool getwindowgeometry "$w" | grep -q "Position: 15[0-9],30[0-9]" && echo "$w"; done) ]]' ||
-    fail "the main menu did not open"
-  xdotool key --delay 80 "$@"
-}
 # active_window <title pattern>: waits for a shown window of the program whose title matches (a
 # pattern: Qt's own dialogs are titled in the interface language, the desks' list after a button
 # that carries an accelerator mark) and for it to take the keyboard; prints it.

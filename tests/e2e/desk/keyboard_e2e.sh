@@ -27,7 +27,6 @@ wait_active() { # <window>: true once it is the active window
   local target=$1
   wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$target" ]]'
 }
-sql() { sqlite3 "$db" "$1"; }
 
 # ---- first start on an empty table: the new-desk window is in front, its name field focused.
 start_desk

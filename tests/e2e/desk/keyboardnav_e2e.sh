@@ -30,7 +30,6 @@ wait_active() { # <window>: true once the window manager has it active
   local target=$1
   wait_for 20 '[[ $(xdotool getactivewindow 2>/dev/null) == "$target" ]]'
 }
-sql() { sqlite3 "$db" "$1"; }
 # The menus are popups, which AT-SPI does not list: their items are chosen by the accelerator
 # letters the program gives them (first letters of words, unique in each menu, in menu order):
 # main menu: Tavrin Desktop 2.5 t, My desktops m, Desktop d, New shortcut n, Windows Desktop w,

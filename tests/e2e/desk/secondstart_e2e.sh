@@ -21,10 +21,6 @@ private_env
 start_wm 20 || die "openbox did not start"
 copy_program
 
-click() { # <window> <client x> <client y> <border>
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  xdotool mousemove --sync $((X + $4 + $2)) $((Y + $4 + $3)) click 1
-}
 stacked_above() { # <upper> <lower>
   local w i=0 upper=-1 lower=-1
   for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*# //; s/,//g'); do
