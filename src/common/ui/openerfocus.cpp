@@ -113,9 +113,11 @@ void OpenerFocus::windowHidden(QWidget *window)
             m_passingTo = nullptr;
         if (!successor || !successor->isVisible() || m_shownCount != shownBefore)
             return;
-        // A window that has been opened (above) or activated since keeps the focus.
+        // A window that has been opened (above) or activated since keeps the focus. The home
+        // window does not count: a window manager gives it the focus on its own when the window
+        // in front goes, before the program has passed it on.
         QWidget *active = QApplication::activeWindow();
-        if (active && active != closed && active != successor && active->isVisible())
+        if (active && active != closed && active != successor && active != m_home && active->isVisible())
             return;
         if (closed && closed->isVisible())
             return;

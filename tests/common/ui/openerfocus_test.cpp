@@ -149,5 +149,18 @@ TEST_F(OpenerFocusTest, AMessageShownBeforeTheWindowSystemPassedTheFocusOnBelong
     EXPECT_EQ(homeActivations, 0);
 }
 
+TEST_F(OpenerFocusTest, TheHomeWindowGivenTheFocusByTheWindowManagerAsAWindowClosesDoesNotKeepIt)
+{
+    QWidget snapshots;
+    open(snapshots);
+    QWidget message;
+    open(message);
+    message.hide();
+    // The window manager hands the focus to the desk window before the program passes it on.
+    QApplication::setActiveWindow(&home);
+    EXPECT_TRUE(becomesActive(snapshots)) << "the desk window kept it";
+    EXPECT_EQ(homeActivations, 0);
+}
+
 } // namespace
 } // namespace tavrin
