@@ -354,33 +354,14 @@ public:
     // Longest match for `pos` among earlier positions within the window (call before insert).
     std::pair<int, int> longest(qsizetype pos) const
     {
-        const qsizetype maxLen = std::min<qsizetype>(MaxMatch, m_size - pos);
-        if (maxLen < MinMatch)
-            return {0, 0};
         int bestLen = 0, bestDist = 0;
-        qint32 candidate = m_head[hash(pos)];
-        for (int chain = 0; chain < MaxChain && candidate >= 0; ++chain) {
-            const qsizetype dist = pos - candidate;
-            if (dist > WindowSize)
-                break;
-            const quint8 *a = m_data + pos;
-            const quint8 *b = m_data + candidate;
-            if (b[bestLen] == a[bestLen] && b[0] == a[0]) {
-                int len = 0;
-                while (len < maxLen && a[len] == b[len])
-                    ++len;
-                if (len > bestLen && (len > MinMatch || dist <= FarShortMatch)) {
-                    bestLen = len;
-                    bestDist = int(dist);
-                    if (len >= maxLen || len >= GoodEnough)
-                        break;
-                }
-            }
-            const qint32 older = m_prev[size_t(candidate & WindowMask)];
-            if (older >= candidate)
-                break;
-            candidate = older;
-        }
+        walk(pos, MaxChain, 0, GoodEnough, [&](int len, int dist) {
+            if (len <= MinMatch && dist > FarShortMatch)
+                return false;
+            bestLen = len;
+            bestDist = dist;
+            return true;
+        });
         return bestLen >= MinMatch ? std::pair{bestLen, bestDist} : std::pair{0, 0};
     }
 
@@ -390,25 +371,37 @@ public:
     void all(qsizetype pos, std::vector<std::pair<int, int>> &out) const
     {
         out.clear();
+        walk(pos, MaxPricedChain, MinMatch - 1, MaxMatch, [&](int len, int dist) {
+            out.emplace_back(len, dist);
+            return true;
+        });
+    }
+
+private:
+    // Walks the hash chain of `pos`, nearest place first, over at most `maxChain` places within
+    // the window. A place whose match is longer than `beat` is offered to `take(len, dist)`; a
+    // taken match becomes the length to beat, and the walk ends once one reaches `goodEnough` or
+    // the end of the data.
+    template <typename Take>
+    void walk(qsizetype pos, int maxChain, int beat, int goodEnough, Take take) const
+    {
         const qsizetype maxLen = std::min<qsizetype>(MaxMatch, m_size - pos);
         if (maxLen < MinMatch)
             return;
-        int bestLen = MinMatch - 1;
         qint32 candidate = m_head[hash(pos)];
-        for (int chain = 0; chain < MaxPricedChain && candidate >= 0; ++chain) {
+        for (int chain = 0; chain < maxChain && candidate >= 0; ++chain) {
             const qsizetype dist = pos - candidate;
             if (dist > WindowSize)
                 break;
             const quint8 *a = m_data + pos;
             const quint8 *b = m_data + candidate;
-            if (b[bestLen] == a[bestLen] && b[0] == a[0]) {
+            if (b[beat] == a[beat] && b[0] == a[0]) {
                 int len = 0;
                 while (len < maxLen && a[len] == b[len])
                     ++len;
-                if (len > bestLen) {
-                    bestLen = len;
-                    out.emplace_back(len, int(dist));
-                    if (len >= maxLen)
+                if (len > beat && take(len, int(dist))) {
+                    beat = len;
+                    if (len >= maxLen || len >= goodEnough)
                         break;
                 }
             }
@@ -419,7 +412,6 @@ public:
         }
     }
 
-private:
     quint32 hash(qsizetype pos) const
     {
         const quint32 v = quint32(m_data[pos]) << 16 | quint32(m_data[pos + 1]) << 8 | m_data[pos + 2];
